@@ -1,0 +1,59 @@
+# Compile options shared by every target of the project.
+add_library(tm_options INTERFACE)
+target_compile_options(tm_options INTERFACE
+  -Wall -Wextra -Wno-unused-parameter -Werror=return-type
+  # Replays of the simulation must give the same floats on every build.
+  -ffp-contract=off)
+target_include_directories(tm_options INTERFACE
+  ${PROJECT_SOURCE_DIR}
+  # System code reads like Windows code: <windows.h>, <d3d9.h>, <d3dx9.h> come from here.
+  ${PROJECT_SOURCE_DIR}/platform/win32/include
+  ${PROJECT_SOURCE_DIR}/platform/d3d9/include
+  ${PROJECT_SOURCE_DIR}/platform/d3dx9/include
+  ${PROJECT_SOURCE_DIR}/platform/dinput/include
+  ${PROJECT_SOURCE_DIR}/platform/dsound/include
+  ${PROJECT_SOURCE_DIR}/platform/dshow/include)
+if(TM_SANITIZE)
+  target_compile_options(tm_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(tm_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# tm_library(NAME DIRS dir... [LIBS lib...])
+# A static library of every .cpp below the given folders, except the folders named main/
+# (program entry points), so new files need no edit here.
+function(tm_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  set(sources)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    # Only the program entry folder directly below dir is left out (the checkout itself may sit
+    # in a folder called main).
+    list(FILTER found EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${dir}/main/")
+    list(APPEND sources ${found})
+  endforeach()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC tm_options ${ARG_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE tm_options ${ARG_LIBS})
+  endif()
+endfunction()
+
+# tm_test_suite(NAME DIR LABEL label [LIBS lib...] [ENV var=value...])
+# One GoogleTest program of every .cpp below tests/DIR, registered with CTest under LABEL.
+function(tm_test_suite name)
+  cmake_parse_arguments(ARG "" "DIR;LABEL" "LIBS;ENV;PROPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE tm_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${ARG_DIR}."
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${ARG_ENV}" ${ARG_PROPS})
+endfunction()

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "windef.h"
+
+// Milliseconds since the layer's clock started; wraps after 49.7 days like Windows'.
+DWORD GetTickCount();

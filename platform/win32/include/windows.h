@@ -1,0 +1,22 @@
+#pragma once
+// The Windows interfaces as the system code uses them, offered by the platform layer on Linux.
+
+#include "commctrl.h"
+#include "crt.h"
+#include "crtrand.h"
+#include "io.h"
+#include "libloaderapi.h"
+#include "mmsystem.h"
+#include "processenv.h"
+#include "processthreadsapi.h"
+#include "profileapi.h"
+#include "shlobj.h"
+#include "synchapi.h"
+#include "sysinfoapi.h"
+#include "unknwn.h"
+#include "winbase.h"
+#include "windef.h"
+#include "winerror.h"
+#include "wingdi.h"
+#include "winreg.h"
+#include "winuser.h"

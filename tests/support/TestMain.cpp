@@ -1,0 +1,60 @@
+// Entry point of every test program. Each program runs with a private home folder, so the
+// registry store, the documents folder and the window directory of the platform layer never
+// touch the user's own; set TM_KEEP_TEST_HOME=1 to keep it for a look afterwards.
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+
+namespace tmtest {
+
+namespace {
+std::unique_ptr<TempDir> g_home;
+std::string g_homePath;
+} // namespace
+
+const std::string& TestHome()
+{
+    return g_homePath;
+}
+
+} // namespace tmtest
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+
+    const bool keep = std::getenv("TM_KEEP_TEST_HOME") != nullptr;
+    std::string home;
+    if (keep) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tm-home-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return 2;
+        home = pattern;
+        std::fprintf(stderr, "test home kept at %s\n", home.c_str());
+    } else {
+        tmtest::g_home = std::make_unique<tmtest::TempDir>();
+        home = tmtest::g_home->path();
+    }
+    tmtest::g_homePath = home;
+    std::filesystem::create_directories(home + "/Documents");
+    std::filesystem::create_directories(home + "/.config");
+    std::filesystem::create_directories(home + "/.local/share");
+    std::filesystem::create_directories(home + "/run");
+    chmod((home + "/run").c_str(), 0700);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+
+    const int result = RUN_ALL_TESTS();
+    tmtest::g_home.reset();
+    return result;
+}
