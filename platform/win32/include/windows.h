@@ -4,6 +4,7 @@
 #include "commctrl.h"
 #include "crt.h"
 #include "crtrand.h"
+#include "errhandlingapi.h"
 #include "io.h"
 #include "libloaderapi.h"
 #include "mmsystem.h"
