@@ -120,7 +120,15 @@ void ChooseEndPoints(const uint8_t* bgra, const bool* counts, uint16_t* c0, uint
             for (int b = 0; b < 3; ++b)
                 cov[a][b] += d[a] * d[b];
     }
-    float axis[3] = {1, 1, 1};
+    // Power iteration from the covariance column of the widest channel: a fixed start such as grey
+    // can be orthogonal to the main axis (red against blue is).
+    int widest = 0;
+    for (int c = 1; c < 3; ++c)
+        if (cov[c][c] > cov[widest][widest])
+            widest = c;
+    float axis[3] = {cov[0][widest], cov[1][widest], cov[2][widest]};
+    if (cov[widest][widest] <= 0.0f)
+        axis[0] = axis[1] = axis[2] = 1.0f;
     for (int iteration = 0; iteration < 8; ++iteration) {
         float next[3];
         for (int a = 0; a < 3; ++a)
