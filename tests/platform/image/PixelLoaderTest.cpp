@@ -157,6 +157,20 @@ TEST(PixelLoader, KeyedPictureRowsWithPaddedPitchBecomeTransparent)
     EXPECT_EQ(one.Argb(), (std::vector<uint32_t> {0x80800000}));
 }
 
+TEST(PixelLoader, KeyedFrameOfAStripLoadsInTheSameFormat)
+{
+    // Two 2 x 2 frames stacked; the second one, with pure green as the key, into a surface of the
+    // same format and size (the straight byte copy must not skip the key).
+    Surface strip(PixelFormat::A8R8G8B8, 2, 4), frame(PixelFormat::A8R8G8B8, 2, 2);
+    strip.Fill(
+        {0xFF111111, 0xFF222222, 0xFF333333, 0xFF444444, 0xFF00FF00, 0xFFFF0000, 0x8000FF00, 0xFF00FF00});
+    const ImageRect second {0, 2, 2, 4};
+    PixelLoadOptions options;
+    options.colourKey = 0xFF00FF00;
+    ASSERT_TRUE(LoadPixels(frame.view, nullptr, strip.view, &second, options));
+    EXPECT_EQ(frame.Argb(), (std::vector<uint32_t> {0, 0xFFFF0000, 0x8000FF00, 0}));
+}
+
 TEST(PixelLoader, RefusesBadViewsAndRectanglesAndLeavesTheTargetAlone)
 {
     Surface source(PixelFormat::A8R8G8B8, 4, 4), target(PixelFormat::A8R8G8B8, 4, 4);
