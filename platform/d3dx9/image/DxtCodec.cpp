@@ -1,5 +1,7 @@
 #include "platform/d3dx9/image/DxtCodec.h"
 
+#include "platform/d3dx9/image/LittleEndian.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,11 +13,6 @@ namespace {
 struct Rgb {
     int r, g, b;
 };
-
-uint16_t Load16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
 
 Rgb Expand565(uint16_t c)
 {
@@ -54,7 +51,7 @@ void ColourPalette(uint16_t c0, uint16_t c1, bool fourColours, Rgb* palette, boo
 
 void DecodeColourBlock(const uint8_t* block, bool alwaysFourColours, uint8_t* bgra)
 {
-    const uint16_t c0 = Load16(block), c1 = Load16(block + 2);
+    const uint16_t c0 = LoadLe16(block), c1 = LoadLe16(block + 2);
     Rgb palette[4];
     bool lastTransparent = false;
     ColourPalette(c0, c1, alwaysFourColours || c0 > c1, palette, &lastTransparent);

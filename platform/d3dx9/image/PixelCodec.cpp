@@ -1,6 +1,7 @@
 #include "platform/d3dx9/image/PixelCodec.h"
 
 #include "platform/d3dx9/image/DxtCodec.h"
+#include "platform/d3dx9/image/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,11 +30,6 @@ float Expand(unsigned value, unsigned bits)
     return float(value) / float((1u << bits) - 1);
 }
 
-uint16_t Load16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
 void Store16(uint8_t* p, unsigned v)
 {
     p[0] = uint8_t(v);
@@ -50,17 +46,17 @@ ColourF DecodePixel(PixelFormat format, const uint8_t* p)
     case PixelFormat::X8R8G8B8:
         return {Expand(p[2], 8), Expand(p[1], 8), Expand(p[0], 8), 1.0f};
     case PixelFormat::R5G6B5: {
-        const unsigned v = Load16(p);
+        const unsigned v = LoadLe16(p);
         return {Expand(v >> 11, 5), Expand((v >> 5) & 63, 6), Expand(v & 31, 5), 1.0f};
     }
     case PixelFormat::X1R5G5B5:
     case PixelFormat::A1R5G5B5: {
-        const unsigned v = Load16(p);
+        const unsigned v = LoadLe16(p);
         const float a = format == PixelFormat::A1R5G5B5 ? float(v >> 15) : 1.0f;
         return {Expand((v >> 10) & 31, 5), Expand((v >> 5) & 31, 5), Expand(v & 31, 5), a};
     }
     case PixelFormat::A4R4G4B4: {
-        const unsigned v = Load16(p);
+        const unsigned v = LoadLe16(p);
         return {Expand((v >> 8) & 15, 4), Expand((v >> 4) & 15, 4), Expand(v & 15, 4), Expand(v >> 12, 4)};
     }
     case PixelFormat::R32F: {

@@ -1,5 +1,6 @@
 #include "platform/d3dx9/image/PixelLoader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -59,6 +60,23 @@ void CopyBytes(
             size_t(sr.Width()) * bpp);
 }
 
+// Without scaling, one row at a time: the GUI re-uploads changed parts of its picture every frame,
+// and rows keep the memory small whatever the size.
+void LoadRows(const PixelView& target, const ImageRect& tr, const ConstPixelView& source, const ImageRect& sr,
+    const PixelLoadOptions& options)
+{
+    const int width = std::min(sr.Width(), tr.Width()), height = std::min(sr.Height(), tr.Height());
+    std::vector<ColourF> row(size_t(tr.Width()));
+    for (int y = 0; y < tr.Height(); ++y) {
+        std::fill(row.begin(), row.end(), ColourF {});
+        if (y < height) {
+            ReadPixels(source, {sr.left, sr.top + y, sr.left + width, sr.top + y + 1}, row.data());
+            ApplyColourKey(row.data(), size_t(width), options.colourKey);
+        }
+        WritePixels(target, {tr.left, tr.top + y, tr.right, tr.top + y + 1}, row.data(), options.dither);
+    }
+}
+
 } // namespace
 
 bool MatchesColourKey(uint32_t argb, uint32_t colourKey)
@@ -96,6 +114,13 @@ bool LoadPixels(const PixelView& target, const ImageRect* targetRect, const Cons
         return true;
     }
 
+    const bool sameSize = sr.Width() == tr.Width() && sr.Height() == tr.Height();
+    if (!IsCompressed(target.format) && (sameSize || options.filter == ResizeFilter::None)) {
+        LoadRows(target, tr, source, sr, options);
+        return true;
+    }
+
+    // Scaling, or a compressed target (re-encoded once per block, never row by row).
     std::vector<ColourF> colours(size_t(sr.Width()) * sr.Height());
     ReadPixels(source, sr, colours.data());
     ApplyColourKey(colours.data(), colours.size(), options.colourKey);
