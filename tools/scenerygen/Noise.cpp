@@ -6,8 +6,6 @@ namespace scenery {
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530718f;
-
 uint32_t Mix(uint32_t h)
 {
     h ^= h >> 16;
@@ -110,7 +108,7 @@ float Fbm(float x, float y, float z, int px, int py, int pz, int octaves, uint32
     return sum / norm;
 }
 
-CellDistances Cellular(float x, float y, int cells, float phase, float radius, uint32_t seed)
+CellDistances Cellular(float x, float y, int cells, uint32_t seed)
 {
     const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
     CellDistances out;
@@ -121,15 +119,8 @@ CellDistances Cellular(float x, float y, int cells, float phase, float radius, u
         for (int i = -2; i <= 2; ++i) {
             const int cx = ix + i, cy = iy + j;
             const int hx = Wrap(cx, cells), hy = Wrap(cy, cells);
-            // The home position keeps the circling point inside its cell.
-            const float margin = radius + 0.05f;
-            const float homeX = margin + (1.0f - 2.0f * margin) * Hash01(hx, hy, 0, seed);
-            const float homeY = margin + (1.0f - 2.0f * margin) * Hash01(hx, hy, 1, seed);
-            const float start = Hash01(hx, hy, 2, seed);
-            const float turns = (Hash(hx, hy, 3, seed) & 1U) ? 1.0f : -1.0f;
-            const float angle = kTwoPi * (start + turns * phase);
-            const float px = static_cast<float>(cx) + homeX + radius * std::cos(angle);
-            const float py = static_cast<float>(cy) + homeY + radius * std::sin(angle);
+            const float px = static_cast<float>(cx) + Hash01(hx, hy, 0, seed);
+            const float py = static_cast<float>(cy) + Hash01(hx, hy, 1, seed);
             const float d = std::sqrt((px - x) * (px - x) + (py - y) * (py - y));
             if (d < out.nearest) {
                 out.second = out.nearest;

@@ -3,8 +3,7 @@
 #include <cstdint>
 
 // Small deterministic noise functions for the scenery textures. Every function repeats over a
-// given number of lattice cells, so a texture built from them tiles without a seam, and a
-// pattern animated along the third axis loops when the time axis is periodic too.
+// given number of lattice cells, so a texture built from them tiles without a seam.
 namespace scenery {
 
 // A well-mixed 32-bit hash of three lattice coordinates and a seed.
@@ -21,14 +20,13 @@ float GradientNoise(float x, float y, float z, int px, int py, int pz, uint32_t 
 float Fbm(float x, float y, float z, int px, int py, int pz, int octaves, uint32_t seed, float gain = 0.5f);
 
 // Nearest and second-nearest feature-point distances of a cellular pattern with cells x cells
-// cells per period. Each cell holds one point that circles its home position once per loop
-// (phase 0 .. 1) with the given radius (in cells), so an animation over one phase loops.
+// cells per period, one randomly placed point per cell.
 struct CellDistances {
     float nearest = 0.0f;
     float second = 0.0f;
     float border = 0.0f; // distance to the border between the nearest two points' regions
     uint32_t id = 0; // hash of the nearest point's cell
 };
-CellDistances Cellular(float x, float y, int cells, float phase, float radius, uint32_t seed);
+CellDistances Cellular(float x, float y, int cells, uint32_t seed);
 
 } // namespace scenery

@@ -25,7 +25,7 @@ Colour Granite(float u, float v, int x, int y, float* height)
     const float lumps = Fbm(u * 3, v * 3, 0, 3, 3, 1, 6, seed, 0.55f);
     const float ridges = 1.0f - std::abs(Fbm(u * 5, v * 5, 0, 5, 5, 1, 4, seed + 4));
     const float crevice = SmoothStep(0.92f, 0.99f, ridges);
-    const CellDistances crystal = Cellular(u * 128, v * 128, 128, 0, 0, seed + 1);
+    const CellDistances crystal = Cellular(u * 128, v * 128, 128, seed + 1);
     const float crystalPick = static_cast<float>(crystal.id >> 8) * (1.0f / 16777216.0f);
     *height = 9.0f * lumps - 3.0f * crevice + 0.4f * (crystal.second - crystal.nearest)
         + 0.3f * Hash01(x, y, 0, seed + 2);
@@ -46,7 +46,7 @@ Colour Slate(float u, float v, int x, int y, float* height)
     constexpr uint32_t seed = 0x0c0a0202U;
     const float warpU = 0.03f * Fbm(u * 5, v * 5, 0, 5, 5, 1, 3, seed);
     const float warpV = 0.03f * Fbm(u * 5, v * 5, 0, 5, 5, 1, 3, seed + 1);
-    const CellDistances plate = Cellular((u + warpU) * 7, (v + warpV) * 7, 7, 0, 0, seed + 2);
+    const CellDistances plate = Cellular((u + warpU) * 7, (v + warpV) * 7, 7, seed + 2);
     const float edge = plate.border;
     const float crack = 1.0f - SmoothStep(0.0f, 0.045f, edge);
     const float tilt = static_cast<float>(plate.id & 0xff) / 255.0f;
@@ -85,7 +85,7 @@ Colour Sandstone(float u, float v, int x, int y, float* height)
     c = Scale(c, 0.88f + 0.08f * fine + 0.3f * Fbm(u * 16, v * 16, 0, 16, 16, 1, 3, seed + 6));
 
     // Weathering pits in some cells only, of varied size.
-    const CellDistances pit = Cellular(u * 24, v * 24, 24, 0, 0, seed + 1);
+    const CellDistances pit = Cellular(u * 24, v * 24, 24, seed + 1);
     const float pitSize
         = (pit.id & 0xff) < 60 ? 0.08f + 0.15f * static_cast<float>((pit.id >> 8) & 0xff) / 255.0f : 0.0f;
     const float hole = pitSize > 0.0f ? 1.0f - SmoothStep(pitSize * 0.4f, pitSize, pit.nearest) : 0.0f;
