@@ -52,15 +52,32 @@ Image MakeCausticFrame(int frame, int frames, int size)
         y = ((y % size) + size) % size;
         return landed[static_cast<size_t>(y) * size + x];
     };
+    // Along a row of rays each wave's phase grows by a fixed step, so its cosine is carried
+    // along by rotating a unit vector instead of being evaluated for every ray.
+    std::vector<double> re(waves.size()), im(waves.size()), stepRe(waves.size()), stepIm(waves.size());
+    for (size_t i = 0; i < waves.size(); ++i) {
+        stepRe[i] = std::cos(static_cast<double>(kTwoPi) * waves[i].kx / rays);
+        stepIm[i] = std::sin(static_cast<double>(kTwoPi) * waves[i].kx / rays);
+    }
     for (int ry = 0; ry < rays; ++ry) {
+        const float v = (ry + 0.5f) / rays;
+        for (size_t i = 0; i < waves.size(); ++i) {
+            const Wave& w = waves[i];
+            const double start
+                = kTwoPi * (w.kx * 0.5 / rays + static_cast<double>(w.ky) * v + w.cycles * phase) + w.offset;
+            re[i] = std::cos(start);
+            im[i] = std::sin(start);
+        }
         for (int rx = 0; rx < rays; ++rx) {
-            const float u = (rx + 0.5f) / rays, v = (ry + 0.5f) / rays;
+            const float u = (rx + 0.5f) / rays;
             float gu = 0.0f, gv = 0.0f;
-            for (const Wave& w : waves) {
-                const float c
-                    = w.amplitude * std::cos(kTwoPi * (w.kx * u + w.ky * v + w.cycles * phase) + w.offset);
-                gu += c * w.kx;
-                gv += c * w.ky;
+            for (size_t i = 0; i < waves.size(); ++i) {
+                const float c = waves[i].amplitude * static_cast<float>(re[i]);
+                gu += c * waves[i].kx;
+                gv += c * waves[i].ky;
+                const double r = re[i] * stepRe[i] - im[i] * stepIm[i];
+                im[i] = re[i] * stepIm[i] + im[i] * stepRe[i];
+                re[i] = r;
             }
             // Landing point in texels; spread the ray over the four nearest texels.
             const float lx = (u + kFocus * kTwoPi * gu) * size - 0.5f;

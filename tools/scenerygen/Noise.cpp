@@ -85,6 +85,8 @@ float GradientNoise(float x, float y, float z, int px, int py, int pz, uint32_t 
     const float a = Lerp(Corner(x0, y0, z0, dx, dy, dz, seed), Corner(x1, y0, z0, dx - 1, dy, dz, seed), u);
     const float b
         = Lerp(Corner(x0, y1, z0, dx, dy - 1, dz, seed), Corner(x1, y1, z0, dx - 1, dy - 1, dz, seed), u);
+    if (w == 0.0f)
+        return Lerp(a, b, v); // on a lattice plane (every flat texture): the far corners weigh nothing
     const float c
         = Lerp(Corner(x0, y0, z1, dx, dy, dz - 1, seed), Corner(x1, y0, z1, dx - 1, dy, dz - 1, seed), u);
     const float d = Lerp(
