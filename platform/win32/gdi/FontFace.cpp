@@ -104,8 +104,18 @@ std::unique_ptr<FontFace::Slot> FontFace::OpenSlot(const std::string& file, int 
     const bool wantBold = m_logFont.lfWeight >= 600;
     slot->embolden = wantBold && !(slot->face->style_flags & FT_STYLE_FLAG_BOLD);
     slot->oblique = m_logFont.lfItalic && !(slot->face->style_flags & FT_STYLE_FLAG_ITALIC);
-    if (m_metrics.emPixels > 0)
-        FT_Set_Pixel_Sizes(slot->face, 0, FT_UInt(m_metrics.emPixels));
+    if (m_metrics.emPixels > 0) {
+        // A fallback face whose cell is taller than this font's is made smaller to fit its lines.
+        int em = m_metrics.emPixels;
+        FT_Face face = slot->face;
+        const auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        const double cell = os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0
+            ? double(os2->usWinAscent + os2->usWinDescent)
+            : double(face->ascender - face->descender);
+        if (face->units_per_EM > 0 && cell > 0)
+            em = std::clamp(int(m_metrics.height * face->units_per_EM / cell), 1, em);
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(em));
+    }
     return slot;
 }
 
@@ -145,14 +155,18 @@ void FontFace::Render(Slot* slot, unsigned glyphIndex, Glyph* glyph)
     glyph->advance = int((face->glyph->advance.x + 32) >> 6);
     if (FT_Render_Glyph(face->glyph, m_mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
         return;
+    // Glyphs are cut to the cell, from the ascent above the baseline to the descent below it.
     const FT_Bitmap& bitmap = face->glyph->bitmap;
+    const int skip = std::max(0, face->glyph->bitmap_top - m_metrics.ascent);
+    const int below = int(bitmap.rows) - face->glyph->bitmap_top;
+    const int cut = std::max(0, below - m_metrics.descent);
     glyph->left = face->glyph->bitmap_left;
-    glyph->top = face->glyph->bitmap_top;
+    glyph->top = face->glyph->bitmap_top - skip;
     glyph->width = int(bitmap.width);
-    glyph->height = int(bitmap.rows);
+    glyph->height = std::max(0, int(bitmap.rows) - skip - cut);
     glyph->coverage.assign(size_t(glyph->width) * size_t(glyph->height), 0);
     for (int y = 0; y < glyph->height; ++y) {
-        const unsigned char* row = bitmap.buffer + ptrdiff_t(y) * bitmap.pitch;
+        const unsigned char* row = bitmap.buffer + ptrdiff_t(y + skip) * bitmap.pitch;
         uint8_t* out = glyph->coverage.data() + size_t(y) * size_t(glyph->width);
         if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
             for (int x = 0; x < glyph->width; ++x)
