@@ -1,5 +1,6 @@
 // Fonts, measuring and drawing text: what is measured is what is drawn.
 
+#include "platform/win32/gdi/TextPixels.h"
 #include "tests/platform/gdi/GdiTestSupport.h"
 
 #include <windows.h>
@@ -381,4 +382,46 @@ TEST(Text, LoadingMessagePicture)
     EXPECT_TRUE(Inside(ink, box)) << "ink " << Show(ink) << " box " << Show(box);
     EXPECT_LT(ink.left - box.left, 4);
     canvas.Save("gdi-text-loading");
+}
+
+// The Direct3D font draws with the same layout and glyphs, straight into its own buffer.
+TEST(TextPixels, MatchDrawTextAndCarryCoverageAsAlpha)
+{
+    const char text[] = "Species: Clownfish";
+    const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    Canvas canvas(160, 40, RGB(0, 0, 0));
+    HFONT font = MakeFont(-24, FW_BOLD);
+    HGDIOBJ previous = SelectObject(canvas.dc(), font);
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    SetTextColor(canvas.dc(), RGB(0, 255, 0));
+    RECT rect {0, 0, 160, 40};
+    const int drawn = DrawTextA(canvas.dc(), text, -1, &rect, format);
+    SelectObject(canvas.dc(), previous);
+
+    std::vector<uint32_t> blend(160 * 40, 0), alpha(160 * 40, 0);
+    platform::TextTarget target {reinterpret_cast<uint8_t*>(blend.data()), 160, 40, 160 * 4};
+    RECT same {0, 0, 160, 40};
+    EXPECT_EQ(platform::DrawTextToPixels(
+                  font, text, -1, &same, format, target, 0xFF00FF00u, platform::TextCoverage::Blend),
+        drawn);
+    target.pixels = reinterpret_cast<uint8_t*>(alpha.data());
+    platform::DrawTextToPixels(
+        font, text, -1, &same, format, target, 0x8000FF00u, platform::TextCoverage::Alpha);
+    int covered = 0;
+    for (int i = 0; i < 160 * 40; ++i) {
+        const uint32_t expected = canvas.pixels()[i] & 0xFFFFFF;
+        ASSERT_EQ(blend[size_t(i)] & 0xFFFFFF, expected) << i;
+        const uint32_t a = alpha[size_t(i)] >> 24;
+        ASSERT_EQ(a != 0, expected != 0) << i;
+        ASSERT_LE(a, 0x80u);
+        if (a) {
+            ASSERT_EQ(alpha[size_t(i)] & 0xFFFFFF, 0x00FF00u);
+            ++covered;
+        }
+    }
+    EXPECT_GT(covered, 100);
+    SIZE size {};
+    ASSERT_TRUE(platform::MeasureTextOf(font, text, int(sizeof(text) - 1), &size));
+    EXPECT_EQ(drawn, (40 - size.cy) / 2 + size.cy); // to the bottom of the centred line
+    DeleteObject(font);
 }
