@@ -13,6 +13,12 @@ namespace platform::gdi {
 
 namespace {
 
+// a + b, kept inside the range of LONG.
+inline LONG Add(int a, int b)
+{
+    return LONG(std::clamp<int64_t>(int64_t(a) + b, -0x7FFFFFFF, 0x7FFFFFFF));
+}
+
 // The operation's truth table: bit (P << 2 | S << 1 | D) gives the result for those inputs.
 inline uint32_t ApplyRop(uint8_t code, uint32_t p, uint32_t s, uint32_t d)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::gdi {
@@ -92,6 +93,24 @@ FontEngine::FontEngine()
     if (FT_Init_FreeType(&m_library) != 0)
         m_library = nullptr;
     m_config = FcInitLoadConfigAndFonts();
+    if (m_config)
+        std::atexit([] { Instance().Finish(); });
+}
+
+void FontEngine::Finish()
+{
+    TextLock lock(Mutex());
+    for (auto& entry : m_fallbacks)
+        for (FallbackFont& font : entry.second)
+            if (font.charset) {
+                FcCharSetDestroy(font.charset);
+                font.charset = nullptr;
+            }
+    if (m_config) {
+        FcConfigDestroy(m_config);
+        m_config = nullptr;
+        FcFini();
+    }
 }
 
 FaceChoice FontEngine::Choose(const LOGFONTA& logFont)

@@ -2,8 +2,9 @@
 // FreeType and fontconfig, shared by every font: which installed file a logical font resolves to,
 // which files fill in the code points it lacks, and the realised faces, kept for reuse.
 //
-// Made on first use (fonts may be made before main) and never destroyed. A machine without fonts
-// gives faces that measure but draw nothing. All text work holds the one text lock.
+// Made on first use (fonts may be made before main) and never destroyed; fontconfig is closed at
+// exit. A machine without fonts gives faces that measure but draw nothing. All text work holds the
+// one text lock.
 
 #include "platform/win32/gdi/FontFace.h"
 
@@ -40,6 +41,8 @@ public:
 
 private:
     FontEngine();
+    // At exit: hands fontconfig's memory back; fonts made later resolve to nothing.
+    void Finish();
 
     FT_Library m_library = nullptr;
     FcConfig* m_config = nullptr;

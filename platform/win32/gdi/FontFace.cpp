@@ -130,7 +130,7 @@ FontFace::Slot* FontFace::SlotFor(char32_t codePoint, unsigned* glyphIndex)
         m_fallbacks = &FontEngine::Instance().Fallbacks(m_choice);
     for (size_t rank = 0; rank < m_fallbacks->size(); ++rank) {
         const FallbackFont& fallback = (*m_fallbacks)[rank];
-        if (!FcCharSetHasChar(fallback.charset, codePoint))
+        if (!fallback.charset || !FcCharSetHasChar(fallback.charset, codePoint))
             continue;
         auto& slot = m_fallbackSlots[rank];
         if (!slot)

@@ -68,10 +68,10 @@ void BlendCoverage(const Surface& surface, const RECT& clip, int x, int y, const
     const uint32_t red = (argb >> 16) & 0xFF, green = (argb >> 8) & 0xFF, blue = argb & 0xFF;
     const uint32_t mono = MonoFromColour(argb);
     for (int py = r.top; py < r.bottom; ++py) {
-        const uint8_t* cov = coverage + (py - y) * width - x;
+        const uint8_t* cov = coverage + size_t(py - y) * size_t(width);
         uint8_t* row = surface.Row(py);
         for (int px = r.left; px < r.right; ++px) {
-            const uint32_t a = cov[px];
+            const uint32_t a = cov[px - x];
             if (!a)
                 continue;
             switch (surface.bpp) {
@@ -111,12 +111,12 @@ void CoverageToAlpha(const Surface& surface, const RECT& clip, int x, int y, con
     const uint32_t alpha = argb >> 24;
     const uint32_t rgb = argb & 0x00FFFFFFu;
     for (int py = r.top; py < r.bottom; ++py) {
-        const uint8_t* cov = coverage + (py - y) * width - x;
+        const uint8_t* cov = coverage + size_t(py - y) * size_t(width);
         uint32_t* row = reinterpret_cast<uint32_t*>(surface.Row(py));
         for (int px = r.left; px < r.right; ++px) {
-            if (!cov[px])
+            if (!cov[px - x])
                 continue;
-            const uint32_t t = cov[px] * alpha + 128;
+            const uint32_t t = cov[px - x] * alpha + 128;
             const uint32_t a = std::max((t + (t >> 8)) >> 8, row[px] >> 24);
             row[px] = (a << 24) | rgb;
         }
