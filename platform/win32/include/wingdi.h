@@ -131,6 +131,10 @@ struct ICONINFO {
 };
 typedef ICONINFO* PICONINFO;
 
+static_assert(sizeof(BITMAPFILEHEADER) == 14 && sizeof(BITMAPINFOHEADER) == 40 && sizeof(RGBQUAD) == 4
+        && sizeof(RGNDATAHEADER) == 32,
+    "the BMP file and region data layouts");
+
 // ---- Constants -------------------------------------------------------------------------------------
 
 // Stock objects

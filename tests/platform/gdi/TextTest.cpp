@@ -258,6 +258,11 @@ TEST(DrawText, WordBreakAndCalcRectAgree)
     EXPECT_GT(ink.bottom, wide.bottom - lineHeight); // the last line is drawn
     canvas.Save("gdi-text-wordbreak");
 
+    // Japanese breaks between characters, where it has no spaces.
+    const RECT japanese = CalcRect(canvas.dc(), kLoading, RECT {0, 0, 100, 0}, DT_WORDBREAK);
+    EXPECT_LE(japanese.right, 100);
+    EXPECT_GE(japanese.bottom, 3 * lineHeight);
+
     // A single line wins over word breaks, and line feeds then do not break either.
     const RECT single = CalcRect(canvas.dc(), text, RECT {10, 10, 160, 10}, DT_WORDBREAK | DT_SINGLELINE);
     EXPECT_EQ(single.bottom - single.top, lineHeight);
