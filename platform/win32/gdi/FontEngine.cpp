@@ -146,9 +146,8 @@ FaceChoice FontEngine::Choose(const LOGFONTA& logFont)
 std::shared_ptr<FontFace> FontEngine::Realise(const LOGFONTA& logFont)
 {
     const FaceChoice choice = Choose(logFont);
-    const bool mono = logFont.lfQuality == NONANTIALIASED_QUALITY;
     const std::string key = choice.file + '|' + std::to_string(choice.index) + '|'
-        + std::to_string(logFont.lfHeight) + '|' + ChoiceKey(choice) + (mono ? "|m" : "|a");
+        + std::to_string(logFont.lfHeight) + '|' + Lower(ChoiceKey(choice));
     auto& face = m_faces[key];
     if (!face)
         face = std::make_shared<FontFace>(choice, logFont);

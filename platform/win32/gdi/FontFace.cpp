@@ -33,8 +33,7 @@ struct FontFace::Slot {
     }
 };
 
-FontFace::FontFace(const FaceChoice& choice, const LOGFONTA& logFont)
-    : m_logFont(logFont), m_choice(choice), m_mono(logFont.lfQuality == NONANTIALIASED_QUALITY)
+FontFace::FontFace(const FaceChoice& choice, const LOGFONTA& logFont) : m_logFont(logFont), m_choice(choice)
 {
     double upem = 2048, winAscent = 1854, winDescent = 434, lineGap = 67, hheaAscent = 1854,
            hheaDescent = 434, avgWidth = 0, bboxWidth = 2048, underlinePos = -217, underlineThick = 150;
@@ -145,7 +144,7 @@ FontFace::Slot* FontFace::SlotFor(char32_t codePoint, unsigned* glyphIndex)
 void FontFace::Render(Slot* slot, unsigned glyphIndex, Glyph* glyph)
 {
     FT_Face face = slot->face;
-    const FT_Int32 flags = m_mono ? FT_LOAD_TARGET_MONO : (FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP);
+    const FT_Int32 flags = FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
     if (FT_Load_Glyph(face, glyphIndex, flags) != 0)
         return;
     if (slot->embolden)
@@ -153,7 +152,7 @@ void FontFace::Render(Slot* slot, unsigned glyphIndex, Glyph* glyph)
     if (slot->oblique)
         FT_GlyphSlot_Oblique(face->glyph);
     glyph->advance = int((face->glyph->advance.x + 32) >> 6);
-    if (FT_Render_Glyph(face->glyph, m_mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
         return;
     // Glyphs are cut to the cell, from the ascent above the baseline to the descent below it.
     const FT_Bitmap& bitmap = face->glyph->bitmap;

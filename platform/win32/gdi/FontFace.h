@@ -1,6 +1,6 @@
 #pragma once
 // A font realised at one pixel size: its metrics as GDI reports them, and its glyphs, rendered
-// by FreeType and kept. Code points the face lacks come from the faces fontconfig ranks next
+// anti-aliased by FreeType and kept. Code points the face lacks come from the faces fontconfig ranks next
 // (so Japanese text in a Latin face still shows). Use only with the text lock held.
 
 #include <wingdi.h>
@@ -67,7 +67,6 @@ private:
     LOGFONTA m_logFont;
     FaceChoice m_choice;
     FontMetrics m_metrics;
-    bool m_mono = false;
     std::unique_ptr<Slot> m_primary;
     const std::vector<FallbackFont>* m_fallbacks = nullptr; // ranked by fontconfig, on first need
     std::unordered_map<size_t, std::unique_ptr<Slot>> m_fallbackSlots; // by rank, opened on need

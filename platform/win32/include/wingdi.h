@@ -223,7 +223,6 @@ static_assert(sizeof(BITMAPFILEHEADER) == 14 && sizeof(BITMAPINFOHEADER) == 40 &
 #define OUT_DEFAULT_PRECIS 0
 #define CLIP_DEFAULT_PRECIS 0
 #define DEFAULT_QUALITY 0
-#define NONANTIALIASED_QUALITY 3
 #define ANTIALIASED_QUALITY 4
 #define DEFAULT_PITCH 0
 #define FIXED_PITCH 1
@@ -292,17 +291,24 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, i
     UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage);
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
     int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+// The screen DC keeps no pixels: drawing onto it does nothing, copying from it fails.
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
 BOOL StretchBlt(HDC dest, int xDest, int yDest, int destWidth, int destHeight, HDC src, int xSrc, int ySrc,
     int srcWidth, int srcHeight, DWORD rop);
 
 // ---- Fonts and text --------------------------------------------------------------------------------
 
+// Height: negative, the character height; positive, the cell height; 0, a 16-pixel cell. "Arial"
+// is Liberation Sans; other faces are found by fontconfig, and characters a face lacks come from
+// the fonts ranked next (for the charset's language first). Text is always upright and
+// anti-aliased at the face's own proportions: width, escapement, orientation, underline,
+// strike-out and quality are kept but not used.
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
     DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
     DWORD pitchAndFamily, LPCSTR face);
 HFONT CreateFontIndirectA(const LOGFONTA* font);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
+// dx (per-character advances) is not used.
 BOOL ExtTextOutA(
     HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx);
 int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format);
@@ -325,6 +331,7 @@ BOOL InvertRect(HDC dc, const RECT* rect);
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode);
 int OffsetRgn(HRGN region, int dx, int dy);
+// No transform; the header must say 32 bytes and RDH_RECTANGLES, and the rectangles fit in size.
 HRGN ExtCreateRegion(const void* transform, DWORD size, const RGNDATA* data);
 // The region's rectangles in y-x bands. A null buffer asks for the size needed; a buffer of that size
 // or more is filled and its size returned; a smaller one gives 0.
