@@ -2,6 +2,7 @@
 // picture that follows the client size.
 
 #include "platform/win32/NativeWindow.h"
+#include "platform/win32/user/FullScreen.h"
 #include "tests/platform/user/RecordingWindow.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,42 @@ TEST(WindowGeometry, StyleSwapAndShowStates)
     const std::vector<WPARAM> expected = {SIZE_MINIMIZED, SIZE_RESTORED};
     EXPECT_EQ(sizes, expected);
     EXPECT_EQ(platform::NativeWindowOf(window.hwnd()) != nullptr, true);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WindowGeometry, FullScreenTakesTheModeAndGivesTheWindowBack)
+{
+    using tmtest::RecordingWindow;
+    RecordingWindow window(0x90C00000, 400, 300, nullptr, 50, 60);
+    RECT windowed {};
+    GetWindowRect(window.hwnd(), &windowed);
+    ASSERT_TRUE(platform::SetWindowFullScreen(window.hwnd(), true, 800, 600, 0));
+    RECT client {};
+    GetClientRect(window.hwnd(), &client);
+    EXPECT_EQ(client.right, 800);
+    EXPECT_EQ(client.bottom, 600);
+    POINT origin {};
+    ClientToScreen(window.hwnd(), &origin);
+    EXPECT_EQ(origin.x, 0);
+    EXPECT_EQ(origin.y, 0);
+    std::vector<UINT> messages;
+    for (auto r : window.Messages()) {
+        if (r.message == WM_SIZE || r.message == WM_ENTERSIZEMOVE || r.message == WM_EXITSIZEMOVE)
+            messages.push_back(r.message);
+    }
+    EXPECT_EQ(messages, std::vector<UINT> {WM_SIZE}) << "no size-move frame: the program did not drag";
+    tmtest::PumpMessages();
+
+    ASSERT_TRUE(platform::SetWindowFullScreen(window.hwnd(), false, 0, 0, 0));
+    RECT back {};
+    GetWindowRect(window.hwnd(), &back);
+    EXPECT_EQ(back.left, windowed.left);
+    EXPECT_EQ(back.top, windowed.top);
+    EXPECT_EQ(back.right, windowed.right);
+    EXPECT_EQ(back.bottom, windowed.bottom);
 }
 
 } // namespace
