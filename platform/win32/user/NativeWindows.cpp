@@ -1,5 +1,6 @@
 #include "platform/win32/user/NativeWindows.h"
 
+#include "platform/win32/user/CursorImage.h"
 #include "platform/win32/user/ForeignHost.h"
 #include "platform/win32/user/Video.h"
 
@@ -40,6 +41,25 @@ void SetGLWindowAttributes()
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
+// The class icon on the window, and the smallest size the program allows a user to drag it to.
+void ApplyIconAndLimits(Window& window)
+{
+    platform::CursorImage icon;
+    if (window.cls && platform::CursorImageOf(window.cls->icon, &icon) && icon.isIcon) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            icon.pixels.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_BGRA32);
+        if (surface) {
+            SDL_SetWindowIcon(window.sdl, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+    if ((window.style & WS_THICKFRAME) && window.minTrack.x > 0 && window.minTrack.y > 0) {
+        const RECT frame = FrameOf(window.style, window.exStyle, false);
+        SDL_SetWindowMinimumSize(window.sdl, std::max<int>(1, window.minTrack.x - frame.left - frame.right),
+            std::max<int>(1, window.minTrack.y - frame.top - frame.bottom));
+    }
+}
+
 } // namespace
 
 bool CreateNativeWindow(Window& window)
@@ -76,8 +96,10 @@ bool CreateNativeWindow(Window& window)
     if (!window.sdl) // a driver without OpenGL still shows GDI pictures
         window.sdl = SDL_CreateWindow(window.title.c_str(), origin.x, origin.y, width, height,
             flags & ~static_cast<Uint32>(SDL_WINDOW_OPENGL));
-    if (window.sdl)
-        window.sdlId = SDL_GetWindowID(window.sdl);
+    if (!window.sdl)
+        return true;
+    window.sdlId = SDL_GetWindowID(window.sdl);
+    ApplyIconAndLimits(window);
     return true;
 }
 

@@ -62,6 +62,7 @@ struct Window {
     bool enabled = true;
     bool destroying = false;
     bool created = false; // WM_CREATE answered
+    POINT minTrack {}; // smallest size a user may drag the window to (WM_GETMINMAXINFO)
 
     // Native side: only top-level windows (and the preview child of a foreign window) have one.
     SDL_Window* sdl = nullptr;
