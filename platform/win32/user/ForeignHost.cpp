@@ -1,0 +1,249 @@
+#include "platform/win32/user/ForeignHost.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+
+namespace platform::user {
+
+namespace {
+
+// Our own connection to the X server, beside SDL's: the foreign window's events we select here
+// never disturb SDL's own selection.
+struct Connection {
+    std::recursive_mutex lock;
+    Display* display = nullptr;
+    bool tried = false;
+    std::vector<ForeignHost*> hosts;
+};
+
+Connection& Conn()
+{
+    static Connection* connection = new Connection;
+    return *connection;
+}
+
+int (*g_previousHandler)(Display*, XErrorEvent*) = nullptr;
+bool g_trapping = false;
+bool g_trapped = false;
+
+// Errors about windows that have gone (the foreign window was destroyed, and our child with it)
+// are expected and harmless; anything else goes to the handler that was there before.
+int ErrorHandler(Display* display, XErrorEvent* error)
+{
+    if (g_trapping) {
+        g_trapped = true;
+        return 0;
+    }
+    if (error->error_code == BadWindow || error->error_code == BadDrawable)
+        return 0;
+    return g_previousHandler ? g_previousHandler(display, error) : 0;
+}
+
+Display* OpenDisplay()
+{
+    Connection& conn = Conn();
+    if (!conn.tried) {
+        conn.tried = true;
+        const char* name = std::getenv("DISPLAY");
+        if (name && *name) {
+            conn.display = XOpenDisplay(nullptr);
+            if (conn.display)
+                g_previousHandler = XSetErrorHandler(ErrorHandler);
+        }
+    }
+    return conn.display;
+}
+
+Window XidOf(HWND number)
+{
+    const uintptr_t value = reinterpret_cast<uintptr_t>(number);
+    // X resource ids have 29 bits.
+    if (value == 0 || value > 0x1fffffff)
+        return 0;
+    return static_cast<Window>(value);
+}
+
+bool Attributes(Display* display, Window window, XWindowAttributes* attributes)
+{
+    g_trapping = true;
+    g_trapped = false;
+    const Status status = XGetWindowAttributes(display, window, attributes);
+    XSync(display, False);
+    g_trapping = false;
+    return status != 0 && !g_trapped;
+}
+
+} // namespace
+
+bool ForeignHost::Exists(HWND number)
+{
+    int width = 0;
+    int height = 0;
+    return ClientSize(number, &width, &height);
+}
+
+bool ForeignHost::ClientSize(HWND number, int* width, int* height)
+{
+    const Window window = XidOf(number);
+    if (!window)
+        return false;
+    std::lock_guard<std::recursive_mutex> guard(Conn().lock);
+    Display* display = OpenDisplay();
+    if (!display)
+        return false;
+    XWindowAttributes attributes;
+    if (!Attributes(display, window, &attributes))
+        return false;
+    *width = attributes.width;
+    *height = attributes.height;
+    return true;
+}
+
+bool ForeignHost::ScreenOrigin(HWND number, POINT* origin)
+{
+    const Window window = XidOf(number);
+    if (!window)
+        return false;
+    std::lock_guard<std::recursive_mutex> guard(Conn().lock);
+    Display* display = OpenDisplay();
+    if (!display)
+        return false;
+    XWindowAttributes attributes;
+    if (!Attributes(display, window, &attributes))
+        return false;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    g_trapping = true;
+    g_trapped = false;
+    XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child);
+    XSync(display, False);
+    g_trapping = false;
+    if (g_trapped)
+        return false;
+    origin->x = x;
+    origin->y = y;
+    return true;
+}
+
+std::unique_ptr<ForeignHost> ForeignHost::Create(
+    HWND owner, HWND parent, int x, int y, int width, int height, bool visible)
+{
+    const Window parentWindow = XidOf(parent);
+    if (!parentWindow)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> guard(Conn().lock);
+    Display* display = OpenDisplay();
+    if (!display)
+        return nullptr;
+    XWindowAttributes attributes;
+    if (!Attributes(display, parentWindow, &attributes))
+        return nullptr;
+    g_trapping = true;
+    g_trapped = false;
+    const Window child = XCreateSimpleWindow(display, parentWindow, x, y,
+        static_cast<unsigned>(std::max(width, 1)), static_cast<unsigned>(std::max(height, 1)), 0, 0, 0);
+    XSelectInput(display, parentWindow, StructureNotifyMask);
+    XSelectInput(display, child, StructureNotifyMask | ExposureMask);
+    if (visible)
+        XMapWindow(display, child);
+    XSync(display, False);
+    g_trapping = false;
+    if (g_trapped || !child)
+        return nullptr;
+    std::unique_ptr<ForeignHost> host(new ForeignHost);
+    host->m_owner = owner;
+    host->m_parent = parentWindow;
+    host->m_child = child;
+    Conn().hosts.push_back(host.get());
+    return host;
+}
+
+ForeignHost::~ForeignHost()
+{
+    std::lock_guard<std::recursive_mutex> guard(Conn().lock);
+    auto& hosts = Conn().hosts;
+    hosts.erase(std::remove(hosts.begin(), hosts.end(), this), hosts.end());
+    Display* display = Conn().display;
+    if (display && !m_gone) {
+        g_trapping = true;
+        XDestroyWindow(display, m_child);
+        XSync(display, False);
+        g_trapping = false;
+    }
+}
+
+void ForeignHost::SetBounds(int x, int y, int width, int height)
+{
+    std::lock_guard<std::recursive_mutex> guard(Conn().lock);
+    Display* display = Conn().display;
+    if (!display || m_gone)
+        return;
+    g_trapping = true;
+    XMoveResizeWindow(display, m_child, x, y, static_cast<unsigned>(std::max(width, 1)),
+        static_cast<unsigned>(std::max(height, 1)));
+    XSync(display, False);
+    g_trapping = false;
+}
+
+void ForeignHost::Show(bool show)
+{
+    std::lock_guard<std::recursive_mutex> guard(Conn().lock);
+    Display* display = Conn().display;
+    if (!display || m_gone)
+        return;
+    g_trapping = true;
+    if (show)
+        XMapWindow(display, m_child);
+    else
+        XUnmapWindow(display, m_child);
+    XSync(display, False);
+    g_trapping = false;
+}
+
+std::vector<ForeignHost::Event> ForeignHost::Poll()
+{
+    std::vector<Event> events;
+    std::lock_guard<std::recursive_mutex> guard(Conn().lock);
+    Display* display = Conn().display;
+    if (!display)
+        return events;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        for (ForeignHost* host : Conn().hosts) {
+            if (host->m_gone)
+                continue;
+            if (event.type == DestroyNotify
+                && (event.xdestroywindow.window == host->m_parent
+                    || event.xdestroywindow.window == host->m_child)) {
+                host->m_gone = true;
+                events.push_back(Event {Event::ParentGone, host->m_owner, 0, 0});
+            } else if (event.type == ConfigureNotify && event.xconfigure.window == host->m_parent) {
+                events.push_back(Event {
+                    Event::ParentResized, host->m_owner, event.xconfigure.width, event.xconfigure.height});
+            } else if (event.type == Expose && event.xexpose.window == host->m_child
+                && event.xexpose.count == 0) {
+                events.push_back(Event {Event::Exposed, host->m_owner, 0, 0});
+            }
+        }
+    }
+    return events;
+}
+
+bool ForeignHost::AnyAlive()
+{
+    std::lock_guard<std::recursive_mutex> guard(Conn().lock);
+    for (ForeignHost* host : Conn().hosts) {
+        if (!host->m_gone)
+            return true;
+    }
+    return false;
+}
+
+} // namespace platform::user

@@ -1,0 +1,503 @@
+#include "platform/win32/user/SdlEvents.h"
+
+#include "platform/win32/user/Activation.h"
+#include "platform/win32/user/ForeignHost.h"
+#include "platform/win32/user/Keyboard.h"
+#include "platform/win32/user/Messaging.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+namespace platform::user {
+
+namespace {
+
+bool IsOurChild(const Window& window)
+{
+    return (window.style & WS_CHILD) && !window.foreignParent;
+}
+
+// The deepest visible, enabled child of window under a point of its client area; the point is
+// turned into that window's client coordinates.
+WindowPtr HitChild(const WindowPtr& window, POINT* point)
+{
+    std::vector<HWND> children;
+    {
+        std::lock_guard<std::recursive_mutex> guard(TableLock());
+        children = window->children;
+    }
+    for (HWND hwnd : children) {
+        WindowPtr child = FindLocal(hwnd);
+        if (!child || !child->visible || !child->enabled || child->destroying)
+            continue;
+        const POINT origin = ClientOriginOf(*child);
+        const RECT client = ClientRectOf(*child);
+        POINT local {point->x - origin.x, point->y - origin.y};
+        if (local.x >= 0 && local.y >= 0 && local.x < client.right && local.y < client.bottom) {
+            *point = local;
+            return HitChild(child, point);
+        }
+    }
+    return window;
+}
+
+// Converts a point of the top-level client area into window's client area.
+POINT FromTopLevel(const WindowPtr& window, POINT point)
+{
+    WindowPtr current = window;
+    while (current && IsOurChild(*current)) {
+        const POINT origin = ClientOriginOf(*current);
+        point.x -= origin.x;
+        point.y -= origin.y;
+        current = FindLocal(current->parent);
+    }
+    return point;
+}
+
+bool InTree(const WindowPtr& window, const WindowPtr& top)
+{
+    return window && TopLevelOf(window) == top;
+}
+
+// Where mouse input at a point of the top-level window goes: the capture window, else the child
+// under the point.
+WindowPtr MouseTarget(const WindowPtr& top, int x, int y, POINT* client)
+{
+    if (HWND capture = GetCapture()) {
+        if (WindowPtr captured = FindLocal(capture)) {
+            const WindowPtr captureTop = TopLevelOf(captured);
+            POINT point {x, y};
+            if (captureTop != top && captureTop) {
+                // The event came from another native window: go through screen coordinates.
+                POINT screen {x, y};
+                ClientToScreen(top->handle, &screen);
+                ScreenToClient(captured->handle, &screen);
+                *client = screen;
+            } else {
+                *client = FromTopLevel(captured, point);
+            }
+            return captured;
+        }
+    }
+    POINT point {x, y};
+    WindowPtr target = HitChild(top, &point);
+    *client = point;
+    return target;
+}
+
+WindowPtr KeyTarget(const WindowPtr& top)
+{
+    if (WindowPtr focus = FindLocal(GetFocus())) {
+        if (InTree(focus, top))
+            return focus;
+    }
+    return top;
+}
+
+struct ClickMemory {
+    HWND hwnd = nullptr;
+    UINT button = 0;
+    Uint32 time = 0;
+    POINT point {};
+    bool armed = false;
+};
+
+ClickMemory g_lastClick;
+
+// Whether a press completes a double click: same window and button, soon enough, close enough.
+bool IsDoubleClick(HWND hwnd, UINT button, Uint32 time, POINT screen)
+{
+    const bool dbl = g_lastClick.armed && g_lastClick.hwnd == hwnd && g_lastClick.button == button
+        && time - g_lastClick.time <= GetDoubleClickTime()
+        && std::abs(screen.x - g_lastClick.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2
+        && std::abs(screen.y - g_lastClick.point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    if (dbl) {
+        g_lastClick.armed = false;
+    } else {
+        g_lastClick = ClickMemory {hwnd, button, time, screen, true};
+    }
+    return dbl;
+}
+
+void MouseButton(const SDL_MouseButtonEvent& event)
+{
+    WindowPtr top = FindBySdlId(event.windowID);
+    if (!top || top->destroying)
+        return;
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    UINT base = 0;
+    int vk = 0;
+    WPARAM extra = 0;
+    switch (event.button) {
+    case SDL_BUTTON_LEFT:
+        base = WM_LBUTTONDOWN;
+        vk = VK_LBUTTON;
+        break;
+    case SDL_BUTTON_RIGHT:
+        base = WM_RBUTTONDOWN;
+        vk = VK_RBUTTON;
+        break;
+    case SDL_BUTTON_MIDDLE:
+        base = WM_MBUTTONDOWN;
+        vk = VK_MBUTTON;
+        break;
+    case SDL_BUTTON_X1:
+        base = WM_XBUTTONDOWN;
+        vk = VK_XBUTTON1;
+        extra = 1;
+        break;
+    case SDL_BUTTON_X2:
+        base = WM_XBUTTONDOWN;
+        vk = VK_XBUTTON2;
+        extra = 2;
+        break;
+    default:
+        return;
+    }
+    SetAsyncKeyDown(vk, down);
+    POINT client {};
+    WindowPtr target = MouseTarget(top, event.x, event.y, &client);
+    if (!target)
+        return;
+    UINT message = down ? base : base + 1;
+    if (down) {
+        POINT screen {event.x, event.y};
+        ClientToScreen(top->handle, &screen);
+        const bool dbl = IsDoubleClick(target->handle, base, event.timestamp, screen);
+        if (dbl && target->cls && (target->cls->style & CS_DBLCLKS))
+            message = base + 2;
+    }
+    PostTo(target, message, MAKEWPARAM(MouseKeyFlags(), extra), MAKELPARAM(client.x, client.y));
+}
+
+void MouseMotion(const SDL_MouseMotionEvent& event)
+{
+    WindowPtr top = FindBySdlId(event.windowID);
+    if (!top || top->destroying)
+        return;
+    POINT client {};
+    WindowPtr target = MouseTarget(top, event.x, event.y, &client);
+    if (target)
+        PostTo(target, WM_MOUSEMOVE, MouseKeyFlags(), MAKELPARAM(client.x, client.y));
+}
+
+void MouseWheel(const SDL_MouseWheelEvent& event)
+{
+    WindowPtr top = FindBySdlId(event.windowID);
+    if (!top || top->destroying || event.y == 0)
+        return;
+    int notches = event.y;
+    if (event.direction == SDL_MOUSEWHEEL_FLIPPED)
+        notches = -notches;
+    POINT screen {};
+    GetCursorPos(&screen);
+    WindowPtr target = KeyTarget(top);
+    PostTo(target, WM_MOUSEWHEEL, MAKEWPARAM(MouseKeyFlags(), notches * WHEEL_DELTA),
+        MAKELPARAM(screen.x, screen.y));
+}
+
+int SideVirtualKey(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_LSHIFT:
+        return VK_LSHIFT;
+    case SDLK_RSHIFT:
+        return VK_RSHIFT;
+    case SDLK_LCTRL:
+        return VK_LCONTROL;
+    case SDLK_RCTRL:
+        return VK_RCONTROL;
+    case SDLK_LALT:
+        return VK_LMENU;
+    case SDLK_RALT:
+        return VK_RMENU;
+    default:
+        return 0;
+    }
+}
+
+void Key(const SDL_KeyboardEvent& event)
+{
+    WindowPtr top = FindBySdlId(event.windowID);
+    if (!top)
+        top = FindLocal(ActiveTopLevel());
+    if (!top || top->destroying)
+        return;
+    const int vk = VirtualKeyOfSdlKey(event.keysym.sym);
+    if (vk == 0)
+        return;
+    const bool down = event.type == SDL_KEYDOWN;
+    const int side = SideVirtualKey(event.keysym.sym);
+    const bool wasDown = side ? IsAsyncKeyDown(side) : IsAsyncKeyDown(vk);
+    const bool altBefore = IsAsyncKeyDown(VK_MENU);
+    if (side)
+        SetAsyncKeyDown(side, down);
+    else
+        SetAsyncKeyDown(vk, down);
+    const bool alt = IsAsyncKeyDown(VK_MENU);
+    const bool ctrl = IsAsyncKeyDown(VK_CONTROL);
+    const bool system = ((down ? alt : altBefore) && !ctrl) || vk == VK_F10;
+    bool extended = false;
+    const int scan = ScanCodeOfSdl(event.keysym.scancode, &extended);
+    const LPARAM lParam = KeyLParam(scan, extended, alt, down ? (wasDown || event.repeat) : true, !down);
+    WindowPtr target = KeyTarget(top);
+    if (!target->enabled)
+        return;
+    if (down)
+        PostKeyDown(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), lParam, u"", false);
+    else
+        PostTo(target, system ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(vk), lParam);
+}
+
+std::u16string Utf16(const char* text)
+{
+    std::u16string out;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        uint32_t c = *p;
+        int extra = 0;
+        if (c >= 0xF0) {
+            c &= 0x07;
+            extra = 3;
+        } else if (c >= 0xE0) {
+            c &= 0x0F;
+            extra = 2;
+        } else if (c >= 0xC0) {
+            c &= 0x1F;
+            extra = 1;
+        } else if (c >= 0x80) {
+            ++p; // a stray continuation byte
+            continue;
+        }
+        ++p;
+        for (int i = 0; i < extra; ++i) {
+            if ((*p & 0xC0) != 0x80)
+                break;
+            c = (c << 6) | (*p & 0x3F);
+            ++p;
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+void Text(const SDL_TextInputEvent& event)
+{
+    WindowPtr top = FindBySdlId(event.windowID);
+    if (!top)
+        top = FindLocal(ActiveTopLevel());
+    if (!top || top->destroying)
+        return;
+    WindowPtr target = KeyTarget(top);
+    const std::u16string text = Utf16(event.text);
+    if (text.empty() || AttachTextToKeyDown(target, text))
+        return;
+    // Text without a key (an input method's result) arrives as characters of its own.
+    for (char16_t c : text)
+        PostTo(target, WM_CHAR, c, 1);
+}
+
+void InvalidateTree(const WindowPtr& window)
+{
+    InvalidateWindow(window, nullptr, true);
+    std::vector<HWND> children;
+    {
+        std::lock_guard<std::recursive_mutex> guard(TableLock());
+        children = window->children;
+    }
+    for (HWND hwnd : children) {
+        if (WindowPtr child = FindLocal(hwnd))
+            InvalidateTree(child);
+    }
+}
+
+// A size or position the user (or the window manager) gave the window, framed as Windows frames
+// an interactive size-move.
+void ExternalBounds(const WindowPtr& window, int clientX, int clientY, int width, int height, bool moveKnown)
+{
+    if (window->minimized)
+        return;
+    const RECT client = ClientRectOf(*window);
+    const POINT origin = ClientOriginOf(*window);
+    const bool sized = width != client.right || height != client.bottom;
+    const bool moved = moveKnown && (clientX != origin.x || clientY != origin.y);
+    if (!sized && !moved)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> guard(TableLock());
+        const RECT frame = FrameOf(window->style, window->exStyle, false);
+        const int left = (moved ? clientX : origin.x) - frame.left;
+        const int top = (moved ? clientY : origin.y) - frame.top;
+        window->rect = RECT {
+            left, top, left + frame.left + width + frame.right, top + frame.top + height + frame.bottom};
+    }
+    if (sized) {
+        SyncPicture(*window);
+        InvalidateTree(window);
+    }
+    if (sized && window->maximized) {
+        SendLocal(window, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(width, height));
+        return;
+    }
+    SendLocal(window, WM_ENTERSIZEMOVE, 0, 0);
+    if (moved)
+        SendLocal(window, WM_MOVE, 0, MAKELPARAM(clientX, clientY));
+    if (sized)
+        SendLocal(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+    SendLocal(window, WM_EXITSIZEMOVE, 0, 0);
+}
+
+void ReadNativeBounds(const WindowPtr& window)
+{
+    if (!window->sdl)
+        return;
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowPosition(window->sdl, &x, &y);
+    SDL_GetWindowSize(window->sdl, &w, &h);
+    std::lock_guard<std::recursive_mutex> guard(TableLock());
+    const RECT frame = FrameOf(window->style, window->exStyle, false);
+    window->rect = RECT {x - frame.left, y - frame.top, x + w + frame.right, y + h + frame.bottom};
+}
+
+void WindowEvent(const SDL_WindowEvent& event)
+{
+    WindowPtr window = FindBySdlId(event.windowID);
+    if (!window || window->destroying)
+        return;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+        InvalidateTree(window);
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        if (!window->foreign) {
+            const RECT client = ClientRectOf(*window);
+            ExternalBounds(window, event.data1, event.data2, client.right, client.bottom, true);
+        }
+        break;
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (!window->foreign) {
+            const POINT origin = ClientOriginOf(*window);
+            ExternalBounds(window, origin.x, origin.y, event.data1, event.data2, false);
+        }
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (!window->minimized) {
+            window->minimized = true;
+            SendLocal(window, WM_SIZE, SIZE_MINIMIZED, 0);
+        }
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        if (!window->maximized || window->minimized) {
+            window->minimized = false;
+            window->maximized = true;
+            ReadNativeBounds(window);
+            SyncPicture(*window);
+            InvalidateTree(window);
+            const RECT client = ClientRectOf(*window);
+            SendLocal(window, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(client.right, client.bottom));
+        }
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        if (window->minimized || window->maximized) {
+            window->minimized = false;
+            window->maximized = false;
+            ReadNativeBounds(window);
+            SyncPicture(*window);
+            InvalidateTree(window);
+            const RECT client = ClientRectOf(*window);
+            SendLocal(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+        }
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        ActivateWindow(window);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (ActiveTopLevel() == window->handle)
+            DeactivateProgram();
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        PostTo(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void TranslateSdlEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        WindowEvent(event.window);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        Key(event.key);
+        break;
+    case SDL_TEXTINPUT:
+        Text(event.text);
+        break;
+    case SDL_MOUSEMOTION:
+        MouseMotion(event.motion);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        MouseButton(event.button);
+        break;
+    case SDL_MOUSEWHEEL:
+        MouseWheel(event.wheel);
+        break;
+    case SDL_QUIT:
+        // The process was asked to end (a signal): every top-level window is asked to close.
+        for (auto& window : TopLevelWindows())
+            PostTo(window, WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void TranslateForeignEvents()
+{
+    for (const ForeignHost::Event& event : ForeignHost::Poll()) {
+        WindowPtr window = FindLocal(event.owner);
+        if (!window || window->destroying)
+            continue;
+        switch (event.kind) {
+        case ForeignHost::Event::ParentGone:
+            window->nativeGone = true;
+            PostTo(window, WM_CLOSE, 0, 0);
+            break;
+        case ForeignHost::Event::Exposed:
+            InvalidateTree(window);
+            break;
+        case ForeignHost::Event::ParentResized: {
+            // The preview fills its host: it takes the host's new size.
+            const POINT origin = ClientOriginOf(*window);
+            const int width = event.width - origin.x;
+            const int height = event.height - origin.y;
+            const RECT client = ClientRectOf(*window);
+            if (width > 0 && height > 0 && (width != client.right || height != client.bottom)) {
+                ExternalBounds(window, origin.x, origin.y, width, height, false);
+                if (window->foreign)
+                    window->foreign->SetBounds(origin.x, origin.y, width, height);
+            }
+            break;
+        }
+        }
+    }
+}
+
+} // namespace platform::user

@@ -1,0 +1,103 @@
+#include "platform/win32/user/Video.h"
+
+#include "platform/win32/user/ForeignHost.h"
+#include "platform/win32/user/MessageQueue.h"
+#include "platform/win32/user/SdlEvents.h"
+#include "platform/win32/user/WindowTable.h"
+
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+namespace platform::user {
+
+namespace {
+
+std::mutex g_startLock;
+std::atomic<bool> g_started {false};
+std::atomic<bool> g_ready {false};
+std::atomic<DWORD> g_videoThread {0};
+std::atomic<Uint32> g_wakeEvent {0};
+bool g_x11 = false;
+
+} // namespace
+
+bool EnsureVideo()
+{
+    {
+        std::lock_guard<std::mutex> guard(g_startLock);
+        if (!g_started) {
+            g_started = true;
+            g_videoThread = CurrentThreadId();
+            // Closing the last window is the program's business (WM_CLOSE), not a reason to quit.
+            SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+            // A click that activates a window is also a click in it, as on Windows.
+            SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+                g_ready = true;
+                const char* driver = SDL_GetCurrentVideoDriver();
+                g_x11 = driver && std::strcmp(driver, "x11") == 0;
+                g_wakeEvent = SDL_RegisterEvents(1);
+                // Posts from other threads to the video thread's queue wake its event wait.
+                CurrentQueue().SetWakeHook([] { WakeVideoThread(); });
+            }
+        }
+    }
+    return OnVideoThread() && g_ready;
+}
+
+bool OnVideoThread()
+{
+    return g_started && g_videoThread == CurrentThreadId();
+}
+
+bool VideoReady()
+{
+    return g_ready;
+}
+
+bool VideoIsX11()
+{
+    return g_ready && g_x11;
+}
+
+void PumpNative()
+{
+    if (!g_ready || !OnVideoThread())
+        return;
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (event.type != g_wakeEvent)
+            TranslateSdlEvent(event);
+    }
+    TranslateForeignEvents();
+}
+
+void WaitNative(int milliseconds)
+{
+    if (!g_ready || !OnVideoThread())
+        return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, milliseconds) && event.type != g_wakeEvent)
+        TranslateSdlEvent(event);
+}
+
+bool NativeNeedsPolling()
+{
+    return ForeignHost::AnyAlive();
+}
+
+void WakeVideoThread()
+{
+    if (!g_ready || g_wakeEvent == 0 || g_wakeEvent == static_cast<Uint32>(-1))
+        return;
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = g_wakeEvent;
+    SDL_PushEvent(&event);
+}
+
+} // namespace platform::user

@@ -1,0 +1,28 @@
+#pragma once
+// SDL video for the window layer. The first thread that makes a top-level window starts SDL's
+// video and becomes the video thread: it owns every native window and turns SDL's events into
+// messages while it takes messages from its queue. Without a usable video driver windows still
+// exist, get messages and have pictures; they are just not shown (the null backend).
+
+#include <cstdint>
+
+namespace platform::user {
+
+// Starts SDL video on the calling thread when no thread has yet; true when the calling thread is
+// the video thread and video works.
+bool EnsureVideo();
+bool OnVideoThread();
+bool VideoReady();
+// Whether SDL runs on an X11 display (foreign parent windows need one).
+bool VideoIsX11();
+
+// On the video thread: turns every pending SDL event (and foreign-window event) into messages.
+void PumpNative();
+// On the video thread: waits until an SDL event arrives or the time passes (milliseconds).
+void WaitNative(int milliseconds);
+// Whether some native events arrive outside SDL's queue (foreign windows), so waits must be short.
+bool NativeNeedsPolling();
+// From any thread: wakes the video thread out of WaitNative.
+void WakeVideoThread();
+
+} // namespace platform::user
