@@ -40,7 +40,7 @@ private:
     HandleTable() = default;
     mutable std::mutex m_mutex;
     std::unordered_map<uintptr_t, std::shared_ptr<GdiObject>> m_objects;
-    uintptr_t m_next = 0x10000;
+    uintptr_t m_next = 0x01000000; // apart from the window layer's cursor handles (0x10000-0x2FFFF)
 };
 
 template <class T>

@@ -3,7 +3,11 @@
 #include "platform/win32/gdi/Icon.h"
 #include "platform/win32/gdi/IconImage.h"
 
+#include "platform/win32/user/CursorImage.h"
+
 #include <wingdi.h>
+
+#include <vector>
 
 using namespace platform::gdi;
 
@@ -30,10 +34,44 @@ HICON CreateIconIndirect(PICONINFO info)
     return AddObject<HICON>(std::move(icon));
 }
 
+namespace {
+
+// The standard cursors and program icons of the window layer: a 32-bit colour bitmap and a mask
+// that is set where the picture is transparent.
+BOOL SharedCursorInfo(HICON icon, PICONINFO info)
+{
+    platform::CursorImage image;
+    if (!info || !platform::CursorImageOf(icon, &image) || image.width <= 0 || image.height <= 0)
+        return FALSE;
+    const size_t maskRow = size_t((image.width + 15) / 16) * 2; // rows of 1 bpp bitmaps are word aligned
+    std::vector<BYTE> mask(maskRow * size_t(image.height), 0);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if ((image.pixels[size_t(y) * size_t(image.width) + size_t(x)] >> 24) == 0)
+                mask[size_t(y) * maskRow + size_t(x / 8)] |= BYTE(0x80 >> (x % 8));
+    HBITMAP maskBitmap = CreateBitmap(image.width, image.height, 1, 1, mask.data());
+    HBITMAP colourBitmap = CreateBitmap(image.width, image.height, 1, 32, image.pixels.data());
+    if (!maskBitmap || !colourBitmap) {
+        DeleteObject(maskBitmap);
+        DeleteObject(colourBitmap);
+        return FALSE;
+    }
+    info->fIcon = image.isIcon ? TRUE : FALSE;
+    info->xHotspot = DWORD(image.hotspotX);
+    info->yHotspot = DWORD(image.hotspotY);
+    info->hbmMask = maskBitmap;
+    info->hbmColor = colourBitmap;
+    return TRUE;
+}
+
+} // namespace
+
 BOOL GetIconInfo(HICON icon, PICONINFO info)
 {
     auto source = Lookup<Icon>(icon);
-    if (!source || !info)
+    if (!source)
+        return SharedCursorInfo(icon, info);
+    if (!info)
         return FALSE;
     auto mask = source->mask->Copy();
     auto colour = source->colour ? source->colour->Copy() : nullptr;
@@ -49,8 +87,11 @@ BOOL GetIconInfo(HICON icon, PICONINFO info)
 
 BOOL DestroyIcon(HICON icon)
 {
-    if (!Lookup<Icon>(icon))
-        return FALSE;
+    if (!Lookup<Icon>(icon)) {
+        // The window layer's shared cursors and icons live as long as the program.
+        platform::CursorImage image;
+        return platform::CursorImageOf(icon, &image) ? TRUE : FALSE;
+    }
     HandleTable::Instance().Remove(icon);
     return TRUE;
 }

@@ -147,15 +147,6 @@ struct ACCEL {
 };
 typedef ACCEL* LPACCEL;
 
-struct ICONINFO {
-    BOOL fIcon;
-    DWORD xHotspot;
-    DWORD yHotspot;
-    HBITMAP hbmMask;
-    HBITMAP hbmColor;
-};
-typedef ICONINFO* PICONINFO;
-
 // ---- Window words, class words ----
 #define GWL_WNDPROC (-4)
 #define GWLP_WNDPROC (-4)
@@ -656,8 +647,7 @@ BOOL ClipCursor(const RECT* rect);
 BOOL GetClipCursor(LPRECT rect);
 BOOL GetCursorPos(LPPOINT point);
 BOOL SetCursorPos(int x, int y);
-BOOL DestroyCursor(HCURSOR cursor);
-BOOL DestroyIcon(HICON icon);
+// DestroyCursor, DestroyIcon, CreateIconIndirect and GetIconInfo: see wingdi.h.
 UINT GetCaretBlinkTime();
 UINT GetDoubleClickTime();
 

@@ -244,16 +244,6 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int, int, UINT)
     return nullptr;
 }
 
-BOOL DestroyCursor(HCURSOR)
-{
-    return TRUE; // shared cursors live as long as the program
-}
-
-BOOL DestroyIcon(HICON)
-{
-    return TRUE;
-}
-
 HCURSOR SetCursor(HCURSOR cursor)
 {
     CursorState& state = State();
