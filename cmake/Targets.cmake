@@ -41,7 +41,15 @@ function(tm_library name)
   endif()
 endfunction()
 
-# tm_test_suite(NAME DIR LABEL label [LIBS lib...] [ENV var=value...])
+# tm_test_environment(TARGET var=value...)
+# The variables a test program sets for itself when it starts (tests/support/TestMain.cpp), so they
+# hold whether it runs under CTest, by hand or under a debugger.
+function(tm_test_environment target)
+  string(REPLACE ";" "|" joined "${ARGN}")
+  target_compile_definitions(${target} PRIVATE "TM_TEST_ENVIRONMENT=\"${joined}\"")
+endfunction()
+
+# tm_test_suite(NAME DIR LABEL label [LIBS lib...] [ENV var=value...] [PROPS prop value...])
 # One GoogleTest program of every .cpp below tests/DIR, registered with CTest under LABEL.
 function(tm_test_suite name)
   cmake_parse_arguments(ARG "" "DIR;LABEL" "LIBS;ENV;PROPS" ${ARGN})
@@ -49,11 +57,12 @@ function(tm_test_suite name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} ${TM_TEST_MAIN})
   target_link_libraries(${name} PRIVATE tm_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+  tm_test_environment(${name} ${ARG_ENV})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${ARG_DIR}."
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${ARG_ENV}" ${ARG_PROPS})
+    PROPERTIES LABELS ${ARG_LABEL} ${ARG_PROPS})
 endfunction()

@@ -26,9 +26,33 @@ const std::string& TestHome()
 
 } // namespace tmtest
 
+namespace {
+
+// Applies the "name=value|name=value" list the build gives each test program.
+void ApplyBuildEnvironment()
+{
+#ifdef TM_TEST_ENVIRONMENT
+    const std::string list = TM_TEST_ENVIRONMENT;
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find('|', start);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string item = list.substr(start, end - start);
+        const size_t equals = item.find('=');
+        if (equals != std::string::npos && equals > 0)
+            setenv(item.substr(0, equals).c_str(), item.substr(equals + 1).c_str(), 1);
+        start = end + 1;
+    }
+#endif
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    ApplyBuildEnvironment();
 
     const bool keep = std::getenv("TM_KEEP_TEST_HOME") != nullptr;
     std::string home;

@@ -1,0 +1,4 @@
+#pragma once
+// D3DX 9 as the system code uses it.
+
+#include "d3dx9math.h"
