@@ -1,4 +1,32 @@
 #pragma once
+// The C runtime's low-level file calls. Paths are Windows-style ("\" or "/", each component
+// matched without regard to case when the exact name does not exist). Files are always binary.
+// A file created here gets permission 0666 less the umask whatever permission is asked for, so a
+// file created "for writing" stays readable by the next run.
 
 #include "windef.h"
 #include "winerror.h"
+
+#define _O_RDONLY 0x0000
+#define _O_WRONLY 0x0001
+#define _O_RDWR 0x0002
+#define _O_APPEND 0x0008
+#define _O_CREAT 0x0100
+#define _O_TRUNC 0x0200
+#define _O_EXCL 0x0400
+#define _O_TEXT 0x4000
+#define _O_BINARY 0x8000
+
+#define _S_IWRITE 0x0080
+#define _S_IREAD 0x0100
+
+// A descriptor, or -1 with errno set. Opening a folder fails (EACCES).
+int _open(const char* path, int flags, ...);
+// Bytes read (fewer only at the end of the file), or -1.
+int _read(int fd, void* buffer, unsigned int count);
+// Bytes written, or -1.
+int _write(int fd, const void* buffer, unsigned int count);
+// The new position from the start, or -1.
+long _lseek(int fd, long offset, int origin);
+long _tell(int fd);
+int _close(int fd);

@@ -2,6 +2,7 @@
 // The Windows interfaces as the system code uses them, offered by the platform layer on Linux.
 
 #include "commctrl.h"
+#include "commdlg.h"
 #include "crt.h"
 #include "crtrand.h"
 #include "errhandlingapi.h"

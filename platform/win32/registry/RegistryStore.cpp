@@ -1,0 +1,476 @@
+#include "platform/win32/registry/RegistryStore.h"
+
+#include <winerror.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+const char* const kHiveNames[2] = {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER"};
+
+char FoldAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// Empty when the user has no home folder to speak of.
+std::string StoreFolder()
+{
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome && configHome[0] == '/')
+        return std::string(configHome) + "/brinewave-tidemere";
+    std::string home;
+    const char* variable = std::getenv("HOME");
+    if (variable && variable[0] == '/') {
+        home = variable;
+    } else {
+        struct passwd entry;
+        struct passwd* found = nullptr;
+        char buffer[4096];
+        if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &found) == 0 && found && found->pw_dir
+            && found->pw_dir[0] == '/')
+            home = found->pw_dir;
+    }
+    return home.empty() ? std::string() : home + "/.config/brinewave-tidemere";
+}
+
+// ---- text form
+
+std::string Quote(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char escape[5];
+            std::snprintf(escape, sizeof(escape), "\\x%02x", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Reads a quoted string at text[i] (at the opening quote); i ends after the closing quote.
+bool Unquote(const std::string& text, size_t& i, std::string* out)
+{
+    if (i >= text.size() || text[i] != '"')
+        return false;
+    out->clear();
+    for (++i; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            ++i;
+            return true;
+        }
+        if (c != '\\') {
+            *out += c;
+            continue;
+        }
+        if (++i >= text.size())
+            return false;
+        if (text[i] == '\\' || text[i] == '"') {
+            *out += text[i];
+        } else if (text[i] == 'x' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0
+            && HexDigit(text[i + 2]) >= 0) {
+            *out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+std::string FormatValue(const RegistryValue& value)
+{
+    std::string line = value.name.empty() ? "@" : Quote(value.name);
+    line += '=';
+    const std::vector<BYTE>& data = value.data;
+    const bool oneZeroAtEnd = !data.empty() && data.back() == 0
+        && std::find(data.begin(), data.end() - 1, BYTE(0)) == data.end() - 1;
+    if (value.type == 1 && oneZeroAtEnd) {
+        line += "sz:" + Quote(std::string(data.begin(), data.end() - 1));
+    } else if (value.type == 4 && data.size() == 4) {
+        char text[16];
+        const DWORD number = data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<DWORD>(data[3]) << 24);
+        std::snprintf(text, sizeof(text), "dword:%08x", number);
+        line += text;
+    } else {
+        line += "hex(" + std::to_string(value.type) + "):";
+        for (size_t i = 0; i < data.size(); ++i) {
+            char text[4];
+            std::snprintf(text, sizeof(text), i ? ",%02x" : "%02x", data[i]);
+            line += text;
+        }
+    }
+    return line;
+}
+
+bool ParseValue(const std::string& line, RegistryValue* value)
+{
+    size_t i = 0;
+    if (line[0] == '@') {
+        value->name.clear();
+        i = 1;
+    } else if (!Unquote(line, i, &value->name) || value->name.empty()) {
+        return false;
+    }
+    if (i >= line.size() || line[i] != '=')
+        return false;
+    const std::string form = line.substr(i + 1);
+    value->data.clear();
+    if (form.compare(0, 3, "sz:") == 0) {
+        size_t j = 3;
+        std::string text;
+        if (!Unquote(form, j, &text) || j != form.size())
+            return false;
+        value->type = 1;
+        value->data.assign(text.begin(), text.end());
+        value->data.push_back(0);
+        return true;
+    }
+    if (form.compare(0, 6, "dword:") == 0) {
+        if (form.size() != 14)
+            return false;
+        DWORD number = 0;
+        for (size_t j = 6; j < 14; ++j) {
+            const int digit = HexDigit(form[j]);
+            if (digit < 0)
+                return false;
+            number = number * 16 + static_cast<DWORD>(digit);
+        }
+        value->type = 4;
+        for (int k = 0; k < 4; ++k)
+            value->data.push_back(static_cast<BYTE>(number >> (8 * k)));
+        return true;
+    }
+    if (form.compare(0, 4, "hex(") == 0) {
+        const size_t close = form.find("):");
+        if (close == std::string::npos || close == 4)
+            return false;
+        unsigned long long type = 0;
+        for (size_t j = 4; j < close; ++j) {
+            if (form[j] < '0' || form[j] > '9'
+                || (type = type * 10 + static_cast<unsigned>(form[j] - '0')) > 0xFFFFFFFFULL)
+                return false;
+        }
+        value->type = static_cast<DWORD>(type);
+        const std::string bytes = form.substr(close + 2);
+        // Two hex digits per byte, separated by commas.
+        for (size_t j = 0; j < bytes.size(); j += 3) {
+            if (j + 2 > bytes.size() || HexDigit(bytes[j]) < 0 || HexDigit(bytes[j + 1]) < 0)
+                return false;
+            if (j + 2 < bytes.size() && (bytes[j + 2] != ',' || j + 3 == bytes.size()))
+                return false;
+            value->data.push_back(static_cast<BYTE>(HexDigit(bytes[j]) * 16 + HexDigit(bytes[j + 1])));
+        }
+        return true;
+    }
+    return false;
+}
+
+// ---- the file, the lock and the process-wide mutex
+
+std::mutex g_mutex; // one user of the store at a time inside this process
+
+int OpenLock(const std::string& folder, bool create)
+{
+    const std::string path = folder + "/registry.lock";
+    return ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+}
+
+bool MakeFolders(const std::string& folder)
+{
+    // The folder and its parents, private to the user as the XDG rules ask for new folders.
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = slash == std::string::npos ? folder : folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+// 0 with text filled (empty for a missing file), else ERROR_CANTREAD.
+LONG ReadStoreFile(const std::string& path, std::string* text)
+{
+    text->clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? ERROR_SUCCESS : ERROR_CANTREAD;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return ERROR_CANTREAD;
+        }
+        if (got == 0)
+            break;
+        text->append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return ERROR_SUCCESS;
+}
+
+LONG WriteStoreFile(const std::string& path, const std::string& text)
+{
+    const std::string temporary = path + ".new." + std::to_string(getpid());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return ERROR_CANTWRITE;
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < text.size()) {
+        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        ok = put > 0;
+        if (ok)
+            done += static_cast<size_t>(put);
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return ERROR_CANTWRITE;
+    }
+    const std::string folder = path.substr(0, path.find_last_of('/'));
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        fsync(folderFd);
+        ::close(folderFd);
+    }
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+std::string RegistryStorePath()
+{
+    return StoreFolder() + "/registry";
+}
+
+std::string RegistryStore::Normalize(const std::string& path)
+{
+    std::string result;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('\\', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > start) {
+            if (!result.empty())
+                result += '\\';
+            result.append(path, start, end - start);
+        }
+        start = end + 1;
+    }
+    return result;
+}
+
+std::string RegistryStore::Fold(const std::string& path)
+{
+    std::string result = Normalize(path);
+    for (char& c : result)
+        c = FoldAscii(c);
+    return result;
+}
+
+RegistryKeyData* RegistryStore::FindKey(Hive hive, const std::string& path)
+{
+    auto& keys = m_keys[static_cast<int>(hive)];
+    const std::string folded = Fold(path);
+    auto it = keys.find(folded);
+    if (it != keys.end())
+        return &it->second;
+    if (folded.empty()) {
+        RegistryKeyData& root = keys[folded]; // the hive's root always exists
+        return &root;
+    }
+    return nullptr;
+}
+
+RegistryKeyData& RegistryStore::CreateKey(Hive hive, const std::string& path, bool* created)
+{
+    auto& keys = m_keys[static_cast<int>(hive)];
+    const std::string normal = Normalize(path);
+    bool isNew = false;
+    RegistryKeyData* key = nullptr;
+    // Every key on the way, so that each one is listed (and kept) on its own.
+    for (size_t end = 0;;) {
+        end = normal.find('\\', end);
+        const std::string prefix = end == std::string::npos ? normal : normal.substr(0, end);
+        const std::string folded = Fold(prefix);
+        auto it = keys.find(folded);
+        isNew = it == keys.end();
+        if (isNew)
+            it = keys.emplace(folded, RegistryKeyData {prefix, {}}).first;
+        key = &it->second;
+        if (end == std::string::npos)
+            break;
+        ++end;
+    }
+    if (created)
+        *created = isNew;
+    return *key;
+}
+
+RegistryValue* RegistryStore::FindValue(RegistryKeyData& key, const char* name)
+{
+    const std::string wanted = name ? name : "";
+    for (RegistryValue& value : key.values) {
+        if (EqualIgnoringCase(value.name, wanted))
+            return &value;
+    }
+    return nullptr;
+}
+
+bool RegistryStore::Parse(const std::string& text)
+{
+    RegistryStore parsed;
+    RegistryKeyData* current = nullptr;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line[0] == '[') {
+            const size_t close = line.find_last_of(']');
+            if (close == std::string::npos || close + 1 != line.size())
+                return false;
+            const std::string full = line.substr(1, close - 1);
+            const size_t slash = full.find('\\');
+            const std::string hiveName = full.substr(0, slash);
+            int hive = -1;
+            for (int h = 0; h < 2; ++h) {
+                if (hiveName == kHiveNames[h])
+                    hive = h;
+            }
+            if (hive < 0)
+                return false;
+            const std::string path = slash == std::string::npos ? std::string() : full.substr(slash + 1);
+            current = path.empty() ? parsed.FindKey(static_cast<Hive>(hive), path)
+                                   : &parsed.CreateKey(static_cast<Hive>(hive), path, nullptr);
+            continue;
+        }
+        RegistryValue value;
+        if (!current || !ParseValue(line, &value))
+            return false;
+        if (RegistryValue* existing = FindValue(*current, value.name.c_str()))
+            *existing = value;
+        else
+            current->values.push_back(value);
+    }
+    *this = parsed;
+    return true;
+}
+
+std::string RegistryStore::Serialize() const
+{
+    std::string text = "; Registry store of Brinewave Tidemere. Written by the program: edit with care.\n";
+    for (int hive = 0; hive < 2; ++hive) {
+        for (const auto& entry : m_keys[hive]) {
+            const RegistryKeyData& key = entry.second;
+            if (key.path.empty() && key.values.empty())
+                continue;
+            text += "\n[";
+            text += kHiveNames[hive];
+            if (!key.path.empty())
+                text += "\\" + key.path;
+            text += "]\n";
+            for (const RegistryValue& value : key.values)
+                text += FormatValue(value) + "\n";
+        }
+    }
+    return text;
+}
+
+LONG UseRegistryStore(bool forWriting, const std::function<LONG(RegistryStore& store, bool& changed)>& change)
+{
+    std::lock_guard<std::mutex> processLock(g_mutex);
+    const std::string folder = StoreFolder();
+    if (folder.empty())
+        return forWriting ? ERROR_CANTWRITE : ERROR_CANTREAD;
+    const std::string path = folder + "/registry";
+    if (forWriting && !MakeFolders(folder))
+        return ERROR_CANTWRITE;
+    const int lockFd = OpenLock(folder, forWriting);
+    if (lockFd < 0 && forWriting)
+        return ERROR_CANTWRITE;
+    if (lockFd >= 0) {
+        while (flock(lockFd, forWriting ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) { }
+    }
+    struct Unlock {
+        int fd;
+        ~Unlock()
+        {
+            if (fd >= 0)
+                ::close(fd); // closing drops the lock
+        }
+    } unlock {lockFd};
+
+    std::string text;
+    LONG status = ReadStoreFile(path, &text);
+    if (status != ERROR_SUCCESS)
+        return status;
+    RegistryStore store;
+    if (!store.Parse(text))
+        return ERROR_BADDB;
+    bool changed = false;
+    status = change(store, changed);
+    if (changed && forWriting) {
+        const LONG written = WriteStoreFile(path, store.Serialize());
+        if (written != ERROR_SUCCESS)
+            return written;
+    }
+    return status;
+}
+
+} // namespace platform

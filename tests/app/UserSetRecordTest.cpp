@@ -1,0 +1,289 @@
+#include "app/UserSetRecord.h"
+
+#include "platform/win32/HostPath.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+class UserSetTest : public ::testing::Test {
+protected:
+    void SetUp() override { Use(1024, 768); }
+    void TearDown() override { SetUserSetSources(UserSetSources()); }
+
+    void Use(int width, int height)
+    {
+        UserSetSources sources;
+        sources.screenSize = [width, height](int* w, int* h) {
+            *w = width;
+            *h = height;
+        };
+        sources.tankIds = [](int32_t ids[24]) {
+            for (int i = 0; i < 24; ++i)
+                ids[i] = i < 3 ? 1100 + 100 * i : 0;
+        };
+        const std::string folder = platform::WindowsPath(dir.path()) + "\\";
+        sources.dataFolder = [folder] { return folder; };
+        SetUserSetSources(sources);
+    }
+
+    std::string Path() const { return platform::WindowsPath(dir.path()) + "\\UserSet"; }
+    std::string HostFile() const { return dir.file("UserSet"); }
+    std::string FileBytes() const
+    {
+        std::string bytes;
+        tmtest::ReadFile(HostFile(), &bytes);
+        return bytes;
+    }
+    static uint32_t At(const void* image, size_t offset)
+    {
+        uint32_t value;
+        std::memcpy(&value, static_cast<const uint8_t*>(image) + offset, 4);
+        return value;
+    }
+    // A record image saved with a window rectangle and a count of chosen ids.
+    void WriteRecord(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t count = 0)
+    {
+        UserSetRecord record;
+        record.Reset();
+        record.windowX = x;
+        record.windowY = y;
+        record.windowWidth = width;
+        record.windowHeight = height;
+        record.chosenCount = count;
+        ASSERT_TRUE(tmtest::WriteFile(
+            HostFile(), std::string(reinterpret_cast<const char*>(&record), sizeof(record))));
+    }
+
+    tmtest::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(UserSetTest, DefaultsAtTheirOffsets)
+{
+    UserSetRecord record;
+    record.Reset();
+    const struct {
+        size_t offset;
+        uint32_t value;
+    } fields[] = {
+        {0x000, 0x2002024C},
+        {0x004, 0},
+        {0x008, 0},
+        {0x01C, 20},
+        {0x024, 10},
+        {0x028, 100},
+        {0x040, 1},
+        {0x044, 0},
+        {0x048, 20},
+        {0x04C, 112},
+        {0x050, 134},
+        {0x054, 800},
+        {0x058, 500},
+        {0x05C, 2},
+        {0x060, 0},
+        {0x064, 0},
+        {0x070, 100},
+        {0x07C, 100},
+        {0x120, 1100},
+        {0x124, 1200},
+        {0x128, 1300},
+        {0x12C, 0},
+        {0x380, 1100},
+        {0x388, 50},
+        {0x394, 100},
+        {0x398, 0},
+        {0x3B4, 0x004E6428},
+        {0x3B8, 0},
+        {0x3FC, 0x001F48B7},
+        {0x40C, 1},
+        {0x410, 40},
+        {0x624, 0},
+    };
+    for (const auto& field : fields)
+        EXPECT_EQ(At(&record, field.offset), field.value) << "offset 0x" << std::hex << field.offset;
+    EXPECT_STREQ(reinterpret_cast<const char*>(&record) + 0x41C, "Media\\Sand.kmf");
+    EXPECT_STREQ(reinterpret_cast<const char*>(&record) + 0x520, "Media\\Rock01.kmf");
+
+    Use(799, 499); // halving of a negative difference rounds down
+    record.Reset();
+    EXPECT_EQ(record.windowX, -1);
+    EXPECT_EQ(record.windowY, -1);
+}
+
+TEST_F(UserSetTest, MissingFileGetsTheDefaultsAtOnce)
+{
+    Use(640, 480);
+    UserSetRecord record;
+    EXPECT_EQ(record.Load(nullptr), UserSetLoad::Missing) << "a null path is the data folder's UserSet";
+    const std::string bytes = FileBytes();
+    ASSERT_EQ(bytes.size(), UserSetRecord::kSize);
+    EXPECT_EQ(static_cast<int32_t>(At(bytes.data(), 0x04C)), -80) << "saved before the window check";
+    EXPECT_EQ(record.windowX, 0);
+    EXPECT_EQ(record.windowY, 0);
+    EXPECT_EQ(record.windowWidth, 800);
+    EXPECT_EQ(record.flags1, 0x2002024Cu);
+}
+
+TEST_F(UserSetTest, WrongSizeLoadsDefaultsAndLeavesTheFileUntilTheNextSave)
+{
+    for (size_t size : {UserSetRecord::kSize - 1, UserSetRecord::kSize + 1}) {
+        SCOPED_TRACE(size);
+        const std::string odd(size, '\x7F');
+        ASSERT_TRUE(tmtest::WriteFile(HostFile(), odd));
+        UserSetRecord record;
+        EXPECT_EQ(record.Load(Path().c_str()), UserSetLoad::WrongSize);
+        EXPECT_EQ(record.flags1, 0x2002024Cu);
+        EXPECT_EQ(FileBytes(), odd);
+        EXPECT_TRUE(record.Save(Path().c_str()));
+        EXPECT_EQ(FileBytes().size(), UserSetRecord::kSize);
+    }
+}
+
+TEST_F(UserSetTest, WindowRectangleIsCheckedAgainstTheScreen)
+{
+    const struct {
+        int32_t x, y, width, height;
+        int32_t expectX, expectY, expectWidth, expectHeight;
+    } cases[] = {
+        {10, 20, 640, 480, 10, 20, 640, 480},
+        {-5, -7, 640, 480, 0, 0, 640, 480},
+        {10, 20, 319, 480, 10, 20, 800, 500},
+        {10, 20, 320, 480, 10, 20, 320, 480},
+        {10, 20, 640, 199, 10, 20, 800, 500},
+        {10, 20, 640, 200, 10, 20, 640, 200},
+        {10, 20, 1025, 480, 10, 20, 800, 500},
+        {0, 0, 1024, 768, 0, 0, 1024, 768},
+        {1024, 20, 640, 480, 1024, 20, 800, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height);
+        WriteRecord(c.x, c.y, c.width, c.height);
+        UserSetRecord record;
+        ASSERT_EQ(record.Load(Path().c_str()), UserSetLoad::Loaded);
+        EXPECT_EQ(record.windowX, c.expectX);
+        EXPECT_EQ(record.windowY, c.expectY);
+        EXPECT_EQ(record.windowWidth, c.expectWidth);
+        EXPECT_EQ(record.windowHeight, c.expectHeight);
+    }
+}
+
+TEST_F(UserSetTest, SavedRecordIsTheNextRunsMemoryImage)
+{
+    UserSetRecord saved;
+    std::mt19937 random(9);
+    auto* bytes = reinterpret_cast<uint8_t*>(&saved);
+    for (size_t i = 0; i < sizeof(saved); ++i)
+        bytes[i] = static_cast<uint8_t>(random());
+    saved.chosenCount = 17;
+    saved.windowX = 5;
+    saved.windowY = 6;
+    saved.windowWidth = 700;
+    saved.windowHeight = 400;
+    ASSERT_TRUE(saved.Save(Path().c_str()));
+    EXPECT_EQ(FileBytes(), std::string(reinterpret_cast<const char*>(&saved), sizeof(saved)));
+    EXPECT_FALSE(std::filesystem::exists(HostFile() + ".new"));
+
+    UserSetRecord loaded;
+    ASSERT_EQ(loaded.Load(Path().c_str()), UserSetLoad::Loaded);
+    EXPECT_EQ(std::memcmp(&loaded, &saved, sizeof(saved)), 0);
+}
+
+TEST_F(UserSetTest, ChosenCountNeverPassesTheArray)
+{
+    WriteRecord(0, 0, 800, 500, 5000);
+    UserSetRecord record;
+    ASSERT_EQ(record.Load(Path().c_str()), UserSetLoad::Loaded);
+    EXPECT_EQ(record.chosenCount, 128u);
+    record.chosenCount = 0xFFFFFFFF;
+    EXPECT_EQ(record.ChosenCount(), 128u);
+    record.chosenCount = 3;
+    EXPECT_EQ(record.ChosenCount(), 3u);
+}
+
+TEST_F(UserSetTest, AnUnreadableFileIsNeverOverwritten)
+{
+    // A socket where the file should be: it is there, no one (root included) can open it, and a
+    // rename could replace it.
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(HostFile().size(), sizeof(address.sun_path));
+    std::strcpy(address.sun_path, HostFile().c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+    UserSetRecord record;
+    EXPECT_EQ(record.Load(Path().c_str()), UserSetLoad::Unreadable);
+    EXPECT_EQ(record.flags1, 0x2002024Cu) << "the run goes on with the defaults";
+    EXPECT_FALSE(record.Save(Path().c_str())) << "the shut-down save must not replace it either";
+    EXPECT_TRUE(std::filesystem::is_socket(HostFile()));
+    EXPECT_FALSE(std::filesystem::exists(HostFile() + ".new"));
+    close(listener);
+}
+
+TEST_F(UserSetTest, AFileWithoutReadPermissionIsKept)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    WriteRecord(1, 2, 640, 480);
+    const std::string before = FileBytes();
+    chmod(HostFile().c_str(), 0);
+    UserSetRecord record;
+    EXPECT_EQ(record.Load(Path().c_str()), UserSetLoad::Unreadable);
+    EXPECT_FALSE(record.Save(Path().c_str()));
+    chmod(HostFile().c_str(), 0644);
+    EXPECT_EQ(FileBytes(), before);
+}
+
+TEST_F(UserSetTest, AFailedSaveLeavesTheOldFileWhole)
+{
+    WriteRecord(1, 2, 640, 480);
+    const std::string before = FileBytes();
+    std::filesystem::create_directories(HostFile() + ".new"); // the new file cannot be made
+    UserSetRecord record;
+    record.Reset();
+    EXPECT_FALSE(record.Save(Path().c_str()));
+    EXPECT_EQ(FileBytes(), before);
+}
+
+TEST_F(UserSetTest, FlagAndTankQueries)
+{
+    UserSetRecord record;
+    record.flags1 = 0x48;
+    record.flags2 = 0x1;
+    EXPECT_FALSE(record.LacksFlags(0x40, 0));
+    EXPECT_FALSE(record.LacksFlags(0x48, 0x1));
+    EXPECT_TRUE(record.LacksFlags(0x41, 0));
+    EXPECT_TRUE(record.LacksFlags(0, 0x2));
+    EXPECT_FALSE(record.LacksFlags(0, 0));
+
+    record.tankIds[2] = 2301;
+    record.tankIds[20] = 2301;
+    EXPECT_EQ(record.FindFish(2301), 20) << "searched from the last slot";
+    EXPECT_EQ(record.FindFish(0), 23);
+    EXPECT_EQ(record.FindFish(9999), -1);
+}
+
+TEST_F(UserSetTest, GlobalRecordAndFreeFunctions)
+{
+    ASSERT_NE(g_UserSet, nullptr);
+    ResetUserSettings();
+    EXPECT_EQ(g_UserSet->selectedId, 1100);
+    g_UserSet->volume = 64;
+    ASSERT_TRUE(SaveUserSettings(nullptr));
+    g_UserSet->volume = 0;
+    EXPECT_EQ(LoadUserSettings(nullptr), UserSetLoad::Loaded);
+    EXPECT_EQ(g_UserSet->volume, 64u);
+}
