@@ -28,7 +28,9 @@ const std::string& TestHome()
 
 namespace {
 
-// Applies the "name=value|name=value" list the build gives each test program.
+// Applies the "name=value|name=value" list the build gives each test program. A variable the
+// caller already set is kept (a test may start this program again with settings of its own),
+// unless the item starts with "!".
 void ApplyBuildEnvironment()
 {
 #ifdef TM_TEST_ENVIRONMENT
@@ -38,10 +40,13 @@ void ApplyBuildEnvironment()
         size_t end = list.find('|', start);
         if (end == std::string::npos)
             end = list.size();
-        const std::string item = list.substr(start, end - start);
+        std::string item = list.substr(start, end - start);
+        const bool force = !item.empty() && item[0] == '!';
+        if (force)
+            item.erase(0, 1);
         const size_t equals = item.find('=');
         if (equals != std::string::npos && equals > 0)
-            setenv(item.substr(0, equals).c_str(), item.substr(equals + 1).c_str(), 1);
+            setenv(item.substr(0, equals).c_str(), item.substr(equals + 1).c_str(), force ? 1 : 0);
         start = end + 1;
     }
 #endif

@@ -3,15 +3,15 @@
 // Numeric values are the documented Windows ones: the program relies on message numbers, styles,
 // virtual keys and the packing of wParam/lParam.
 
+#include "libloaderapi.h"
+#include "winbase.h"
 #include "windef.h"
 #include "winerror.h"
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
 
-#define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 #define MAKEINTRESOURCE(i) MAKEINTRESOURCEA(i)
-#define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
 #define MAKELRESULT(l, h) ((LRESULT)(DWORD)MAKELONG(l, h))
@@ -650,17 +650,6 @@ BOOL SetCursorPos(int x, int y);
 // DestroyCursor, DestroyIcon, CreateIconIndirect and GetIconInfo: see wingdi.h.
 UINT GetCaretBlinkTime();
 UINT GetDoubleClickTime();
-
-// ---- Movable memory blocks (what the clipboard takes and hands out) ----
-#define GMEM_FIXED 0x0000
-#define GMEM_MOVEABLE 0x0002
-#define GMEM_ZEROINIT 0x0040
-#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
-HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
-LPVOID GlobalLock(HGLOBAL memory);
-BOOL GlobalUnlock(HGLOBAL memory);
-SIZE_T GlobalSize(HGLOBAL memory);
-HGLOBAL GlobalFree(HGLOBAL memory);
 
 // ---- Clipboard (text only) ----
 BOOL OpenClipboard(HWND owner);
