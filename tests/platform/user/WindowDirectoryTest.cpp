@@ -39,6 +39,8 @@ LRESULT CALLBACK PeerProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_APP + 8:
         g_gotPosted = true;
         return 0;
+    case WM_APP + 9:
+        return g_gotPosted ? 1 : 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -185,6 +187,14 @@ TEST(WindowDirectory, AnotherProgramsWindowIsFoundAndAnswers)
     GetWindowTextA(found, text, sizeof(text));
     EXPECT_STREQ(text, kTitle);
     EXPECT_TRUE(PostMessageA(found, WM_APP + 8, 0, 0));
+    // A posted message arrives some time later; sent ones may overtake it, as on Windows.
+    bool delivered = false;
+    for (int i = 0; i < 500 && !delivered; ++i) {
+        delivered = SendMessageA(found, WM_APP + 9, 0, 0) == 1;
+        if (!delivered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(delivered);
     EXPECT_TRUE(BringWindowToTop(found));
     EXPECT_TRUE(SetForegroundWindow(found));
 
