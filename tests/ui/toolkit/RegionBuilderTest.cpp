@@ -1,0 +1,115 @@
+// Window shapes from mask pictures and the region cache file.
+
+#include "ui/toolkit/RegionBuilder.h"
+#include "engine/io/DataStream.h"
+#include "tests/support/TempDir.h"
+#include "ui/toolkit/DibBlock.h"
+#include "ui/toolkit/DibImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const COLORREF kKey = RGB(255, 0, 255);
+
+// A 24-bit mask whose rows from the top are strings: 'K' is the key colour, anything else not.
+void MakeMask(DibImage& image, const std::vector<std::string>& rows, bool topDown, int bits = 24)
+{
+    const int height = int(rows.size()), width = int(rows[0].size());
+    ASSERT_TRUE(image.Create(width, topDown ? -height : height, bits));
+    DibLock lock(image.Block());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = lock.RowFromTop(y) + x * (bits / 8);
+            const bool key = rows[size_t(y)][size_t(x)] == 'K';
+            p[0] = key ? 255 : 10; // blue
+            p[1] = key ? 0 : 20;
+            p[2] = key ? 255 : 30; // red
+        }
+}
+
+std::vector<RECT> RectsOf(HRGN region)
+{
+    const DWORD size = GetRegionData(region, 0, nullptr);
+    std::vector<uint8_t> data(size);
+    if (size == 0 || GetRegionData(region, size, reinterpret_cast<RGNDATA*>(data.data())) == 0)
+        return {};
+    RGNDATAHEADER header;
+    std::memcpy(&header, data.data(), sizeof(header));
+    std::vector<RECT> rects(header.nCount);
+    std::memcpy(rects.data(), data.data() + sizeof(header), rects.size() * sizeof(RECT));
+    return rects;
+}
+
+} // namespace
+
+// Found by the comparison of RECT vectors.
+static bool operator==(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST(RegionBuilder, MaskRunsBecomeTheRegion)
+{
+    const std::vector<std::string> mask = {"K..K", "....", ".K.K"};
+    const std::vector<RECT> expected = {{1, 0, 3, 1}, {0, 1, 4, 2}, {0, 2, 1, 3}, {2, 2, 3, 3}};
+    for (bool topDown : {false, true}) {
+        SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+        DibImage image;
+        MakeMask(image, mask, topDown);
+        RegionBuilder builder;
+        ASSERT_TRUE(builder.FromMask(image, kKey));
+        EXPECT_EQ(expected, RectsOf(builder.Region()));
+    }
+
+    RegionBuilder builder;
+    DibImage allKey, deep;
+    MakeMask(allKey, {"KK", "KK"}, false);
+    EXPECT_FALSE(builder.FromMask(allKey, kKey));
+    MakeMask(deep, {"..", ".."}, false, 32);
+    EXPECT_FALSE(builder.FromMask(deep, kKey));
+    EXPECT_EQ(nullptr, builder.Region());
+}
+
+TEST(RegionBuilder, CacheFileRoundTrip)
+{
+    // 10 000 rows whose runs shift left and right, so no two rows merge: 10 000 rectangles, more
+    // than one read of the cache can take at once.
+    std::vector<std::string> large;
+    for (int y = 0; y < 10000; ++y)
+        large.push_back(y % 2 ? "K...K" : "...KK");
+    const std::vector<std::vector<std::string>> masks = {{"K..K", "....", ".K.K"}, large};
+    tmtest::TempDir dir;
+    for (const auto& mask : masks) {
+        SCOPED_TRACE(testing::Message() << mask.size() << " rows");
+        DibImage image;
+        MakeMask(image, mask, false);
+        RegionBuilder built;
+        ASSERT_TRUE(built.FromMask(image, kKey));
+        const std::vector<RECT> rects = RectsOf(built.Region());
+        ASSERT_EQ(mask.size() == 3 ? 4u : 10000u, rects.size());
+
+        const std::string path = dir.file("Layout.rgn");
+        ASSERT_TRUE(built.SaveCache(path.c_str()));
+        std::string file;
+        ASSERT_TRUE(tmtest::ReadFile(path, &file));
+        const uint32_t dataSize = GetRegionData(built.Region(), 0, nullptr);
+        uint32_t length;
+        std::memcpy(&length, file.data(), 4);
+        EXPECT_EQ(dataSize + 36, length);
+        ASSERT_EQ(4 + length, file.size());
+        EXPECT_EQ(std::string(36, '\0'), file.substr(file.size() - 36));
+
+        RegionBuilder loaded;
+        ASSERT_TRUE(loaded.LoadCache(path.c_str(), DataStream::ModeFile, nullptr));
+        EXPECT_EQ(rects, RectsOf(loaded.Region()));
+    }
+
+    RegionBuilder empty;
+    EXPECT_FALSE(empty.SaveCache(dir.file("none.rgn").c_str()));
+    EXPECT_FALSE(empty.LoadCache(dir.file("none.rgn").c_str(), DataStream::ModeFile, nullptr));
+}
