@@ -30,7 +30,8 @@ bool Before(const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b)
 
 bool Same(const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b)
 {
-    return a.Width == b.Width && a.Height == b.Height && a.Format == b.Format && a.RefreshRate == b.RefreshRate;
+    return a.Width == b.Width && a.Height == b.Height && a.Format == b.Format
+        && a.RefreshRate == b.RefreshRate;
 }
 
 } // namespace
@@ -68,7 +69,8 @@ std::vector<AdapterInfo> EnumerateAdapters()
     std::vector<AdapterInfo> adapters;
     if (!OpenVideo())
         return adapters;
-    const bool offscreen = std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "offscreen") == 0;
+    const bool offscreen
+        = std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "offscreen") == 0;
     const int displays = SDL_GetNumVideoDisplays();
     for (int display = 0; display < displays; ++display) {
         AdapterInfo adapter;
@@ -94,12 +96,14 @@ std::vector<AdapterInfo> EnumerateAdapters()
                 {1280, 1024}, {1600, 900}, {1920, 1080}, {1920, 1200}, {2560, 1440}};
             for (const auto& size : kCommon) {
                 if (size[0] <= adapter.desktop.Width && size[1] <= adapter.desktop.Height)
-                    adapter.modes.push_back({size[0], size[1], adapter.desktop.RefreshRate, adapter.desktop.Format});
+                    adapter.modes.push_back(
+                        {size[0], size[1], adapter.desktop.RefreshRate, adapter.desktop.Format});
             }
         }
         adapter.modes.push_back(adapter.desktop);
         std::sort(adapter.modes.begin(), adapter.modes.end(), Before);
-        adapter.modes.erase(std::unique(adapter.modes.begin(), adapter.modes.end(), Same), adapter.modes.end());
+        adapter.modes.erase(
+            std::unique(adapter.modes.begin(), adapter.modes.end(), Same), adapter.modes.end());
         adapters.push_back(std::move(adapter));
     }
     return adapters;

@@ -2,8 +2,8 @@
 
 #include "platform/d3d9/Device9.h"
 #include "platform/d3d9/FormatInfo.h"
-#include "platform/d3d9/SurfaceAccess.h"
 #include "platform/d3d9/Surface9.h"
+#include "platform/d3d9/SurfaceAccess.h"
 
 namespace platform::d3d9 {
 
@@ -49,7 +49,8 @@ bool ReadSurfacePixels(IDirect3DSurface9* surface, std::vector<uint8_t>* pixels,
         return false;
     *pitch = RowPitch(ours->Format(), ours->Width());
     if (ours->HasMemory()) {
-        pixels->assign(ours->Bits(), ours->Bits() + static_cast<size_t>(*pitch) * RowCount(ours->Format(), ours->Height()));
+        pixels->assign(ours->Bits(),
+            ours->Bits() + static_cast<size_t>(*pitch) * RowCount(ours->Format(), ours->Height()));
         return true;
     }
     RenderBackend* gpu = ours->OwnerDevice()->Gpu();

@@ -2,9 +2,9 @@
 
 #include "platform/d3d9/Device9.h"
 
-#include "platform/d3d9/Direct3D9.h"
 #include "platform/d3d9/DeviceCaps.h"
 #include "platform/d3d9/DeviceChild.h"
+#include "platform/d3d9/Direct3D9.h"
 #include "platform/d3d9/FormatInfo.h"
 #include "platform/d3d9/StateBlock9.h"
 #include "platform/d3d9/Surface9.h"
@@ -73,12 +73,9 @@ HRESULT Device9::Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focu
 }
 
 Device9::Device9(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags)
-    : m_d3d(d3d)
-    , m_adapter(adapter)
-    , m_type(type)
-    , m_focusWindow(focusWindow)
-    , m_behaviorFlags(behaviorFlags)
-    , m_softwareVertexProcessing((behaviorFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) != 0)
+    : m_d3d(d3d), m_adapter(adapter), m_type(type), m_focusWindow(focusWindow),
+      m_behaviorFlags(behaviorFlags),
+      m_softwareVertexProcessing((behaviorFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) != 0)
 {
     m_d3d->AddRef();
     FillCaps(*QueryRenderer(), type, adapter, &m_caps);
@@ -152,7 +149,8 @@ std::vector<std::string> Device9::LiveObjects() const
     }
     for (const Surface9* surface : {m_backBuffer, m_autoDepthStencil}) {
         if (surface && surface->PublicRefs() > 0)
-            lines.push_back(surface->Describe() + " (" + std::to_string(surface->PublicRefs()) + " references)");
+            lines.push_back(
+                surface->Describe() + " (" + std::to_string(surface->PublicRefs()) + " references)");
     }
     return lines;
 }
@@ -191,8 +189,8 @@ HRESULT Device9::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params)
     } else {
         // Full screen: a mode the adapter offers, in a back-buffer format that goes with it.
         D3DFORMAT displayFormat = p.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_X8R8G8B8
-            : p.BackBufferFormat == D3DFMT_A1R5G5B5                    ? D3DFMT_X1R5G5B5
-                                                                       : p.BackBufferFormat;
+            : p.BackBufferFormat == D3DFMT_A1R5G5B5                     ? D3DFMT_X1R5G5B5
+                                                                        : p.BackBufferFormat;
         if (!FormatSupports(p.BackBufferFormat, kUseBackBuffer)
             || !m_d3d->OffersMode(m_adapter, p.BackBufferWidth, p.BackBufferHeight, displayFormat,
                 p.FullScreen_RefreshRateInHz))
@@ -206,8 +204,9 @@ HRESULT Device9::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params)
     m_params = p;
     *params = p;
     DestroyImplicitSurfaces();
-    m_backBuffer = new Surface9(this, Surface9::Role::BackBuffer, DeviceChild::Kind::Contained, p.BackBufferWidth,
-        p.BackBufferHeight, p.BackBufferFormat, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET, D3DMULTISAMPLE_NONE);
+    m_backBuffer = new Surface9(this, Surface9::Role::BackBuffer, DeviceChild::Kind::Contained,
+        p.BackBufferWidth, p.BackBufferHeight, p.BackBufferFormat, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET,
+        D3DMULTISAMPLE_NONE);
     if (p.EnableAutoDepthStencil) {
         m_autoDepthStencil = new Surface9(this, Surface9::Role::DepthStencil, DeviceChild::Kind::Contained,
             p.BackBufferWidth, p.BackBufferHeight, p.AutoDepthStencilFormat, D3DPOOL_DEFAULT,
@@ -370,7 +369,8 @@ HRESULT Device9::Present(const RECT*, const RECT*, HWND destWindowOverride, cons
     return D3D_OK;
 }
 
-HRESULT Device9::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface)
+HRESULT Device9::GetBackBuffer(
+    UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface)
 {
     if (!surface)
         return D3DERR_INVALIDCALL;
@@ -456,8 +456,9 @@ void Device9::FreeCursor()
 HRESULT Device9::SetCursorProperties(UINT hotSpotX, UINT hotSpotY, IDirect3DSurface9* bitmap)
 {
     auto* surface = static_cast<Surface9*>(bitmap);
-    if (!surface || surface->OwnerDevice() != this || surface->Format() != D3DFMT_A8R8G8B8 || !surface->HasMemory()
-        || surface->IsLocked() || hotSpotX >= surface->Width() || hotSpotY >= surface->Height())
+    if (!surface || surface->OwnerDevice() != this || surface->Format() != D3DFMT_A8R8G8B8
+        || !surface->HasMemory() || surface->IsLocked() || hotSpotX >= surface->Width()
+        || hotSpotY >= surface->Height())
         return D3DERR_INVALIDCALL;
     CursorImage image;
     image.visible = m_cursor.visible;
@@ -472,17 +473,19 @@ HRESULT Device9::SetCursorProperties(UINT hotSpotX, UINT hotSpotY, IDirect3DSurf
         const uint8_t* row = surface->Bits() + static_cast<size_t>(y) * surface->Pitch();
         for (UINT x = 0; x < image.width; ++x) {
             const uint8_t* p = row + x * 4;
-            image.pixels[y * image.width + x] = DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
+            image.pixels[y * image.width + x]
+                = DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
         }
     }
     m_cursor = std::move(image);
 
     FreeCursor();
     SDL_Surface* sdlSurface = SDL_CreateRGBSurfaceWithFormatFrom(m_cursor.pixels.data(),
-        static_cast<int>(m_cursor.width), static_cast<int>(m_cursor.height), 32, static_cast<int>(m_cursor.width * 4),
-        SDL_PIXELFORMAT_ARGB8888);
+        static_cast<int>(m_cursor.width), static_cast<int>(m_cursor.height), 32,
+        static_cast<int>(m_cursor.width * 4), SDL_PIXELFORMAT_ARGB8888);
     if (sdlSurface) {
-        m_sdlCursor = SDL_CreateColorCursor(sdlSurface, static_cast<int>(hotSpotX), static_cast<int>(hotSpotY));
+        m_sdlCursor
+            = SDL_CreateColorCursor(sdlSurface, static_cast<int>(hotSpotX), static_cast<int>(hotSpotY));
         SDL_FreeSurface(sdlSurface);
     }
     if (m_sdlCursor && m_cursor.visible)

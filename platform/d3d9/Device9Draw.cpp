@@ -57,7 +57,8 @@ UINT MaxIndex(const void* indices, UINT indexSize, UINT first, UINT count)
 }
 
 // Whether every element of the declaration that reads a stream finds `vertices` vertices there.
-bool StreamsHold(const DeviceState& state, const VertexLayout& layout, unsigned long long vertices, bool userStream0)
+bool StreamsHold(
+    const DeviceState& state, const VertexLayout& layout, unsigned long long vertices, bool userStream0)
 {
     if (vertices == 0)
         return true;
@@ -67,7 +68,8 @@ bool StreamsHold(const DeviceState& state, const VertexLayout& layout, unsigned 
         const StreamSource& source = state.streams[e.Stream];
         if (!source.buffer)
             return false;
-        const unsigned long long needed = source.offset + (vertices - 1) * source.stride + e.Offset + DeclTypeSize(e.Type);
+        const unsigned long long needed
+            = source.offset + (vertices - 1) * source.stride + e.Offset + DeclTypeSize(e.Type);
         if (needed > source.buffer->store.Size())
             return false;
     }
@@ -78,8 +80,8 @@ bool StreamsHold(const DeviceState& state, const VertexLayout& layout, unsigned 
 
 // ----- resources
 
-HRESULT Device9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-    IDirect3DTexture9** texture, HANDLE* sharedHandle)
+HRESULT Device9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+    D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedHandle)
 {
     if (!texture || sharedHandle)
         return D3DERR_INVALIDCALL;
@@ -89,14 +91,14 @@ HRESULT Device9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage
     return hr;
 }
 
-HRESULT Device9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-    IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle)
+HRESULT Device9::CreateVertexBuffer(
+    UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle)
 {
     if (!buffer)
         return D3DERR_INVALIDCALL;
     *buffer = nullptr;
-    const DWORD known = D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC | D3DUSAGE_SOFTWAREPROCESSING | D3DUSAGE_DONOTCLIP
-        | D3DUSAGE_POINTS;
+    const DWORD known = D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC | D3DUSAGE_SOFTWAREPROCESSING
+        | D3DUSAGE_DONOTCLIP | D3DUSAGE_POINTS;
     if (sharedHandle || length == 0 || pool > D3DPOOL_SCRATCH || (usage & ~known)
         || ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) || (fvf != 0 && FvfVertexSize(fvf) == 0)
         || (fvf != 0 && length < FvfVertexSize(fvf)))
@@ -111,26 +113,28 @@ HRESULT Device9::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D
     if (!buffer)
         return D3DERR_INVALIDCALL;
     *buffer = nullptr;
-    const DWORD known = D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC | D3DUSAGE_SOFTWAREPROCESSING | D3DUSAGE_DONOTCLIP
-        | D3DUSAGE_POINTS;
-    if (sharedHandle || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) || length < (format == D3DFMT_INDEX32 ? 4u : 2u)
-        || pool > D3DPOOL_SCRATCH || (usage & ~known) || ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED))
+    const DWORD known = D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC | D3DUSAGE_SOFTWAREPROCESSING
+        | D3DUSAGE_DONOTCLIP | D3DUSAGE_POINTS;
+    if (sharedHandle || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)
+        || length < (format == D3DFMT_INDEX32 ? 4u : 2u) || pool > D3DPOOL_SCRATCH || (usage & ~known)
+        || ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED))
         return D3DERR_INVALIDCALL;
     *buffer = new IndexBuffer9(this, length, usage, format, pool);
     return D3D_OK;
 }
 
-HRESULT Device9::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
-    DWORD, BOOL, IDirect3DSurface9** surface, HANDLE* sharedHandle)
+HRESULT Device9::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+    D3DMULTISAMPLE_TYPE multiSample, DWORD, BOOL, IDirect3DSurface9** surface, HANDLE* sharedHandle)
 {
     if (!surface)
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    if (sharedHandle || width == 0 || height == 0 || width > m_caps.MaxTextureWidth || height > m_caps.MaxTextureHeight
-        || multiSample != D3DMULTISAMPLE_NONE || !FormatSupports(format, kUseDepthStencil))
+    if (sharedHandle || width == 0 || height == 0 || width > m_caps.MaxTextureWidth
+        || height > m_caps.MaxTextureHeight || multiSample != D3DMULTISAMPLE_NONE
+        || !FormatSupports(format, kUseDepthStencil))
         return D3DERR_INVALIDCALL;
-    *surface = new Surface9(this, Surface9::Role::DepthStencil, DeviceChild::Kind::Standalone, width, height, format,
-        D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL, D3DMULTISAMPLE_NONE);
+    *surface = new Surface9(this, Surface9::Role::DepthStencil, DeviceChild::Kind::Standalone, width, height,
+        format, D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL, D3DMULTISAMPLE_NONE);
     return D3D_OK;
 }
 
@@ -141,15 +145,16 @@ HRESULT Device9::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT 
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
     const FormatInfo* info = FindFormat(format);
-    if (sharedHandle || width == 0 || height == 0 || pool == D3DPOOL_MANAGED || pool > D3DPOOL_SCRATCH || !info
-        || (info->bytesPerPixel == 0 && info->blockBytes == 0) || info->depthBits > 0)
+    if (sharedHandle || width == 0 || height == 0 || pool == D3DPOOL_MANAGED || pool > D3DPOOL_SCRATCH
+        || !info || (info->bytesPerPixel == 0 && info->blockBytes == 0) || info->depthBits > 0)
         return D3DERR_INVALIDCALL;
     // Scratch surfaces live in memory only: any size. The others may go to the GPU.
     if (pool != D3DPOOL_SCRATCH
-        && (width > m_caps.MaxTextureWidth || height > m_caps.MaxTextureHeight || !RendererSupports(format, kUseTexture)))
+        && (width > m_caps.MaxTextureWidth || height > m_caps.MaxTextureHeight
+            || !RendererSupports(format, kUseTexture)))
         return D3DERR_INVALIDCALL;
-    *surface = new Surface9(this, Surface9::Role::Offscreen, DeviceChild::Kind::Standalone, width, height, format, pool,
-        0, D3DMULTISAMPLE_NONE);
+    *surface = new Surface9(this, Surface9::Role::Offscreen, DeviceChild::Kind::Standalone, width, height,
+        format, pool, 0, D3DMULTISAMPLE_NONE);
     return D3D_OK;
 }
 
@@ -223,7 +228,8 @@ HRESULT Device9::EndScene()
 
 HRESULT Device9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
 {
-    if ((count > 0 && !rects) || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || flags == 0)
+    if ((count > 0 && !rects) || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))
+        || flags == 0)
         return D3DERR_INVALIDCALL;
     if (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) {
         const Surface9* depth = m_state.depthStencil;
@@ -271,7 +277,8 @@ HRESULT Device9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pri
         return D3DERR_INVALIDCALL;
     if (primitiveCount == 0)
         return D3D_OK;
-    if (!StreamsHold(m_state, m_state.declaration->Layout(), static_cast<unsigned long long>(startVertex) + count, false))
+    if (!StreamsHold(m_state, m_state.declaration->Layout(),
+            static_cast<unsigned long long>(startVertex) + count, false))
         return D3DERR_INVALIDCALL;
     DrawRequest request;
     request.type = type;
@@ -299,7 +306,8 @@ HRESULT Device9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex
         + MaxIndex(indices.store.bytes.data(), indexSize, startIndex, count);
     const long long lowest = static_cast<long long>(baseVertexIndex) + minVertexIndex;
     if (lowest < 0 || highest < 0
-        || !StreamsHold(m_state, m_state.declaration->Layout(), static_cast<unsigned long long>(highest) + 1, false))
+        || !StreamsHold(
+            m_state, m_state.declaration->Layout(), static_cast<unsigned long long>(highest) + 1, false))
         return D3DERR_INVALIDCALL;
     DrawRequest request;
     request.type = type;
@@ -312,7 +320,8 @@ HRESULT Device9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex
     return SubmitDraw(request);
 }
 
-HRESULT Device9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
+HRESULT Device9::DrawPrimitiveUP(
+    D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
 {
     if (HRESULT hr = DrawChecks(); FAILED(hr))
         return hr;
@@ -380,14 +389,17 @@ HRESULT Device9::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, 
     if (filter != D3DTEXF_NONE && filter != D3DTEXF_POINT && filter != D3DTEXF_LINEAR)
         return D3DERR_INVALIDCALL;
     // From a target or a DEFAULT-pool surface to a target; no depth, no locked surfaces.
-    if (!to->IsRenderTarget() || from->Pool() != D3DPOOL_DEFAULT || from->IsDepthStencil() || from->IsLocked())
+    if (!to->IsRenderTarget() || from->Pool() != D3DPOOL_DEFAULT || from->IsDepthStencil()
+        || from->IsLocked())
         return D3DERR_INVALIDCALL;
-    auto whole = [](const Surface9* s) { return RECT {0, 0, static_cast<LONG>(s->Width()), static_cast<LONG>(s->Height())}; };
+    auto whole = [](const Surface9* s) {
+        return RECT {0, 0, static_cast<LONG>(s->Width()), static_cast<LONG>(s->Height())};
+    };
     const RECT src = sourceRect ? *sourceRect : whole(from);
     const RECT dst = destRect ? *destRect : whole(to);
     auto inside = [](const RECT& r, const Surface9* s) {
-        return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && static_cast<UINT>(r.right) <= s->Width()
-            && static_cast<UINT>(r.bottom) <= s->Height();
+        return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom
+            && static_cast<UINT>(r.right) <= s->Width() && static_cast<UINT>(r.bottom) <= s->Height();
     };
     if (!inside(src, from) || !inside(dst, to))
         return D3DERR_INVALIDCALL;

@@ -254,8 +254,10 @@ HRESULT Device9::SetViewport(const D3DVIEWPORT9* viewport)
     const Surface9* target = m_state.renderTargets[0];
     const unsigned long long right = static_cast<unsigned long long>(viewport->X) + viewport->Width;
     const unsigned long long bottom = static_cast<unsigned long long>(viewport->Y) + viewport->Height;
-    if (viewport->Width == 0 || viewport->Height == 0 || (target && (right > target->Width() || bottom > target->Height()))
-        || !(viewport->MinZ >= 0.0f && viewport->MinZ <= 1.0f && viewport->MaxZ >= 0.0f && viewport->MaxZ <= 1.0f))
+    if (viewport->Width == 0 || viewport->Height == 0
+        || (target && (right > target->Width() || bottom > target->Height()))
+        || !(viewport->MinZ >= 0.0f && viewport->MinZ <= 1.0f && viewport->MaxZ >= 0.0f
+            && viewport->MaxZ <= 1.0f))
         return D3DERR_INVALIDCALL;
     Target().viewport = *viewport;
     if (StateMask* mask = RecordMask())
@@ -321,7 +323,8 @@ HRESULT Device9::GetIndices(IDirect3DIndexBuffer9** indices)
     return D3D_OK;
 }
 
-HRESULT Device9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration)
+HRESULT Device9::CreateVertexDeclaration(
+    const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration)
 {
     if (!declaration)
         return D3DERR_INVALIDCALL;

@@ -5,10 +5,7 @@
 namespace platform::d3d9 {
 
 DeviceChild::DeviceChild(Device9* device, D3DPOOL pool, Kind kind)
-    : RefCounted(kind == Kind::Standalone ? 1 : 0)
-    , m_device(device)
-    , m_pool(pool)
-    , m_kind(kind)
+    : RefCounted(kind == Kind::Standalone ? 1 : 0), m_device(device), m_pool(pool), m_kind(kind)
 {
     if (m_kind == Kind::Standalone) {
         m_device->AddRef();

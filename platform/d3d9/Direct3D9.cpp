@@ -96,7 +96,8 @@ HRESULT Direct3D9::GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_ID
     std::snprintf(identifier->Description, sizeof identifier->Description, "%s", description.c_str());
     std::snprintf(identifier->Driver, sizeof identifier->Driver, "%s", driver.c_str());
     std::snprintf(identifier->DeviceName, sizeof identifier->DeviceName, "\\\\.\\DISPLAY%u", adapter + 1);
-    identifier->DeviceIdentifier = {0x9d3b7c40u + adapter, 0x2e51, 0x4f0a, {0x8b, 0x6c, 0x51, 0x0e, 0x7d, 0x93, 0x24, 0xa8}};
+    identifier->DeviceIdentifier
+        = {0x9d3b7c40u + adapter, 0x2e51, 0x4f0a, {0x8b, 0x6c, 0x51, 0x0e, 0x7d, 0x93, 0x24, 0xa8}};
     identifier->WHQLLevel = (flags & D3DENUM_WHQL_LEVEL) ? 1 : 0;
     return D3D_OK;
 }
@@ -137,8 +138,8 @@ HRESULT Direct3D9::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode)
     return D3D_OK;
 }
 
-HRESULT Direct3D9::CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
-    D3DFORMAT backBufferFormat, BOOL windowed)
+HRESULT Direct3D9::CheckDeviceType(
+    UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat, BOOL windowed)
 {
     const AdapterInfo* info = Adapter(adapter);
     if (!info)
@@ -199,8 +200,8 @@ HRESULT Direct3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT ad
     return RendererSupports(format, uses) ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
-HRESULT Direct3D9::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat, BOOL windowed,
-    D3DMULTISAMPLE_TYPE multiSample, DWORD* qualityLevels)
+HRESULT Direct3D9::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat,
+    BOOL windowed, D3DMULTISAMPLE_TYPE multiSample, DWORD* qualityLevels)
 {
     if (qualityLevels)
         *qualityLevels = 0;

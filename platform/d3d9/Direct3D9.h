@@ -20,23 +20,24 @@ public:
 
     // IDirect3D9
     UINT STDMETHODCALLTYPE GetAdapterCount() override;
-    HRESULT STDMETHODCALLTYPE GetAdapterIdentifier(UINT adapter, DWORD flags,
-        D3DADAPTER_IDENTIFIER9* identifier) override;
+    HRESULT STDMETHODCALLTYPE GetAdapterIdentifier(
+        UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) override;
     UINT STDMETHODCALLTYPE GetAdapterModeCount(UINT adapter, D3DFORMAT format) override;
-    HRESULT STDMETHODCALLTYPE EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode,
-        D3DDISPLAYMODE* displayMode) override;
+    HRESULT STDMETHODCALLTYPE EnumAdapterModes(
+        UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* displayMode) override;
     HRESULT STDMETHODCALLTYPE GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override;
     HRESULT STDMETHODCALLTYPE CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
         D3DFORMAT backBufferFormat, BOOL windowed) override;
-    HRESULT STDMETHODCALLTYPE CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
-        D3DRESOURCETYPE resourceType, D3DFORMAT format) override;
-    HRESULT STDMETHODCALLTYPE CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat,
-        BOOL windowed, D3DMULTISAMPLE_TYPE multiSample, DWORD* qualityLevels) override;
+    HRESULT STDMETHODCALLTYPE CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
+        DWORD usage, D3DRESOURCETYPE resourceType, D3DFORMAT format) override;
+    HRESULT STDMETHODCALLTYPE CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type,
+        D3DFORMAT surfaceFormat, BOOL windowed, D3DMULTISAMPLE_TYPE multiSample,
+        DWORD* qualityLevels) override;
     HRESULT STDMETHODCALLTYPE CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
         D3DFORMAT renderTargetFormat, D3DFORMAT depthStencilFormat) override;
     HRESULT STDMETHODCALLTYPE GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override;
-    HRESULT STDMETHODCALLTYPE CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
-        D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) override;
+    HRESULT STDMETHODCALLTYPE CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow,
+        DWORD behaviorFlags, D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) override;
 
     const AdapterInfo* Adapter(UINT adapter) const
     {

@@ -1,6 +1,7 @@
 #include "platform/d3d9/EffectBinding.h"
 
 #include "platform/d3d9/Device9.h"
+#include "platform/d3d9/gl/GlProgram.h"
 
 namespace platform::d3d9 {
 
@@ -16,6 +17,19 @@ void BindProgram(IDirect3DDevice9* device, ProgramBinding* binding)
 {
     if (Device9* ours = Device9::From(device))
         ours->SetProgram(binding);
+}
+
+unsigned CompileProgram(IDirect3DDevice9* device, const char* vertex, const char* fragment, std::string* log)
+{
+    if (!MakeDeviceCurrent(device))
+        return 0;
+    return LinkProgram(vertex, fragment, log);
+}
+
+void DeleteProgram(IDirect3DDevice9* device, unsigned program)
+{
+    if (program && MakeDeviceCurrent(device))
+        glDeleteProgram(program);
 }
 
 int AttributeLocation(BYTE usage, BYTE usageIndex)

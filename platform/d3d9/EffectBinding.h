@@ -30,6 +30,8 @@
 
 #include <d3d9.h>
 
+#include <string>
+
 namespace platform::d3d9 {
 
 class ProgramBinding {
@@ -48,6 +50,13 @@ bool MakeDeviceCurrent(IDirect3DDevice9* device);
 // Binds (or with nullptr unbinds) a program for the following draws. The binding must live until
 // it is unbound or the device is released.
 void BindProgram(IDirect3DDevice9* device, ProgramBinding* binding);
+
+// Compiles and links a vertex and fragment shader in the device's context (the text as given: add
+// the preludes yourself); 0 on failure with the compiler's messages in *log when given.
+unsigned CompileProgram(
+    IDirect3DDevice9* device, const char* vertex, const char* fragment, std::string* log = nullptr);
+// Deletes a program made by CompileProgram.
+void DeleteProgram(IDirect3DDevice9* device, unsigned program);
 
 // The attribute location of a declaration usage, or -1 when the usage has none.
 int AttributeLocation(BYTE usage, BYTE usageIndex);

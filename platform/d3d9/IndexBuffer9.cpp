@@ -5,10 +5,7 @@
 namespace platform::d3d9 {
 
 IndexBuffer9::IndexBuffer9(Device9* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : DeviceChild(device, pool)
-    , store(length)
-    , m_usage(usage)
-    , m_format(format)
+    : DeviceChild(device, pool), store(length), m_usage(usage), m_format(format)
 {
 }
 

@@ -20,29 +20,18 @@ bool TextureLevelHasMemory(D3DPOOL pool, DWORD usage)
 } // namespace
 
 Surface9::Surface9(Texture9* container, UINT level, UINT width, UINT height)
-    : DeviceChild(container->OwnerDevice(), container->Pool(), Kind::Contained)
-    , m_role(Role::TextureLevel)
-    , m_container(container)
-    , m_level(level)
-    , m_width(width)
-    , m_height(height)
-    , m_format(container->Format())
-    , m_usage(container->Usage())
-    , m_multiSample(D3DMULTISAMPLE_NONE)
+    : DeviceChild(container->OwnerDevice(), container->Pool(), Kind::Contained), m_role(Role::TextureLevel),
+      m_container(container), m_level(level), m_width(width), m_height(height), m_format(container->Format()),
+      m_usage(container->Usage()), m_multiSample(D3DMULTISAMPLE_NONE)
 {
     if (TextureLevelHasMemory(Pool(), m_usage))
         AllocateMemory();
 }
 
-Surface9::Surface9(Device9* device, Role role, Kind kind, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
-    DWORD usage, D3DMULTISAMPLE_TYPE multiSample)
-    : DeviceChild(device, pool, kind)
-    , m_role(role)
-    , m_width(width)
-    , m_height(height)
-    , m_format(format)
-    , m_usage(usage)
-    , m_multiSample(multiSample)
+Surface9::Surface9(Device9* device, Role role, Kind kind, UINT width, UINT height, D3DFORMAT format,
+    D3DPOOL pool, DWORD usage, D3DMULTISAMPLE_TYPE multiSample)
+    : DeviceChild(device, pool, kind), m_role(role), m_width(width), m_height(height), m_format(format),
+      m_usage(usage), m_multiSample(multiSample)
 {
     if (role == Role::Offscreen)
         AllocateMemory();
@@ -158,8 +147,8 @@ std::string Surface9::Describe() const
         kind = "off-screen plain surface";
         break;
     }
-    return kind + " " + std::to_string(m_width) + "x" + std::to_string(m_height) + " " + FormatName(m_format) + " "
-        + PoolName(Pool());
+    return kind + " " + std::to_string(m_width) + "x" + std::to_string(m_height) + " " + FormatName(m_format)
+        + " " + PoolName(Pool());
 }
 
 void Surface9::ContainerAddRef()

@@ -31,7 +31,8 @@ HRESULT Texture9::Create(Device9* device, UINT width, UINT height, UINT levels, 
         return D3DERR_INVALIDCALL;
     if (pool > D3DPOOL_SCRATCH)
         return D3DERR_INVALIDCALL;
-    const DWORD known = D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY | D3DUSAGE_SOFTWAREPROCESSING;
+    const DWORD known
+        = D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY | D3DUSAGE_SOFTWAREPROCESSING;
     if (usage & ~known)
         return D3DERR_INVALIDCALL;
     if ((usage & D3DUSAGE_RENDERTARGET) && (pool != D3DPOOL_DEFAULT || (usage & D3DUSAGE_DYNAMIC)))
@@ -56,14 +57,13 @@ HRESULT Texture9::Create(Device9* device, UINT width, UINT height, UINT levels, 
     return D3D_OK;
 }
 
-Texture9::Texture9(Device9* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : DeviceChild(device, pool)
-    , m_format(format)
-    , m_usage(usage)
+Texture9::Texture9(
+    Device9* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : DeviceChild(device, pool), m_format(format), m_usage(usage)
 {
     for (UINT level = 0; level < levels; ++level) {
-        m_levels.push_back(std::make_unique<Surface9>(this, level, std::max(width >> level, 1u),
-            std::max(height >> level, 1u)));
+        m_levels.push_back(std::make_unique<Surface9>(
+            this, level, std::max(width >> level, 1u), std::max(height >> level, 1u)));
     }
 }
 
@@ -119,8 +119,8 @@ HRESULT Texture9::UnlockRect(UINT level)
 std::string Texture9::Describe() const
 {
     const Surface9& top = *m_levels.front();
-    return std::string(IsRenderTarget() ? "render-target texture " : "texture ") + std::to_string(top.Width()) + "x"
-        + std::to_string(top.Height()) + " " + FormatName(m_format) + " " + PoolName(Pool()) + ", "
+    return std::string(IsRenderTarget() ? "render-target texture " : "texture ") + std::to_string(top.Width())
+        + "x" + std::to_string(top.Height()) + " " + FormatName(m_format) + " " + PoolName(Pool()) + ", "
         + std::to_string(LevelCount()) + (LevelCount() == 1 ? " level" : " levels");
 }
 

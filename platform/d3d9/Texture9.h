@@ -11,8 +11,8 @@ namespace platform::d3d9 {
 class Texture9 final : public DeviceChild, public IDirect3DTexture9 {
 public:
     // Checks the arguments as CreateTexture does; levels 0 means the whole chain down to 1 x 1.
-    static HRESULT Create(Device9* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-        D3DPOOL pool, Texture9** texture);
+    static HRESULT Create(Device9* device, UINT width, UINT height, UINT levels, DWORD usage,
+        D3DFORMAT format, D3DPOOL pool, Texture9** texture);
     ~Texture9() override;
 
     // IUnknown
@@ -27,7 +27,8 @@ public:
     // IDirect3DTexture9
     HRESULT STDMETHODCALLTYPE GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
     HRESULT STDMETHODCALLTYPE GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
-    HRESULT STDMETHODCALLTYPE LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+    HRESULT STDMETHODCALLTYPE LockRect(
+        UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     HRESULT STDMETHODCALLTYPE UnlockRect(UINT level) override;
 
     std::string Describe() const override;
@@ -46,7 +47,8 @@ public:
     using RefCounted::ReleasePublicRef;
 
 private:
-    Texture9(Device9* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    Texture9(
+        Device9* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
 
     D3DFORMAT m_format;
     DWORD m_usage;

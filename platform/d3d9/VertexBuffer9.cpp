@@ -5,10 +5,7 @@
 namespace platform::d3d9 {
 
 VertexBuffer9::VertexBuffer9(Device9* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : DeviceChild(device, pool)
-    , store(length)
-    , m_usage(usage)
-    , m_fvf(fvf)
+    : DeviceChild(device, pool), store(length), m_usage(usage), m_fvf(fvf)
 {
 }
 

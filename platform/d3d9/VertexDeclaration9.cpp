@@ -6,14 +6,12 @@
 namespace platform::d3d9 {
 
 namespace {
-std::atomic<unsigned long long> g_nextSerial{1};
+std::atomic<unsigned long long> g_nextSerial {1};
 }
 
 VertexDeclaration9::VertexDeclaration9(Device9* device, Kind kind, VertexLayout layout, DWORD fvf)
-    : DeviceChild(device, D3DPOOL_SYSTEMMEM, kind)
-    , m_layout(std::move(layout))
-    , m_fvf(fvf)
-    , m_serial(g_nextSerial++)
+    : DeviceChild(device, D3DPOOL_SYSTEMMEM, kind), m_layout(std::move(layout)), m_fvf(fvf),
+      m_serial(g_nextSerial++)
 {
 }
 

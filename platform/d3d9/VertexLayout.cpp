@@ -174,7 +174,8 @@ bool LayoutFromFvf(DWORD fvf, VertexLayout* layout)
     if (sets > 8)
         return false;
     for (UINT set = 0; set < sets; ++set) {
-        static const BYTE kTypes[4] = {D3DDECLTYPE_FLOAT2, D3DDECLTYPE_FLOAT3, D3DDECLTYPE_FLOAT4, D3DDECLTYPE_FLOAT1};
+        static const BYTE kTypes[4]
+            = {D3DDECLTYPE_FLOAT2, D3DDECLTYPE_FLOAT3, D3DDECLTYPE_FLOAT4, D3DDECLTYPE_FLOAT1};
         add(kTypes[(fvf >> (set * 2 + 16)) & 3], D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(set));
     }
     Summarise(layout);

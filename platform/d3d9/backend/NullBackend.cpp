@@ -23,9 +23,11 @@ bool NullBackend::ReadSurface(Surface9* surface, std::vector<uint8_t>* pixels)
 {
     if (surface->HasMemory()) {
         pixels->assign(surface->Bits(),
-            surface->Bits() + static_cast<size_t>(surface->Pitch()) * RowCount(surface->Format(), surface->Height()));
+            surface->Bits()
+                + static_cast<size_t>(surface->Pitch()) * RowCount(surface->Format(), surface->Height()));
     } else {
-        pixels->assign(static_cast<size_t>(RowPitch(surface->Format(), surface->Width())) * surface->Height(), 0);
+        pixels->assign(
+            static_cast<size_t>(RowPitch(surface->Format(), surface->Width())) * surface->Height(), 0);
     }
     return true;
 }

@@ -70,8 +70,8 @@ public:
     virtual void Clear(const DeviceState& state, const ClearRequest& request) = 0;
     // Draws with the fixed-function pipeline, or with program when one is bound.
     virtual void Draw(const DeviceState& state, ProgramBinding* program, const DrawRequest& request) = 0;
-    virtual HRESULT StretchRect(Surface9* source, const RECT& sourceRect, Surface9* dest, const RECT& destRect,
-        D3DTEXTUREFILTERTYPE filter)
+    virtual HRESULT StretchRect(Surface9* source, const RECT& sourceRect, Surface9* dest,
+        const RECT& destRect, D3DTEXTUREFILTERTYPE filter)
         = 0;
     // The surface's pixels in its format, top row first, rows RowPitch bytes apart.
     virtual bool ReadSurface(Surface9* surface, std::vector<uint8_t>* pixels) = 0;

@@ -161,7 +161,8 @@ std::string VertexShader(const FixedFunctionKey& key)
         s << "uniform vec4 uFog;\n"; // start, end, density
     }
     if (key.lighting) {
-        s << "uniform vec4 uMaterialDiffuse;\nuniform vec4 uMaterialAmbient;\nuniform vec4 uMaterialSpecular;\n"
+        s << "uniform vec4 uMaterialDiffuse;\nuniform vec4 uMaterialAmbient;\nuniform vec4 "
+             "uMaterialSpecular;\n"
              "uniform vec4 uMaterialEmissive;\nuniform float uMaterialPower;\nuniform vec4 uAmbient;\n";
         if (key.lightCount > 0) {
             const int n = key.lightCount;
@@ -176,16 +177,18 @@ std::string VertexShader(const FixedFunctionKey& key)
     s << "    vec4 diffuseIn = " << (key.color0 ? "aColor0" : "vec4(1.0)") << ";\n";
     s << "    vec4 specularIn = " << (key.color1 ? "aColor1" : "vec4(0.0)") << ";\n";
     for (int set = 0; set < 8; ++set)
-        s << "    vTexCoord" << set << " = " << (key.texCoordComponents[set] ? "aTexCoord" + std::to_string(set) + ".xy" : "vec2(0.0)") << ";\n";
+        s << "    vTexCoord" << set << " = "
+          << (key.texCoordComponents[set] ? "aTexCoord" + std::to_string(set) + ".xy" : "vec2(0.0)") << ";\n";
 
     if (key.positionT) {
         s << "    gl_Position = tm_ClipFromScreen(aPosition);\n";
         s << "    vDiffuse = diffuseIn;\n    vSpecular = specularIn;\n";
-        s << "    vFog = " << (key.fog == 4 ? "specularIn.a" : "1.0") << ";\n}\n";
+        s << "    vFog = " << (key.fog == 4 && key.color1 ? "specularIn.a" : "1.0") << ";\n}\n";
         return s.str();
     }
 
-    s << "    vec4 position = vec4(aPosition.xyz, " << (key.positionComponents == 4 ? "aPosition.w" : "1.0") << ");\n";
+    s << "    vec4 position = vec4(aPosition.xyz, " << (key.positionComponents == 4 ? "aPosition.w" : "1.0")
+      << ");\n";
     s << "    vec3 normal = " << (key.normal ? "aNormal" : "vec3(0.0)") << ";\n";
     if (key.blendMatrices == 0) {
         s << "    vec4 eye = uWorldView * position;\n    vec3 n = uNormalMatrix * normal;\n";
@@ -199,8 +202,8 @@ std::string VertexShader(const FixedFunctionKey& key)
             const std::string matrix = key.blendIndexed
                 ? "uPalette[int(aBlendIndices[" + std::to_string(i) + "] + 0.5)]"
                 : "uWorldViews[" + std::to_string(i) + "]";
-            s << "    { mat4 m = " << matrix << "; eye += weights[" << i << "] * (m * position); n += weights[" << i
-              << "] * (mat3(m) * normal); }\n";
+            s << "    { mat4 m = " << matrix << "; eye += weights[" << i
+              << "] * (m * position); n += weights[" << i << "] * (mat3(m) * normal); }\n";
         }
     }
     s << "    gl_Position = tm_ClipFromD3D(uProjection * eye);\n";
@@ -209,25 +212,31 @@ std::string VertexShader(const FixedFunctionKey& key)
 
     if (key.lighting) {
         auto source = [](uint8_t which, const char* material) {
-            return which == 1 ? std::string("diffuseIn") : which == 2 ? std::string("specularIn") : std::string(material);
+            return which == 1 ? std::string("diffuseIn")
+                : which == 2  ? std::string("specularIn")
+                              : std::string(material);
         };
         s << "    vec4 md = " << source(key.diffuseSource, "uMaterialDiffuse") << ";\n";
         s << "    vec4 ma = " << source(key.ambientSource, "uMaterialAmbient") << ";\n";
         s << "    vec4 ms = " << source(key.specularSource, "uMaterialSpecular") << ";\n";
         s << "    vec4 me = " << source(key.emissiveSource, "uMaterialEmissive") << ";\n";
-        s << "    vec3 diffuseSum = vec3(0.0);\n    vec3 ambientSum = vec3(0.0);\n    vec3 specularSum = vec3(0.0);\n";
-        s << "    vec3 toEye = " << (key.localViewer ? "-normalize(eye.xyz)" : "vec3(0.0, 0.0, 1.0)") << ";\n";
+        s << "    vec3 diffuseSum = vec3(0.0);\n    vec3 ambientSum = vec3(0.0);\n    vec3 specularSum = "
+             "vec3(0.0);\n";
+        s << "    vec3 toEye = " << (key.localViewer ? "-normalize(eye.xyz)" : "vec3(0.0, 0.0, -1.0)")
+          << ";\n";
         for (int i = 0; i < key.lightCount; ++i) {
             const std::string k = "[" + std::to_string(i) + "]";
             s << "    {\n        vec3 l;\n        float attenuation = 1.0;\n";
             if (key.lightTypes[i] == D3DLIGHT_DIRECTIONAL) {
                 s << "        l = -uLightDirection" << k << ";\n";
             } else {
-                s << "        vec3 d = uLightPosition" << k << " - eye.xyz;\n        float distance = length(d);\n"
+                s << "        vec3 d = uLightPosition" << k
+                  << " - eye.xyz;\n        float distance = length(d);\n"
                   << "        l = distance > 0.0 ? d / distance : vec3(0.0, 0.0, 1.0);\n"
                   << "        vec4 a = uLightAttenuation" << k << ";\n"
                   << "        float denominator = a.x + a.y * distance + a.z * distance * distance;\n"
-                  << "        attenuation = distance > a.w ? 0.0 : (denominator > 0.0 ? 1.0 / denominator : 1.0);\n";
+                  << "        attenuation = distance > a.w ? 0.0 : (denominator > 0.0 ? 1.0 / denominator : "
+                     "1.0);\n";
                 if (key.lightTypes[i] == D3DLIGHT_SPOT) {
                     s << "        vec3 spot = uLightSpot" << k << ";\n"
                       << "        float rho = dot(-l, uLightDirection" << k << ");\n"
@@ -241,12 +250,14 @@ std::string VertexShader(const FixedFunctionKey& key)
               << "        ambientSum += attenuation * uLightAmbient" << k << ".rgb;\n";
             if (key.specular) {
                 s << "        if (nDotL > 0.0) {\n            vec3 h = normalize(l + toEye);\n"
-                  << "            specularSum += attenuation * pow(max(dot(n, h), 0.0), uMaterialPower) * uLightSpecular"
+                  << "            specularSum += attenuation * pow(max(dot(n, h), 0.0), uMaterialPower) * "
+                     "uLightSpecular"
                   << k << ".rgb;\n        }\n";
             }
             s << "    }\n";
         }
-        s << "    vDiffuse = clamp(vec4(me.rgb + ma.rgb * (uAmbient.rgb + ambientSum) + md.rgb * diffuseSum, md.a), 0.0, "
+        s << "    vDiffuse = clamp(vec4(me.rgb + ma.rgb * (uAmbient.rgb + ambientSum) + md.rgb * diffuseSum, "
+             "md.a), 0.0, "
              "1.0);\n";
         s << "    vSpecular = clamp(vec4(ms.rgb * specularSum, ms.a), 0.0, 1.0);\n";
     } else {
@@ -258,7 +269,8 @@ std::string VertexShader(const FixedFunctionKey& key)
         s << "    vFog = 1.0;\n";
         break;
     case 4:
-        s << "    vFog = specularIn.a;\n";
+        // Fog given by the vertex: the specular alpha (no fog without a specular colour).
+        s << "    vFog = " << (key.color1 ? "specularIn.a" : "1.0") << ";\n";
         break;
     default:
         s << "    float fogDistance = " << (key.rangeFog ? "length(eye.xyz)" : "abs(eye.z)") << ";\n";
@@ -294,17 +306,20 @@ std::string FragmentShader(const FixedFunctionKey& key)
         const FixedFunctionKey::Stage& st = key.stages[stage];
         s << "    {\n";
         s << "        vec4 tex" << stage << " = "
-          << (st.hasTexture ? "texture(uTexture" + std::to_string(stage) + ", vTexCoord" + std::to_string(st.texCoordSet) + ")"
+          << (st.hasTexture ? "texture(uTexture" + std::to_string(stage) + ", vTexCoord"
+                         + std::to_string(st.texCoordSet) + ")"
                             : std::string("vec4(1.0)"))
           << ";\n";
         s << "        vec3 colour = "
-          << Operation(st.colorOp, Argument(st.colorArg1, stage, false), Argument(st.colorArg2, stage, false), stage, false)
+          << Operation(st.colorOp, Argument(st.colorArg1, stage, false), Argument(st.colorArg2, stage, false),
+                 stage, false)
           << ";\n";
         if (st.alphaOp == D3DTOP_DISABLE)
             s << "        float alpha = current.a;\n";
         else
             s << "        float alpha = "
-              << Operation(st.alphaOp, Argument(st.alphaArg1, stage, true), Argument(st.alphaArg2, stage, true), stage, true)
+              << Operation(st.alphaOp, Argument(st.alphaArg1, stage, true),
+                     Argument(st.alphaArg2, stage, true), stage, true)
               << ";\n";
         s << "        current = clamp(vec4(colour, alpha), 0.0, 1.0);\n    }\n";
     }
@@ -323,7 +338,8 @@ std::string FragmentShader(const FixedFunctionKey& key)
 
 } // namespace
 
-FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout, DWORD* lightIndices)
+FixedFunctionKey MakeFixedFunctionKey(
+    const DeviceState& state, const VertexLayout& layout, DWORD* lightIndices)
 {
     FixedFunctionKey key;
     std::memset(&key, 0, sizeof key);
@@ -377,9 +393,9 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
     }
     key.flat = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
     if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS)
-        key.alphaFunc = static_cast<uint8_t>(rs[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER && rs[D3DRS_ALPHAFUNC] <= D3DCMP_ALWAYS
-                ? rs[D3DRS_ALPHAFUNC]
-                : D3DCMP_ALWAYS);
+        key.alphaFunc = static_cast<uint8_t>(
+            rs[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER && rs[D3DRS_ALPHAFUNC] <= D3DCMP_ALWAYS ? rs[D3DRS_ALPHAFUNC]
+                                                                                        : D3DCMP_ALWAYS);
 
     for (unsigned stage = 0; stage < kTextureStages; ++stage) {
         const DWORD* ss = state.stageStates[stage];
@@ -396,7 +412,8 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
         st.alphaArg2 = static_cast<uint8_t>(ss[D3DTSS_ALPHAARG2]);
         st.texCoordSet = static_cast<uint8_t>(ss[D3DTSS_TEXCOORDINDEX] & 7);
         const bool needsTexture = UsesTexture(colorOp, ss[D3DTSS_COLORARG1], ss[D3DTSS_COLORARG2])
-            || (st.alphaOp != D3DTOP_DISABLE && UsesTexture(alphaOp, ss[D3DTSS_ALPHAARG1], ss[D3DTSS_ALPHAARG2]));
+            || (st.alphaOp != D3DTOP_DISABLE
+                && UsesTexture(alphaOp, ss[D3DTSS_ALPHAARG1], ss[D3DTSS_ALPHAARG2]));
         st.hasTexture = needsTexture && state.textures[stage] != nullptr;
         key.stageCount = static_cast<uint8_t>(stage + 1);
     }

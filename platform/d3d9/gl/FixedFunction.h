@@ -30,7 +30,8 @@ struct FixedFunctionKey {
     uint8_t lightCount;
     uint8_t lightTypes[kMaxActiveLights];
     uint8_t specular, localViewer, normalizeNormals;
-    uint8_t diffuseSource, ambientSource, specularSource, emissiveSource; // 0 material, 1 colour 0, 2 colour 1
+    uint8_t diffuseSource, ambientSource, specularSource,
+        emissiveSource; // 0 material, 1 colour 0, 2 colour 1
     uint8_t fog; // 0 none, D3DFOG_EXP/EXP2/LINEAR computed, 4 from specular alpha
     uint8_t rangeFog;
     uint8_t flat;
@@ -44,7 +45,8 @@ struct FixedFunctionKey {
 
 // The key for drawing with a state and vertex layout. The light slots used (in key order) are
 // written to lightIndices (up to kMaxActiveLights enabled lights, by index).
-FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout, DWORD* lightIndices);
+FixedFunctionKey MakeFixedFunctionKey(
+    const DeviceState& state, const VertexLayout& layout, DWORD* lightIndices);
 
 struct ShaderSource {
     std::string vertex;

@@ -44,7 +44,8 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
     D3DMATRIX r;
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j]
+                + a.m[i][3] * b.m[3][j];
         }
     }
     return r;
@@ -292,7 +293,8 @@ struct GlBackend::FixedProgram {
     FixedFunctionKey key;
     GLint viewport, projection, worldView, normalMatrix, worldViews, fog;
     GLint materialDiffuse, materialAmbient, materialSpecular, materialEmissive, materialPower, ambient;
-    GLint lightDiffuse, lightSpecular, lightAmbient, lightPosition, lightDirection, lightAttenuation, lightSpot;
+    GLint lightDiffuse, lightSpecular, lightAmbient, lightPosition, lightDirection, lightAttenuation,
+        lightSpot;
     GLint textureFactor, fogColor, alphaRef;
     unsigned long long transformsVersion = 0;
     unsigned long long lightsVersion = 0;
@@ -390,7 +392,8 @@ GLuint GlBackend::TextureOf(Texture9* texture)
         const GLsizei w = static_cast<GLsizei>(surface->Width());
         const GLsizei h = static_cast<GLsizei>(surface->Height());
         const void* bits = surface->HasMemory() ? surface->Bits() : nullptr;
-        const GLsizei bytes = static_cast<GLsizei>(surface->Pitch() * RowCount(surface->Format(), surface->Height()));
+        const GLsizei bytes
+            = static_cast<GLsizei>(surface->Pitch() * RowCount(surface->Format(), surface->Height()));
         if (format->compressed) {
             const GLsizei size = static_cast<GLsizei>(RowPitch(surface->Format(), surface->Width())
                 * RowCount(surface->Format(), surface->Height()));
@@ -400,16 +403,18 @@ GLuint GlBackend::TextureOf(Texture9* texture)
                     zeros.assign(static_cast<size_t>(size), 0);
                     bits = zeros.data();
                 }
-                glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format->internalFormat, w, h, 0, size, bits);
+                glCompressedTexImage2D(
+                    GL_TEXTURE_2D, static_cast<GLint>(level), format->internalFormat, w, h, 0, size, bits);
             } else {
-                glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, w, h, format->internalFormat, bytes,
-                    bits);
+                glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, w, h,
+                    format->internalFormat, bytes, bits);
             }
         } else if (create) {
-            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(format->internalFormat), w, h, 0,
-                format->format, format->type, bits);
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(format->internalFormat),
+                w, h, 0, format->format, format->type, bits);
         } else {
-            glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, w, h, format->format, format->type, bits);
+            glTexSubImage2D(
+                GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, w, h, format->format, format->type, bits);
         }
         surface->dirty = false;
     }
@@ -444,8 +449,9 @@ GLuint GlBackend::SurfaceTexture(Surface9* surface, GLint* level)
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         const void* bits = surface->HasMemory() ? surface->Bits() : nullptr;
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format->internalFormat), static_cast<GLsizei>(surface->Width()),
-            static_cast<GLsizei>(surface->Height()), 0, format->format, format->type, bits);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format->internalFormat),
+            static_cast<GLsizei>(surface->Width()), static_cast<GLsizei>(surface->Height()), 0,
+            format->format, format->type, bits);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, format->swizzle);
         surface->dirty = false;
@@ -547,14 +553,15 @@ void GlBackend::ApplyRenderStates(const DeviceState& state)
     const D3DVIEWPORT9& vp = state.viewport;
     const bool hasDepth = state.depthStencil != nullptr;
     const bool hasStencil = hasDepth && FindFormat(state.depthStencil->Format())->stencilBits > 0;
-    std::array<DWORD, 32> wanted = {rs[D3DRS_ZENABLE], rs[D3DRS_ZFUNC], rs[D3DRS_ZWRITEENABLE], rs[D3DRS_STENCILENABLE],
-        rs[D3DRS_STENCILFUNC], rs[D3DRS_STENCILREF], rs[D3DRS_STENCILMASK], rs[D3DRS_STENCILWRITEMASK],
-        rs[D3DRS_STENCILFAIL], rs[D3DRS_STENCILZFAIL], rs[D3DRS_STENCILPASS], rs[D3DRS_ALPHABLENDENABLE],
-        rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], rs[D3DRS_BLENDOP], rs[D3DRS_SEPARATEALPHABLENDENABLE],
-        rs[D3DRS_SRCBLENDALPHA], rs[D3DRS_DESTBLENDALPHA], rs[D3DRS_BLENDOPALPHA], rs[D3DRS_BLENDFACTOR],
-        rs[D3DRS_CULLMODE], rs[D3DRS_FILLMODE], rs[D3DRS_COLORWRITEENABLE], rs[D3DRS_COLORWRITEENABLE1],
-        rs[D3DRS_COLORWRITEENABLE2], rs[D3DRS_COLORWRITEENABLE3], DWORD(hasDepth) | DWORD(hasStencil) << 1, vp.X, vp.Y,
-        vp.Width, vp.Height, 0};
+    std::array<DWORD, 32> wanted
+        = {rs[D3DRS_ZENABLE], rs[D3DRS_ZFUNC], rs[D3DRS_ZWRITEENABLE], rs[D3DRS_STENCILENABLE],
+            rs[D3DRS_STENCILFUNC], rs[D3DRS_STENCILREF], rs[D3DRS_STENCILMASK], rs[D3DRS_STENCILWRITEMASK],
+            rs[D3DRS_STENCILFAIL], rs[D3DRS_STENCILZFAIL], rs[D3DRS_STENCILPASS], rs[D3DRS_ALPHABLENDENABLE],
+            rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], rs[D3DRS_BLENDOP], rs[D3DRS_SEPARATEALPHABLENDENABLE],
+            rs[D3DRS_SRCBLENDALPHA], rs[D3DRS_DESTBLENDALPHA], rs[D3DRS_BLENDOPALPHA], rs[D3DRS_BLENDFACTOR],
+            rs[D3DRS_CULLMODE], rs[D3DRS_FILLMODE], rs[D3DRS_COLORWRITEENABLE], rs[D3DRS_COLORWRITEENABLE1],
+            rs[D3DRS_COLORWRITEENABLE2], rs[D3DRS_COLORWRITEENABLE3],
+            DWORD(hasDepth) | DWORD(hasStencil) << 1, vp.X, vp.Y, vp.Width, vp.Height, 0};
     std::memcpy(&wanted[31], &vp.MinZ, sizeof(float)); // MaxZ is nearly always 1
     if (m_statesValid && wanted == m_appliedStates && vp.MaxZ == 1.0f)
         return;
@@ -576,7 +583,8 @@ void GlBackend::ApplyRenderStates(const DeviceState& state)
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(Comparison(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]),
             rs[D3DRS_STENCILMASK]);
-        glStencilOp(StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILZFAIL]), StencilOp(rs[D3DRS_STENCILPASS]));
+        glStencilOp(StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILZFAIL]),
+            StencilOp(rs[D3DRS_STENCILPASS]));
         glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
     } else {
         glDisable(GL_STENCIL_TEST);
@@ -620,13 +628,16 @@ void GlBackend::ApplyRenderStates(const DeviceState& state)
         break;
     }
     glPolygonMode(GL_FRONT_AND_BACK,
-        rs[D3DRS_FILLMODE] == D3DFILL_POINT ? GL_POINT : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+        rs[D3DRS_FILLMODE] == D3DFILL_POINT           ? GL_POINT
+            : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+                                                      : GL_FILL);
 
-    const DWORD masks[4] = {rs[D3DRS_COLORWRITEENABLE], rs[D3DRS_COLORWRITEENABLE1], rs[D3DRS_COLORWRITEENABLE2],
-        rs[D3DRS_COLORWRITEENABLE3]};
+    const DWORD masks[4] = {rs[D3DRS_COLORWRITEENABLE], rs[D3DRS_COLORWRITEENABLE1],
+        rs[D3DRS_COLORWRITEENABLE2], rs[D3DRS_COLORWRITEENABLE3]};
     for (GLuint i = 0; i < 4; ++i) {
-        glColorMaski(i, (masks[i] & D3DCOLORWRITEENABLE_RED) != 0, (masks[i] & D3DCOLORWRITEENABLE_GREEN) != 0,
-            (masks[i] & D3DCOLORWRITEENABLE_BLUE) != 0, (masks[i] & D3DCOLORWRITEENABLE_ALPHA) != 0);
+        glColorMaski(i, (masks[i] & D3DCOLORWRITEENABLE_RED) != 0,
+            (masks[i] & D3DCOLORWRITEENABLE_GREEN) != 0, (masks[i] & D3DCOLORWRITEENABLE_BLUE) != 0,
+            (masks[i] & D3DCOLORWRITEENABLE_ALPHA) != 0);
     }
 }
 
@@ -636,11 +647,16 @@ void GlBackend::ApplySampler(unsigned unit, const DWORD* states)
     std::copy(states, states + kSamplerStateCount, wanted.begin());
     const GLuint sampler = m_samplers[unit];
     if (!m_samplerSet[unit] || wanted != m_samplerStates[unit]) {
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressMode(states[D3DSAMP_ADDRESSU])));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressMode(states[D3DSAMP_ADDRESSV])));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(AddressMode(states[D3DSAMP_ADDRESSW])));
+        glSamplerParameteri(
+            sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressMode(states[D3DSAMP_ADDRESSU])));
+        glSamplerParameteri(
+            sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressMode(states[D3DSAMP_ADDRESSV])));
+        glSamplerParameteri(
+            sampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(AddressMode(states[D3DSAMP_ADDRESSW])));
         glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
-            states[D3DSAMP_MAGFILTER] == D3DTEXF_POINT || states[D3DSAMP_MAGFILTER] == D3DTEXF_NONE ? GL_NEAREST : GL_LINEAR);
+            states[D3DSAMP_MAGFILTER] == D3DTEXF_POINT || states[D3DSAMP_MAGFILTER] == D3DTEXF_NONE
+                ? GL_NEAREST
+                : GL_LINEAR);
         glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
             static_cast<GLint>(MinFilter(states[D3DSAMP_MINFILTER], states[D3DSAMP_MIPFILTER])));
         float border[4];
@@ -679,7 +695,8 @@ void GlBackend::BindVertexInput(const DeviceState& state, const DrawRequest& req
         if (!buffers[stream])
             continue;
         const UINT offset = request.userVertices && stream == 0 ? 0 : state.streams[stream].offset;
-        const UINT stride = request.userVertices && stream == 0 ? request.userStride : state.streams[stream].stride;
+        const UINT stride
+            = request.userVertices && stream == 0 ? request.userStride : state.streams[stream].stride;
         const UINT entry[4] = {stream, buffers[stream], offset, stride};
         key.append(reinterpret_cast<const char*>(entry), sizeof entry);
     }
@@ -773,8 +790,8 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state, c
     const FixedFunctionKey& key = p.key;
     const D3DVIEWPORT9& vp = state.viewport;
     if (std::memcmp(&vp, &p.uploadedViewport, sizeof vp) != 0) {
-        glUniform4f(p.viewport, static_cast<float>(vp.X), static_cast<float>(vp.Y), static_cast<float>(vp.Width),
-            static_cast<float>(vp.Height));
+        glUniform4f(p.viewport, static_cast<float>(vp.X), static_cast<float>(vp.Y),
+            static_cast<float>(vp.Width), static_cast<float>(vp.Height));
         p.uploadedViewport = vp;
     }
     const DWORD* rs = state.renderStates;
@@ -820,7 +837,8 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state, c
             for (unsigned i = 0; i < kWorldMatrices; ++i)
                 palette[i] = Multiply(state.transforms[kTransformWorld0 + i], view);
             glBindBuffer(GL_UNIFORM_BUFFER, m_palette);
-            glBufferData(GL_UNIFORM_BUFFER, sizeof(D3DMATRIX) * kWorldMatrices, palette.data(), GL_DYNAMIC_DRAW);
+            glBufferData(
+                GL_UNIFORM_BUFFER, sizeof(D3DMATRIX) * kWorldMatrices, palette.data(), GL_DYNAMIC_DRAW);
         }
         p.transformsVersion = state.transformsVersion;
         p.lightsVersion = 0; // lights are kept in eye space
@@ -888,8 +906,8 @@ void GlBackend::Clear(const DeviceState& state, const ClearRequest& request)
     m_statesValid = false;
 
     const D3DVIEWPORT9& vp = state.viewport;
-    const D3DRECT whole = {static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y), static_cast<LONG>(vp.X + vp.Width),
-        static_cast<LONG>(vp.Y + vp.Height)};
+    const D3DRECT whole = {static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y),
+        static_cast<LONG>(vp.X + vp.Width), static_cast<LONG>(vp.Y + vp.Height)};
     const DWORD count = request.count ? request.count : 1;
     float colour[4];
     ColourOf(request.color, colour);
@@ -962,8 +980,8 @@ void GlBackend::Draw(const DeviceState& state, ProgramBinding* program, const Dr
                 ApplySampler(unit, state.samplerStates[unit]);
         }
         const D3DVIEWPORT9& vp = state.viewport;
-        glUniform4f(glGetUniformLocation(glProgram, "tm_Viewport"), static_cast<float>(vp.X), static_cast<float>(vp.Y),
-            static_cast<float>(vp.Width), static_cast<float>(vp.Height));
+        glUniform4f(glGetUniformLocation(glProgram, "tm_Viewport"), static_cast<float>(vp.X),
+            static_cast<float>(vp.Y), static_cast<float>(vp.Width), static_cast<float>(vp.Height));
         const DWORD* rs = state.renderStates;
         glUniform2f(glGetUniformLocation(glProgram, "tm_AlphaTestState"),
             static_cast<float>(rs[D3DRS_ALPHATESTENABLE] ? rs[D3DRS_ALPHAFUNC] : D3DCMP_ALWAYS),
@@ -986,8 +1004,10 @@ void GlBackend::Draw(const DeviceState& state, ProgramBinding* program, const Dr
         IndexBuffer9* indices = state.indices;
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, BufferOf(indices));
         const UINT size = indices->IndexSize();
-        glDrawElementsBaseVertex(mode, static_cast<GLsizei>(request.count), size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-            reinterpret_cast<const void*>(static_cast<uintptr_t>(request.startIndex) * size), request.baseVertex);
+        glDrawElementsBaseVertex(mode, static_cast<GLsizei>(request.count),
+            size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(request.startIndex) * size),
+            request.baseVertex);
     }
 }
 
@@ -1004,15 +1024,15 @@ HRESULT GlBackend::StretchRect(Surface9* source, const RECT& sourceRect, Surface
     const GLuint draw = m_context->Framebuffer(to);
     if (!read || !draw)
         return D3DERR_INVALIDCALL;
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) { }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     m_statesValid = false;
     m_boundFramebuffer = 0;
-    glBlitFramebuffer(sourceRect.left, sourceRect.top, sourceRect.right, sourceRect.bottom, destRect.left, destRect.top,
-        destRect.right, destRect.bottom, GL_COLOR_BUFFER_BIT, filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+    glBlitFramebuffer(sourceRect.left, sourceRect.top, sourceRect.right, sourceRect.bottom, destRect.left,
+        destRect.top, destRect.right, destRect.bottom, GL_COLOR_BUFFER_BIT,
+        filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
@@ -1020,7 +1040,8 @@ bool GlBackend::ReadSurface(Surface9* surface, std::vector<uint8_t>* pixels)
 {
     const size_t pitch = RowPitch(surface->Format(), surface->Width());
     if (surface->HasMemory()) {
-        pixels->assign(surface->Bits(), surface->Bits() + pitch * RowCount(surface->Format(), surface->Height()));
+        pixels->assign(
+            surface->Bits(), surface->Bits() + pitch * RowCount(surface->Format(), surface->Height()));
         return true;
     }
     const GlFormat* format = FindGlFormat(surface->Format());
@@ -1035,8 +1056,8 @@ bool GlBackend::ReadSurface(Surface9* surface, std::vector<uint8_t>* pixels)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(0, 0, static_cast<GLsizei>(surface->Width()), static_cast<GLsizei>(surface->Height()), format->format,
-        format->type, pixels->data());
+    glReadPixels(0, 0, static_cast<GLsizei>(surface->Width()), static_cast<GLsizei>(surface->Height()),
+        format->format, format->type, pixels->data());
     m_boundFramebuffer = 0;
     return true;
 }
@@ -1048,7 +1069,8 @@ void GlBackend::Present(Surface9* backBuffer, const PresentTarget& target)
     if (target.window) {
         GLint level = 0;
         const GLuint texture = SurfaceTexture(backBuffer, &level);
-        GlPresenter::Instance().PresentDevice(m_device, target, texture, backBuffer->Width(), backBuffer->Height(),
+        GlPresenter::Instance().PresentDevice(m_device, target, texture, backBuffer->Width(),
+            backBuffer->Height(),
             m_device->PresentParameters().PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE);
         // The presenter used the context (and others); nothing GL holds is known any more.
         m_context->MakeCurrent();

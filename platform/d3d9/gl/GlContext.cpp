@@ -44,8 +44,8 @@ bool GlContext::Open()
     }
     SDL_GL_MakeCurrent(m_window, m_context);
     if (epoxy_gl_version() < 33) {
-        std::fprintf(stderr, "Direct3D: OpenGL 3.3 is needed, the context has %d.%d\n", epoxy_gl_version() / 10,
-            epoxy_gl_version() % 10);
+        std::fprintf(stderr, "Direct3D: OpenGL 3.3 is needed, the context has %d.%d\n",
+            epoxy_gl_version() / 10, epoxy_gl_version() % 10);
         SDL_GL_DeleteContext(m_context);
         SDL_DestroyWindow(m_window);
         m_context = nullptr;
@@ -102,7 +102,9 @@ bool GlContext::FreeBuried()
     bool framebuffersGone = false;
     auto uses = [this](const FramebufferKey& key) {
         auto dead = [this](const Attachment& a) {
-            return (a.texture && std::find(m_deadTextures.begin(), m_deadTextures.end(), a.texture) != m_deadTextures.end())
+            return (a.texture
+                       && std::find(m_deadTextures.begin(), m_deadTextures.end(), a.texture)
+                           != m_deadTextures.end())
                 || (a.renderbuffer
                     && std::find(m_deadRenderbuffers.begin(), m_deadRenderbuffers.end(), a.renderbuffer)
                         != m_deadRenderbuffers.end());
@@ -142,13 +144,16 @@ GLuint GlContext::Framebuffer(const FramebufferKey& key)
     for (int i = 0; i < 4; ++i) {
         const Attachment& a = key.colour[i];
         if (a.texture)
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, a.texture, a.level);
+            glFramebufferTexture2D(
+                GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, a.texture, a.level);
         else if (a.renderbuffer)
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_RENDERBUFFER, a.renderbuffer);
+            glFramebufferRenderbuffer(
+                GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_RENDERBUFFER, a.renderbuffer);
     }
     if (key.depth.renderbuffer) {
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, key.depthHasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-            GL_RENDERBUFFER, key.depth.renderbuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+            key.depthHasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+            key.depth.renderbuffer);
     }
     // Target i draws into attachment i; reads come from target 0.
     GLenum drawBuffers[4];

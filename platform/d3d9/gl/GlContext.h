@@ -24,7 +24,8 @@ struct Attachment {
     GLint level = 0;
     bool operator<(const Attachment& other) const
     {
-        return std::tie(texture, renderbuffer, level) < std::tie(other.texture, other.renderbuffer, other.level);
+        return std::tie(texture, renderbuffer, level)
+            < std::tie(other.texture, other.renderbuffer, other.level);
     }
     bool Empty() const { return texture == 0 && renderbuffer == 0; }
 };

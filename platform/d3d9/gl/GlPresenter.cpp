@@ -88,8 +88,8 @@ void GlPresenter::ShowWindowPicture(HWND topLevel)
     Compose(window, false);
 }
 
-void GlPresenter::PresentDevice(Device9* device, const PresentTarget& target, GLuint backBuffer, UINT width, UINT height,
-    bool waitForDisplay)
+void GlPresenter::PresentDevice(Device9* device, const PresentTarget& target, GLuint backBuffer, UINT width,
+    UINT height, bool waitForDisplay)
 {
     if (!ContextFor(target.window))
         return;
@@ -106,8 +106,8 @@ void GlPresenter::PresentDevice(Device9* device, const PresentTarget& target, GL
         if (!front.texture)
             glGenTextures(1, &front.texture);
         glBindTexture(GL_TEXTURE_2D, front.texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
-            GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+            GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -126,8 +126,8 @@ void GlPresenter::PresentDevice(Device9* device, const PresentTarget& target, GL
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
         glDisable(GL_SCISSOR_TEST);
         glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glBlitFramebuffer(0, 0, static_cast<GLint>(width), static_cast<GLint>(height), 0, 0, static_cast<GLint>(width),
-            static_cast<GLint>(height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, static_cast<GLint>(width), static_cast<GLint>(height), 0, 0,
+            static_cast<GLint>(width), static_cast<GLint>(height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glFlush();
     Compose(target.window, waitForDisplay);
@@ -162,7 +162,8 @@ void GlPresenter::Compose(SDL_Window* window, bool waitForDisplay)
     glClear(GL_COLOR_BUFFER_BIT);
     glUseProgram(entry->program);
     glBindVertexArray(entry->vertexArray);
-    glUniform2f(glGetUniformLocation(entry->program, "uWindow"), static_cast<float>(width), static_cast<float>(height));
+    glUniform2f(glGetUniformLocation(entry->program, "uWindow"), static_cast<float>(width),
+        static_cast<float>(height));
     glActiveTexture(GL_TEXTURE0);
     auto drawImage = [&](GLuint texture, const RECT& rect) {
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -173,13 +174,14 @@ void GlPresenter::Compose(SDL_Window* window, bool waitForDisplay)
 
     // First what GDI painted, then the devices' pictures in their windows' areas.
     if (entry->topLevel) {
-        if (WindowPicture* picture = PictureOf(entry->topLevel); picture && picture->pixels && picture->width > 0) {
+        if (WindowPicture* picture = PictureOf(entry->topLevel);
+            picture && picture->pixels && picture->width > 0) {
             glBindTexture(GL_TEXTURE_2D, entry->picture);
             if (picture->serial != entry->pictureSerial || entry->pictureSerial == 0) {
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
                 glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                    picture->pixels);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_BGRA,
+                    GL_UNSIGNED_BYTE, picture->pixels);
                 entry->pictureSerial = picture->serial ? picture->serial : 1;
             }
             drawImage(entry->picture, RECT {0, 0, picture->width, picture->height});

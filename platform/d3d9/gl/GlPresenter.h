@@ -25,8 +25,8 @@ public:
 
     // Keeps a copy of the back buffer (texture, width x height) as what the device shows, then
     // shows its window. Called with the devices' context current.
-    void PresentDevice(Device9* device, const PresentTarget& target, GLuint backBuffer, UINT width, UINT height,
-        bool waitForDisplay);
+    void PresentDevice(Device9* device, const PresentTarget& target, GLuint backBuffer, UINT width,
+        UINT height, bool waitForDisplay);
     // The device is gone: its window shows no more of it.
     void Forget(Device9* device);
 

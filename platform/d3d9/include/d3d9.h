@@ -44,16 +44,16 @@ IDirect3D9* WINAPI Direct3DCreate9(UINT SDKVersion);
 
 struct IDirect3D9 : IUnknown {
     virtual UINT STDMETHODCALLTYPE GetAdapterCount() = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetAdapterIdentifier(UINT Adapter, DWORD Flags,
-        D3DADAPTER_IDENTIFIER9* pIdentifier)
+    virtual HRESULT STDMETHODCALLTYPE GetAdapterIdentifier(
+        UINT Adapter, DWORD Flags, D3DADAPTER_IDENTIFIER9* pIdentifier)
         = 0;
     virtual UINT STDMETHODCALLTYPE GetAdapterModeCount(UINT Adapter, D3DFORMAT Format) = 0;
-    virtual HRESULT STDMETHODCALLTYPE EnumAdapterModes(UINT Adapter, D3DFORMAT Format, UINT Mode,
-        D3DDISPLAYMODE* pMode)
+    virtual HRESULT STDMETHODCALLTYPE EnumAdapterModes(
+        UINT Adapter, D3DFORMAT Format, UINT Mode, D3DDISPLAYMODE* pMode)
         = 0;
     virtual HRESULT STDMETHODCALLTYPE GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* pMode) = 0;
-    virtual HRESULT STDMETHODCALLTYPE CheckDeviceType(UINT Adapter, D3DDEVTYPE DevType, D3DFORMAT AdapterFormat,
-        D3DFORMAT BackBufferFormat, BOOL bWindowed)
+    virtual HRESULT STDMETHODCALLTYPE CheckDeviceType(
+        UINT Adapter, D3DDEVTYPE DevType, D3DFORMAT AdapterFormat, D3DFORMAT BackBufferFormat, BOOL bWindowed)
         = 0;
     virtual HRESULT STDMETHODCALLTYPE CheckDeviceFormat(UINT Adapter, D3DDEVTYPE DeviceType,
         D3DFORMAT AdapterFormat, DWORD Usage, D3DRESOURCETYPE RType, D3DFORMAT CheckFormat)
@@ -83,8 +83,8 @@ struct IDirect3DBaseTexture9 : IDirect3DResource9 {
 struct IDirect3DTexture9 : IDirect3DBaseTexture9 {
     virtual HRESULT STDMETHODCALLTYPE GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel) = 0;
-    virtual HRESULT STDMETHODCALLTYPE LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect,
-        DWORD Flags)
+    virtual HRESULT STDMETHODCALLTYPE LockRect(
+        UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags)
         = 0;
     virtual HRESULT STDMETHODCALLTYPE UnlockRect(UINT Level) = 0;
 };
@@ -94,18 +94,21 @@ struct IDirect3DSurface9 : IDirect3DResource9 {
     // back buffer and device-made surfaces (IID_IDirect3DDevice9).
     virtual HRESULT STDMETHODCALLTYPE GetContainer(REFIID riid, void** ppContainer) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetDesc(D3DSURFACE_DESC* pDesc) = 0;
-    virtual HRESULT STDMETHODCALLTYPE LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags)
+        = 0;
     virtual HRESULT STDMETHODCALLTYPE UnlockRect() = 0;
 };
 
 struct IDirect3DVertexBuffer9 : IDirect3DResource9 {
-    virtual HRESULT STDMETHODCALLTYPE Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags)
+        = 0;
     virtual HRESULT STDMETHODCALLTYPE Unlock() = 0;
     virtual HRESULT STDMETHODCALLTYPE GetDesc(D3DVERTEXBUFFER_DESC* pDesc) = 0;
 };
 
 struct IDirect3DIndexBuffer9 : IDirect3DResource9 {
-    virtual HRESULT STDMETHODCALLTYPE Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags)
+        = 0;
     virtual HRESULT STDMETHODCALLTYPE Unlock() = 0;
     virtual HRESULT STDMETHODCALLTYPE GetDesc(D3DINDEXBUFFER_DESC* pDesc) = 0;
 };
@@ -125,10 +128,8 @@ struct IDirect3DStateBlock9 : IUnknown {
 
 // Shader objects are never made by this layer (effects draw through their own programs); the
 // types exist so that SetVertexShader(NULL) and SetPixelShader(NULL) read as usual.
-struct IDirect3DVertexShader9 : IUnknown {
-};
-struct IDirect3DPixelShader9 : IUnknown {
-};
+struct IDirect3DVertexShader9 : IUnknown { };
+struct IDirect3DPixelShader9 : IUnknown { };
 
 struct IDirect3DDevice9 : IUnknown {
     // Lifetime, presentation, loss
@@ -137,17 +138,17 @@ struct IDirect3DDevice9 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetDeviceCaps(D3DCAPS9* pCaps) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetDisplayMode(UINT iSwapChain, D3DDISPLAYMODE* pMode) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters) = 0;
-    virtual HRESULT STDMETHODCALLTYPE SetCursorProperties(UINT XHotSpot, UINT YHotSpot,
-        IDirect3DSurface9* pCursorBitmap)
+    virtual HRESULT STDMETHODCALLTYPE SetCursorProperties(
+        UINT XHotSpot, UINT YHotSpot, IDirect3DSurface9* pCursorBitmap)
         = 0;
     virtual void STDMETHODCALLTYPE SetCursorPosition(int X, int Y, DWORD Flags) = 0;
     virtual BOOL STDMETHODCALLTYPE ShowCursor(BOOL bShow) = 0;
     virtual HRESULT STDMETHODCALLTYPE Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Present(const RECT* pSourceRect, const RECT* pDestRect,
-        HWND hDestWindowOverride, const void* pDirtyRegion)
+    virtual HRESULT STDMETHODCALLTYPE Present(
+        const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride, const void* pDirtyRegion)
         = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,
-        IDirect3DSurface9** ppBackBuffer)
+    virtual HRESULT STDMETHODCALLTYPE GetBackBuffer(
+        UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type, IDirect3DSurface9** ppBackBuffer)
         = 0;
 
     // Resources
@@ -157,12 +158,12 @@ struct IDirect3DDevice9 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
         IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle)
         = 0;
-    virtual HRESULT STDMETHODCALLTYPE CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-        IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle)
+    virtual HRESULT STDMETHODCALLTYPE CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format,
+        D3DPOOL Pool, IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle)
         = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format,
-        D3DMULTISAMPLE_TYPE MultiSample, DWORD MultisampleQuality, BOOL Discard, IDirect3DSurface9** ppSurface,
-        HANDLE* pSharedHandle)
+        D3DMULTISAMPLE_TYPE MultiSample, DWORD MultisampleQuality, BOOL Discard,
+        IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle)
         = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format,
         D3DPOOL Pool, IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle)
@@ -172,17 +173,18 @@ struct IDirect3DDevice9 : IUnknown {
         = 0;
 
     // Targets and viewport
-    virtual HRESULT STDMETHODCALLTYPE SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget)
+    virtual HRESULT STDMETHODCALLTYPE SetRenderTarget(
+        DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget)
         = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetRenderTarget(DWORD RenderTargetIndex,
-        IDirect3DSurface9** ppRenderTarget)
+    virtual HRESULT STDMETHODCALLTYPE GetRenderTarget(
+        DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget)
         = 0;
     virtual HRESULT STDMETHODCALLTYPE SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface) = 0;
     virtual HRESULT STDMETHODCALLTYPE BeginScene() = 0;
     virtual HRESULT STDMETHODCALLTYPE EndScene() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color,
-        float Z, DWORD Stencil)
+    virtual HRESULT STDMETHODCALLTYPE Clear(
+        DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil)
         = 0;
     virtual HRESULT STDMETHODCALLTYPE SetViewport(const D3DVIEWPORT9* pViewport) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetViewport(D3DVIEWPORT9* pViewport) = 0;
@@ -200,39 +202,43 @@ struct IDirect3DDevice9 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) = 0;
 
     // State blocks
-    virtual HRESULT STDMETHODCALLTYPE CreateStateBlock(D3DSTATEBLOCKTYPE Type, IDirect3DStateBlock9** ppSB) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateStateBlock(D3DSTATEBLOCKTYPE Type, IDirect3DStateBlock9** ppSB)
+        = 0;
     virtual HRESULT STDMETHODCALLTYPE BeginStateBlock() = 0;
     virtual HRESULT STDMETHODCALLTYPE EndStateBlock(IDirect3DStateBlock9** ppSB) = 0;
 
     // Textures and samplers
     virtual HRESULT STDMETHODCALLTYPE GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type,
-        DWORD* pValue)
+    virtual HRESULT STDMETHODCALLTYPE GetTextureStageState(
+        DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD* pValue)
         = 0;
-    virtual HRESULT STDMETHODCALLTYPE SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value)
+    virtual HRESULT STDMETHODCALLTYPE SetTextureStageState(
+        DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value)
         = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* pValue) = 0;
-    virtual HRESULT STDMETHODCALLTYPE SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* pValue)
+        = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value)
+        = 0;
 
     // Vertex processing and drawing
     virtual HRESULT STDMETHODCALLTYPE SetSoftwareVertexProcessing(BOOL bSoftware) = 0;
     virtual BOOL STDMETHODCALLTYPE GetSoftwareVertexProcessing() = 0;
-    virtual HRESULT STDMETHODCALLTYPE DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex,
-        UINT PrimitiveCount)
+    virtual HRESULT STDMETHODCALLTYPE DrawPrimitive(
+        D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount)
         = 0;
-    virtual HRESULT STDMETHODCALLTYPE DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex,
-        UINT MinVertexIndex, UINT NumVertices, UINT startIndex, UINT primCount)
+    virtual HRESULT STDMETHODCALLTYPE DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType,
+        INT BaseVertexIndex, UINT MinVertexIndex, UINT NumVertices, UINT startIndex, UINT primCount)
         = 0;
     virtual HRESULT STDMETHODCALLTYPE DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
         const void* pVertexStreamZeroData, UINT VertexStreamZeroStride)
         = 0;
-    virtual HRESULT STDMETHODCALLTYPE DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex,
-        UINT NumVertices, UINT PrimitiveCount, const void* pIndexData, D3DFORMAT IndexDataFormat,
-        const void* pVertexStreamZeroData, UINT VertexStreamZeroStride)
+    virtual HRESULT STDMETHODCALLTYPE DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType,
+        UINT MinVertexIndex, UINT NumVertices, UINT PrimitiveCount, const void* pIndexData,
+        D3DFORMAT IndexDataFormat, const void* pVertexStreamZeroData, UINT VertexStreamZeroStride)
         = 0;
-    virtual HRESULT STDMETHODCALLTYPE CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
-        IDirect3DVertexDeclaration9** ppDecl)
+    virtual HRESULT STDMETHODCALLTYPE CreateVertexDeclaration(
+        const D3DVERTEXELEMENT9* pVertexElements, IDirect3DVertexDeclaration9** ppDecl)
         = 0;
     virtual HRESULT STDMETHODCALLTYPE SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl) = 0;
@@ -242,11 +248,11 @@ struct IDirect3DDevice9 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetVertexShader(IDirect3DVertexShader9** ppShader) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetPixelShader(IDirect3DPixelShader9* pShader) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetPixelShader(IDirect3DPixelShader9** ppShader) = 0;
-    virtual HRESULT STDMETHODCALLTYPE SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData,
-        UINT OffsetInBytes, UINT Stride)
+    virtual HRESULT STDMETHODCALLTYPE SetStreamSource(
+        UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes, UINT Stride)
         = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData,
-        UINT* pOffsetInBytes, UINT* pStride)
+    virtual HRESULT STDMETHODCALLTYPE GetStreamSource(
+        UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData, UINT* pOffsetInBytes, UINT* pStride)
         = 0;
     virtual HRESULT STDMETHODCALLTYPE SetIndices(IDirect3DIndexBuffer9* pIndexData) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetIndices(IDirect3DIndexBuffer9** ppIndexData) = 0;

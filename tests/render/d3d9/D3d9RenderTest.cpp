@@ -22,8 +22,8 @@ Picture ReadPicture(IDirect3DSurface9* surface)
     picture.height = desc.Height;
     picture.pixels.resize(static_cast<size_t>(desc.Width) * desc.Height);
     for (UINT y = 0; y < desc.Height; ++y)
-        std::memcpy(&picture.pixels[static_cast<size_t>(y) * desc.Width], bytes.data() + static_cast<size_t>(y) * pitch,
-            desc.Width * 4);
+        std::memcpy(&picture.pixels[static_cast<size_t>(y) * desc.Width],
+            bytes.data() + static_cast<size_t>(y) * pitch, desc.Width * 4);
     return picture;
 }
 
@@ -38,8 +38,8 @@ std::vector<float> ReadFloats(IDirect3DSurface9* surface)
         return values;
     values.resize(static_cast<size_t>(desc.Width) * desc.Height);
     for (UINT y = 0; y < desc.Height; ++y)
-        std::memcpy(&values[static_cast<size_t>(y) * desc.Width], bytes.data() + static_cast<size_t>(y) * pitch,
-            desc.Width * 4);
+        std::memcpy(&values[static_cast<size_t>(y) * desc.Width],
+            bytes.data() + static_cast<size_t>(y) * pitch, desc.Width * 4);
     return values;
 }
 
@@ -50,7 +50,8 @@ std::vector<float> ReadFloats(IDirect3DSurface9* surface)
         const int e = static_cast<int>((expected >> shift) & 0xFF);
         if (std::abs(a - e) > tolerance) {
             char text[96];
-            std::snprintf(text, sizeof text, "0x%08X is not within %d of 0x%08X", actual, tolerance, expected);
+            std::snprintf(
+                text, sizeof text, "0x%08X is not within %d of 0x%08X", actual, tolerance, expected);
             return ::testing::AssertionFailure() << text;
         }
     }
@@ -154,12 +155,14 @@ void D3d9RenderTest::Save(const Picture& picture, const std::string& suffix)
 IDirect3DTexture9* D3d9RenderTest::MakeTexture(UINT width, UINT height, const std::vector<uint32_t>& texels)
 {
     IDirect3DTexture9* texture = nullptr;
-    EXPECT_EQ(m_device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    EXPECT_EQ(
+        m_device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+        D3D_OK);
     D3DLOCKED_RECT locked;
     EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
     for (UINT y = 0; y < height; ++y)
-        std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &texels[static_cast<size_t>(y) * width],
-            width * 4);
+        std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch,
+            &texels[static_cast<size_t>(y) * width], width * 4);
     texture->UnlockRect(0);
     return texture;
 }
