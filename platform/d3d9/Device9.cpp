@@ -269,7 +269,7 @@ HRESULT Device9::Reset(D3DPRESENT_PARAMETERS* params)
 {
     if (!params)
         return D3DERR_INVALIDCALL;
-    UpdateLoss();
+    UpdateLoss(false);
     if (m_loss == Loss::Lost)
         return D3DERR_DEVICELOST;
     bool blocked = false;
@@ -312,13 +312,14 @@ bool Device9::FocusLost() const
     return !(flags & SDL_WINDOW_INPUT_FOCUS) || (flags & SDL_WINDOW_MINIMIZED);
 }
 
-void Device9::UpdateLoss()
+void Device9::UpdateLoss(bool poll)
 {
     if (m_loss != Loss::Lost)
         return;
     if (m_injectedLoss) {
         if (m_lostPollsLeft > 0) {
-            --m_lostPollsLeft;
+            if (poll)
+                --m_lostPollsLeft;
             return;
         }
         m_injectedLoss = false;
@@ -335,7 +336,7 @@ void Device9::ScheduleLoss(UINT presents, UINT lostPolls)
 
 HRESULT Device9::TestCooperativeLevel()
 {
-    UpdateLoss();
+    UpdateLoss(true);
     switch (m_loss) {
     case Loss::None:
         return D3D_OK;

@@ -173,7 +173,9 @@ private:
     void ResetState();
     void DestroyImplicitSurfaces();
     bool FocusLost() const;
-    void UpdateLoss();
+    // Leaves the lost state when a Reset could succeed; a poll of TestCooperativeLevel counts
+    // towards the end of an injected loss.
+    void UpdateLoss(bool poll);
     HRESULT DrawChecks() const;
     HRESULT SubmitDraw(DrawRequest& request);
     VertexDeclaration9* DeclarationForFvf(DWORD fvf);
