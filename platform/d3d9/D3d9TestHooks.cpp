@@ -3,6 +3,10 @@
 #include "platform/d3d9/Device9.h"
 #include "platform/d3d9/FormatInfo.h"
 #include "platform/d3d9/Surface9.h"
+#include "platform/d3d9/gl/GlBackend.h"
+#include "platform/d3d9/gl/GlPresenter.h"
+
+#include <SDL2/SDL.h>
 #include "platform/d3d9/SurfaceAccess.h"
 
 namespace platform::d3d9 {
@@ -55,6 +59,41 @@ bool ReadSurfacePixels(IDirect3DSurface9* surface, std::vector<uint8_t>* pixels,
     }
     RenderBackend* gpu = ours->OwnerDevice()->Gpu();
     return gpu && gpu->ReadSurface(ours, pixels);
+}
+
+} // namespace platform::d3d9
+
+namespace platform::d3d9 {
+
+bool PresentIntoTestWindow(IDirect3DDevice9* device, int width, int height, const RECT& area, std::vector<DWORD>* shown)
+{
+    Device9* ours = Device9::From(device);
+    auto* backend = dynamic_cast<GlBackend*>(ours->Backend());
+    if (!backend || ours->IsLost() || !backend->MakeCurrent())
+        return false;
+    SDL_Window* window = SDL_CreateWindow("present test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window)
+        return false;
+    IDirect3DSurface9* backBuffer = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    auto* surface = static_cast<Surface9*>(backBuffer);
+    GLint level = 0;
+    const GLuint texture = backend->SurfaceTexture(surface, &level);
+    PresentTarget target;
+    target.window = window;
+    target.area = area;
+    std::vector<uint32_t> pixels;
+    GlPresenter& presenter = GlPresenter::Instance();
+    presenter.CaptureNextComposition(&pixels);
+    presenter.PresentDevice(ours, target, texture, surface->Width(), surface->Height(), false);
+    presenter.CaptureNextComposition(nullptr);
+    presenter.Forget(ours);
+    presenter.ForgetWindow(window);
+    backBuffer->Release();
+    SDL_DestroyWindow(window);
+    backend->MakeCurrent();
+    shown->assign(pixels.begin(), pixels.end());
+    return !pixels.empty();
 }
 
 } // namespace platform::d3d9

@@ -5,6 +5,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 namespace platform::d3d9 {
 
 namespace {
@@ -143,6 +145,29 @@ void GlPresenter::Forget(Device9* device)
     m_fronts.erase(found);
 }
 
+void GlPresenter::ForgetWindow(SDL_Window* window)
+{
+    auto found = m_windows.find(window);
+    if (found == m_windows.end())
+        return;
+    WindowContext& entry = found->second;
+    if (entry.context) {
+        if (SDL_GL_MakeCurrent(window, entry.context) == 0) {
+            glDeleteProgram(entry.program);
+            glDeleteVertexArrays(1, &entry.vertexArray);
+            glDeleteTextures(1, &entry.picture);
+        }
+        SDL_GL_DeleteContext(entry.context);
+    }
+    m_windows.erase(found);
+    for (auto& item : m_fronts) {
+        if (item.second.window == window)
+            item.second.window = nullptr;
+    }
+    if (GlContext* shared = GlContext::Get())
+        shared->MakeCurrent();
+}
+
 void GlPresenter::Compose(SDL_Window* window, bool waitForDisplay)
 {
     WindowContext* entry = ContextFor(window);
@@ -191,6 +216,19 @@ void GlPresenter::Compose(SDL_Window* window, bool waitForDisplay)
         const Front& front = item.second;
         if (front.window == window && front.texture)
             drawImage(front.texture, front.area);
+    }
+    if (m_capture) {
+        m_capture->assign(static_cast<size_t>(width) * height, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, m_capture->data());
+        // GL's rows start at the bottom.
+        for (int y = 0; y < height / 2; ++y) {
+            std::swap_ranges(m_capture->begin() + static_cast<ptrdiff_t>(y) * width,
+                m_capture->begin() + static_cast<ptrdiff_t>(y + 1) * width,
+                m_capture->begin() + static_cast<ptrdiff_t>(height - 1 - y) * width);
+        }
+        m_capture = nullptr;
     }
     SDL_GL_SetSwapInterval(waitForDisplay ? 1 : 0);
     SDL_GL_SwapWindow(window);

@@ -11,7 +11,9 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <map>
+#include <vector>
 
 typedef void* SDL_GLContext;
 
@@ -29,6 +31,10 @@ public:
         UINT height, bool waitForDisplay);
     // The device is gone: its window shows no more of it.
     void Forget(Device9* device);
+    // The native window is about to go: its context goes first.
+    void ForgetWindow(SDL_Window* window);
+    // Tests: the next composition of a window is also read back (0xAARRGGBB, top row first).
+    void CaptureNextComposition(std::vector<uint32_t>* pixels) { m_capture = pixels; }
 
 private:
     struct WindowContext {
@@ -55,6 +61,7 @@ private:
 
     std::map<SDL_Window*, WindowContext> m_windows;
     std::map<Device9*, Front> m_fronts;
+    std::vector<uint32_t>* m_capture = nullptr;
 };
 
 // Registers the presenter with the window layer (once; later calls do nothing).

@@ -1,5 +1,6 @@
 // Drawing into textures and copying between targets: the picture keeps its top-left origin.
 
+#include "platform/d3d9/D3d9TestHooks.h"
 #include "tests/render/d3d9/D3d9RenderTest.h"
 
 namespace tmtest {
@@ -111,6 +112,34 @@ TEST_F(D3d9RenderTarget, RefusesWhatCannotBeCopiedOrTargeted)
     EXPECT_EQ(m_targetSurface->LockRect(&locked, nullptr, 0), D3DERR_INVALIDCALL);
     level->Release();
     managed->Release();
+}
+
+} // namespace
+} // namespace tmtest
+
+namespace tmtest {
+namespace {
+
+TEST_F(D3d9RenderTest, PresentShowsTheBackBufferInItsWindowArea)
+{
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    const D3DRECT corner = {0, 0, 8, 4};
+    m_device->Clear(1, &corner, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    // A child window's area inside its top-level window: 64 x 64 at (20, 10) of 100 x 80.
+    const RECT area = {20, 10, 84, 74};
+    std::vector<DWORD> shown;
+    if (!platform::d3d9::PresentIntoTestWindow(m_device, 100, 80, area, &shown))
+        GTEST_SKIP() << "no native window can be made here";
+    ASSERT_EQ(shown.size(), 100u * 80u);
+    Save(Picture {100, 80, std::vector<uint32_t>(shown.begin(), shown.end())});
+    auto at = [&shown](int x, int y) { return shown[static_cast<size_t>(y) * 100 + x] & 0xFFFFFF; };
+    EXPECT_EQ(at(20, 10), 0xFF0000u); // the back buffer's top-left corner
+    EXPECT_EQ(at(27, 13), 0xFF0000u);
+    EXPECT_EQ(at(28, 13), 0x00FF00u);
+    EXPECT_EQ(at(83, 73), 0x00FF00u);
+    EXPECT_EQ(at(19, 10), 0x000000u); // outside the area
+    EXPECT_EQ(at(84, 73), 0x000000u);
+    EXPECT_EQ(at(50, 74), 0x000000u);
 }
 
 } // namespace
