@@ -263,6 +263,7 @@ void Device9::ApplyFullScreen()
         SDL_SetWindowDisplayMode(window, &closest);
     if (!fullScreen)
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+    m_hadFocus = false;
 }
 
 HRESULT Device9::Reset(D3DPRESENT_PARAMETERS* params)
@@ -301,7 +302,7 @@ HRESULT Device9::Reset(D3DPRESENT_PARAMETERS* params)
 
 // ----- loss
 
-bool Device9::FocusLost() const
+bool Device9::FocusLost()
 {
     if (m_params.Windowed)
         return false;
@@ -309,7 +310,10 @@ bool Device9::FocusLost() const
     if (!window)
         return false;
     const Uint32 flags = SDL_GetWindowFlags(window);
-    return !(flags & SDL_WINDOW_INPUT_FOCUS) || (flags & SDL_WINDOW_MINIMIZED);
+    const bool focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+    // A window that never had the focus (a desktop without a window manager) has not lost it.
+    m_hadFocus = m_hadFocus || focused;
+    return (flags & SDL_WINDOW_MINIMIZED) || (m_hadFocus && !focused);
 }
 
 void Device9::UpdateLoss(bool poll)

@@ -172,7 +172,8 @@ private:
     HRESULT ApplyPresentParameters(D3DPRESENT_PARAMETERS* params);
     void ResetState();
     void DestroyImplicitSurfaces();
-    bool FocusLost() const;
+    // Whether a full-screen device's window lost the focus (or was minimised).
+    bool FocusLost();
     // Leaves the lost state when a Reset could succeed; a poll of TestCooperativeLevel counts
     // towards the end of an injected loss.
     void UpdateLoss(bool poll);
@@ -213,6 +214,7 @@ private:
     UINT m_presentsUntilLoss = 0; // 0: no loss scheduled
     UINT m_lostPollsLeft = 0;
     bool m_injectedLoss = false;
+    bool m_hadFocus = false;
     unsigned long long m_backendCalls = 0;
 
     CursorImage m_cursor;

@@ -10,7 +10,11 @@
 //     viewport, the render targets, the textures set with SetTexture with their sampler states
 //     (sampler s is texture unit s), the streams and the vertex declaration or FVF;
 //   - makes the program current, sets the layer's uniforms below when the program has them, then
-//     calls ApplyUniforms() so the runtime sets its own; then draws.
+//     calls ApplyUniforms() so the runtime sets its own (uniforms only: other GL state belongs to
+//     the device); then draws.
+// What the fixed-function pipeline alone does is left to the program: lighting, fog, texture
+// stages. Sampler uniforms hold texture unit numbers: a sampler the runtime fed through
+// SetTexture(s, ...) and SetSamplerState(s, ...) is given the value s.
 //
 // Conventions the GLSL must keep:
 //   - Vertex attributes at fixed locations by declaration usage (AttributeLocation): POSITION and
