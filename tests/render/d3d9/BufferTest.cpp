@@ -28,12 +28,12 @@ void PutQuad(TexturedColourVertex* v, float left, float top, float size, D3DCOLO
 TEST_F(D3d9Buffers, DynamicBuffersAppendWithBaseVertices)
 {
     IDirect3DVertexBuffer9* vertices = nullptr;
-    ASSERT_EQ(m_device->CreateVertexBuffer(16 * sizeof(TexturedColourVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                  0x142, D3DPOOL_DEFAULT, &vertices, nullptr),
+    ASSERT_EQ(m_device->CreateVertexBuffer(16 * sizeof(TexturedColourVertex),
+                  D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0x142, D3DPOOL_DEFAULT, &vertices, nullptr),
         D3D_OK);
     IDirect3DIndexBuffer9* indices = nullptr;
-    ASSERT_EQ(m_device->CreateIndexBuffer(6 * sizeof(WORD), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices,
-                  nullptr),
+    ASSERT_EQ(m_device->CreateIndexBuffer(
+                  6 * sizeof(WORD), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr),
         D3D_OK);
     WORD* index = nullptr;
     ASSERT_EQ(indices->Lock(0, 0, reinterpret_cast<void**>(&index), 0), D3D_OK);
