@@ -127,8 +127,23 @@ ULONG Device9::Release()
     if (m_refs == 0)
         return 0;
     const ULONG left = --m_refs;
-    if (left == 0)
+    if (left == 0) {
         delete this;
+        return 0;
+    }
+    // When only the device's own objects still hold it, its user has let go of it too early:
+    // say what keeps it (once).
+    ULONG heldByObjects = 0;
+    for (const DeviceChild* child : m_children)
+        heldByObjects += child->PublicRefs() > 0 ? 1 : 0;
+    for (const Surface9* surface : {m_backBuffer, m_autoDepthStencil})
+        heldByObjects += surface && surface->PublicRefs() > 0 ? 1 : 0;
+    if (left == heldByObjects && !m_leakReported) {
+        m_leakReported = true;
+        std::fprintf(stderr, "Direct3D: device released with %u live references:\n", left);
+        for (const std::string& line : LiveObjects())
+            std::fprintf(stderr, "  %s\n", line.c_str());
+    }
     return left;
 }
 
@@ -184,21 +199,21 @@ HRESULT Device9::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params)
             if (p.BackBufferHeight == 0)
                 p.BackBufferHeight = static_cast<UINT>(std::max<LONG>(area.bottom - area.top, 1));
         }
-        if (!FormatSupports(p.BackBufferFormat, kUseBackBuffer))
+        if (!RendererSupports(p.BackBufferFormat, kUseBackBuffer))
             return D3DERR_INVALIDCALL;
     } else {
         // Full screen: a mode the adapter offers, in a back-buffer format that goes with it.
         D3DFORMAT displayFormat = p.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_X8R8G8B8
             : p.BackBufferFormat == D3DFMT_A1R5G5B5                     ? D3DFMT_X1R5G5B5
                                                                         : p.BackBufferFormat;
-        if (!FormatSupports(p.BackBufferFormat, kUseBackBuffer)
+        if (!RendererSupports(p.BackBufferFormat, kUseBackBuffer)
             || !m_d3d->OffersMode(m_adapter, p.BackBufferWidth, p.BackBufferHeight, displayFormat,
                 p.FullScreen_RefreshRateInHz))
             return D3DERR_INVALIDCALL;
     }
     if (p.BackBufferWidth > m_caps.MaxTextureWidth || p.BackBufferHeight > m_caps.MaxTextureHeight)
         return D3DERR_INVALIDCALL;
-    if (p.EnableAutoDepthStencil && !FormatSupports(p.AutoDepthStencilFormat, kUseDepthStencil))
+    if (p.EnableAutoDepthStencil && !RendererSupports(p.AutoDepthStencilFormat, kUseDepthStencil))
         return D3DERR_INVALIDCALL;
 
     m_params = p;

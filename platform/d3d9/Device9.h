@@ -215,6 +215,7 @@ private:
     UINT m_lostPollsLeft = 0;
     bool m_injectedLoss = false;
     bool m_hadFocus = false;
+    bool m_leakReported = false;
     unsigned long long m_backendCalls = 0;
 
     CursorImage m_cursor;

@@ -131,7 +131,7 @@ HRESULT Device9::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT fo
     *surface = nullptr;
     if (sharedHandle || width == 0 || height == 0 || width > m_caps.MaxTextureWidth
         || height > m_caps.MaxTextureHeight || multiSample != D3DMULTISAMPLE_NONE
-        || !FormatSupports(format, kUseDepthStencil))
+        || !RendererSupports(format, kUseDepthStencil))
         return D3DERR_INVALIDCALL;
     *surface = new Surface9(this, Surface9::Role::DepthStencil, DeviceChild::Kind::Standalone, width, height,
         format, D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL, D3DMULTISAMPLE_NONE);

@@ -154,9 +154,12 @@ HRESULT Direct3D9::CheckDeviceType(
             return D3DERR_NOTAVAILABLE;
         if (backBufferFormat == D3DFMT_UNKNOWN)
             return D3D_OK;
-        return FormatSupports(backBufferFormat, kUseBackBuffer) ? D3D_OK : D3DERR_NOTAVAILABLE;
+        return RendererSupports(backBufferFormat, kUseBackBuffer) ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
-    return FullScreenPair(adapterFormat, backBufferFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
+    return FullScreenPair(adapterFormat, backBufferFormat)
+            && RendererSupports(backBufferFormat, kUseBackBuffer)
+        ? D3D_OK
+        : D3DERR_NOTAVAILABLE;
 }
 
 HRESULT Direct3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
@@ -209,7 +212,8 @@ HRESULT Direct3D9::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3D
         return D3DERR_INVALIDCALL;
     if (!DeviceTypeAvailable(type))
         return D3DERR_NOTAVAILABLE;
-    if (!FormatSupports(surfaceFormat, kUseRenderTarget) && !FormatSupports(surfaceFormat, kUseDepthStencil))
+    if (!RendererSupports(surfaceFormat, kUseRenderTarget)
+        && !RendererSupports(surfaceFormat, kUseDepthStencil))
         return D3DERR_NOTAVAILABLE;
     // Back buffers and targets are single-sampled.
     if (multiSample != D3DMULTISAMPLE_NONE)
@@ -226,8 +230,8 @@ HRESULT Direct3D9::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORM
         return D3DERR_INVALIDCALL;
     if (!DeviceTypeAvailable(type))
         return D3DERR_NOTAVAILABLE;
-    if (!FormatSupports(adapterFormat, kUseDisplay) || !FormatSupports(renderTargetFormat, kUseRenderTarget)
-        || !FormatSupports(depthStencilFormat, kUseDepthStencil))
+    if (!FormatSupports(adapterFormat, kUseDisplay) || !RendererSupports(renderTargetFormat, kUseRenderTarget)
+        || !RendererSupports(depthStencilFormat, kUseDepthStencil))
         return D3DERR_NOTAVAILABLE;
     return D3D_OK;
 }

@@ -91,6 +91,12 @@ const FormatInfo* FindFormat(D3DFORMAT format)
     return nullptr;
 }
 
+const FormatInfo* AllFormats(size_t* count)
+{
+    *count = std::size(kFormats);
+    return kFormats;
+}
+
 bool FormatSupports(D3DFORMAT format, unsigned use)
 {
     const FormatInfo* info = FindFormat(format);

@@ -30,6 +30,9 @@ struct FormatInfo {
 // The entry of a format, or nullptr for a value that is no D3DFORMAT.
 const FormatInfo* FindFormat(D3DFORMAT format);
 
+// Every format the table knows.
+const FormatInfo* AllFormats(size_t* count);
+
 // Whether the layer supports using the format that way.
 bool FormatSupports(D3DFORMAT format, unsigned use);
 

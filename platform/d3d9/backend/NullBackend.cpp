@@ -13,7 +13,6 @@ const RendererInfo& NullBackend::Info()
         r.driver = "none";
         r.maxTextureSize = 4096;
         r.maxRenderTargets = 4;
-        r.compressedTextures = true;
         return r;
     }();
     return info;

@@ -7,6 +7,7 @@
 #include <d3d9.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +61,8 @@ struct RendererInfo {
     std::string driver;
     UINT maxTextureSize = 0;
     UINT maxRenderTargets = 0;
-    bool compressedTextures = false;
+    // FormatUse flags the renderer cannot give a format (found out by trying).
+    std::map<D3DFORMAT, unsigned> missingUses;
 };
 
 class RenderBackend {

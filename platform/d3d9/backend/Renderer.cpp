@@ -32,12 +32,11 @@ bool RendererSupports(D3DFORMAT format, unsigned uses)
 {
     if (!FormatSupports(format, uses))
         return false;
-    const FormatInfo* info = FindFormat(format);
-    if (info->blockBytes) {
-        const RendererInfo* renderer = QueryRenderer();
-        return renderer && renderer->compressedTextures;
-    }
-    return true;
+    const RendererInfo* renderer = QueryRenderer();
+    if (!renderer)
+        return false;
+    auto missing = renderer->missingUses.find(format);
+    return missing == renderer->missingUses.end() || (missing->second & uses) == 0;
 }
 
 std::unique_ptr<RenderBackend> CreateBackend(Device9* device)

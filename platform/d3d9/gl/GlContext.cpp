@@ -1,6 +1,8 @@
 #include "platform/d3d9/gl/GlContext.h"
 
 #include "platform/d3d9/AdapterList.h"
+#include "platform/d3d9/FormatInfo.h"
+#include "platform/d3d9/gl/GlFormats.h"
 
 #include <SDL2/SDL.h>
 
@@ -66,8 +68,78 @@ bool GlContext::Open()
     glGetIntegerv(GL_MAX_DRAW_BUFFERS, &drawBuffers);
     glGetIntegerv(GL_MAX_COLOR_ATTACHMENTS, &attachments);
     m_info.maxRenderTargets = static_cast<UINT>(std::min(drawBuffers, attachments));
-    m_info.compressedTextures = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    ProbeFormats();
     return true;
+}
+
+void GlContext::ProbeFormats()
+{
+    size_t count = 0;
+    const FormatInfo* formats = AllFormats(&count);
+    const bool s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    GLuint colour = 0;
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const std::vector<uint8_t> zeros(256, 0);
+    while (glGetError() != GL_NO_ERROR) { }
+    for (size_t i = 0; i < count; ++i) {
+        const FormatInfo& info = formats[i];
+        const unsigned gpuUses = info.uses & ~(kUseDisplay | kUseVertexIndex);
+        if (!gpuUses)
+            continue;
+        const GlFormat* gl = FindGlFormat(info.format);
+        if (!gl || (gl->compressed && !s3tc)) {
+            m_info.missingUses[info.format] = gpuUses;
+            continue;
+        }
+        unsigned missing = 0;
+        if (gl->depth) {
+            GLuint renderbuffer = 0;
+            glGenRenderbuffers(1, &renderbuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+            glRenderbufferStorage(GL_RENDERBUFFER, gl->internalFormat, 4, 4);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                gl->stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                renderbuffer);
+            if (glGetError() != GL_NO_ERROR
+                || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                missing |= kUseDepthStencil;
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                gl->stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+            glDeleteRenderbuffers(1, &renderbuffer);
+        } else {
+            GLuint texture = 0;
+            glGenTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            if (gl->compressed) {
+                glCompressedTexImage2D(GL_TEXTURE_2D, 0, gl->internalFormat, 4, 4, 0,
+                    static_cast<GLsizei>(info.blockBytes), zeros.data());
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl->internalFormat), 4, 4, 0, gl->format,
+                    gl->type, nullptr);
+            }
+            if (glGetError() != GL_NO_ERROR) {
+                missing = gpuUses;
+            } else if (info.uses & kUseRenderTarget) {
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+                if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                    missing |= kUseRenderTarget | kUseBackBuffer | kUseBlending;
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+            }
+            glDeleteTextures(1, &texture);
+        }
+        while (glGetError() != GL_NO_ERROR) { }
+        if (missing)
+            m_info.missingUses[info.format] = missing;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &colour);
 }
 
 bool GlContext::MakeCurrent()

@@ -74,6 +74,8 @@ public:
 private:
     GlContext() = default;
     bool Open();
+    // Finds out which uses of the layer's formats this GL cannot give.
+    void ProbeFormats();
 
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;

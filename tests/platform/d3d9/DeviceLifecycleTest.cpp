@@ -85,7 +85,11 @@ TEST_F(D3d9Lifecycle, EveryObjectHoldsTheDeviceAndAReleasedDeviceReportsWhatLive
     // Releasing the device while the buffer lives leaves it at 1, and the buffer is named.
     IDirect3DDevice9* device = m_device;
     m_device = nullptr;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(device->Release(), 1u);
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("device released with 1 live references"), std::string::npos) << report;
+    EXPECT_NE(report.find("vertex buffer of 64 bytes"), std::string::npos) << report;
     const std::vector<std::string> live = LiveObjects(device);
     ASSERT_EQ(live.size(), 1u);
     EXPECT_NE(live[0].find("vertex buffer of 64 bytes MANAGED"), std::string::npos) << live[0];

@@ -1,6 +1,7 @@
 // Drawing into textures and copying between targets: the picture keeps its top-left origin.
 
 #include "platform/d3d9/D3d9TestHooks.h"
+#include "platform/d3d9/SurfaceAccess.h"
 #include "tests/render/d3d9/D3d9RenderTest.h"
 
 namespace tmtest {
@@ -140,6 +141,50 @@ TEST_F(D3d9RenderTest, PresentShowsTheBackBufferInItsWindowArea)
     EXPECT_EQ(at(19, 10), 0x000000u); // outside the area
     EXPECT_EQ(at(84, 73), 0x000000u);
     EXPECT_EQ(at(50, 74), 0x000000u);
+}
+
+} // namespace
+} // namespace tmtest
+
+namespace tmtest {
+namespace {
+
+// What CheckDeviceFormat offers as a target can be drawn into: cleared to white and read back.
+TEST_F(D3d9RenderTest, EveryOfferedTargetFormatCanBeDrawnInto)
+{
+    const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5,
+        D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4, D3DFMT_A2B10G10R10, D3DFMT_A2R10G10B10, D3DFMT_A16B16G16R16,
+        D3DFMT_G16R16, D3DFMT_R16F, D3DFMT_G16R16F, D3DFMT_A16B16G16R16F, D3DFMT_R32F, D3DFMT_G32R32F,
+        D3DFMT_A32B32G32R32F, D3DFMT_L8, D3DFMT_DXT1};
+    IDirect3DSurface9* backBuffer = nullptr;
+    m_device->GetRenderTarget(0, &backBuffer);
+    int offered = 0;
+    for (D3DFORMAT format : formats) {
+        if (m_d3d->CheckDeviceFormat(
+                0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, format)
+            != D3D_OK)
+            continue;
+        ++offered;
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(m_device->CreateTexture(
+                      8, 8, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &texture, nullptr),
+            D3D_OK)
+            << format;
+        IDirect3DSurface9* surface = nullptr;
+        texture->GetSurfaceLevel(0, &surface);
+        ASSERT_EQ(m_device->SetRenderTarget(0, surface), D3D_OK);
+        ASSERT_EQ(m_device->SetDepthStencilSurface(nullptr), D3D_OK);
+        ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
+        std::vector<uint8_t> pixels;
+        UINT pitch = 0;
+        ASSERT_TRUE(platform::d3d9::ReadSurfacePixels(surface, &pixels, &pitch)) << format;
+        EXPECT_NE(pixels[0] | pixels[1] | pixels[2] | pixels[3], 0) << format;
+        m_device->SetRenderTarget(0, backBuffer);
+        surface->Release();
+        texture->Release();
+    }
+    EXPECT_GE(offered, 10);
+    backBuffer->Release();
 }
 
 } // namespace
