@@ -65,15 +65,15 @@ bool ReadSurfacePixels(IDirect3DSurface9* surface, std::vector<uint8_t>* pixels,
 
 namespace platform::d3d9 {
 
-bool PresentIntoTestWindow(
-    IDirect3DDevice9* device, int width, int height, const RECT& area, std::vector<DWORD>* shown)
+bool PresentIntoTestWindow(IDirect3DDevice9* device, int width, int height, const RECT& area, bool glWindow,
+    std::vector<DWORD>* shown)
 {
     Device9* ours = Device9::From(device);
     auto* backend = dynamic_cast<GlBackend*>(ours->Backend());
     if (!backend || ours->IsLost() || !backend->MakeCurrent())
         return false;
-    SDL_Window* window
-        = SDL_CreateWindow("present test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* window = SDL_CreateWindow(
+        "present test", 0, 0, width, height, (glWindow ? SDL_WINDOW_OPENGL : 0) | SDL_WINDOW_HIDDEN);
     if (!window)
         return false;
     IDirect3DSurface9* backBuffer = nullptr;

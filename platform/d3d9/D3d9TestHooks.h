@@ -40,9 +40,10 @@ struct DeviceCursor {
 DeviceCursor GetDeviceCursor(IDirect3DDevice9* device);
 
 // Presents the device's back buffer into `area` of a hidden native window of width x height made
-// for the purpose, as Present does for a device window, and reads back what the window shows
-// (0xAARRGGBB, top row first). False when no such window can be made here.
-bool PresentIntoTestWindow(
-    IDirect3DDevice9* device, int width, int height, const RECT& area, std::vector<DWORD>* shown);
+// for the purpose (a GL window, or one without GL that is composed in memory), as Present does for
+// a device window, and reads back what the window shows (0xAARRGGBB, top row first). False when no
+// such window can be made here.
+bool PresentIntoTestWindow(IDirect3DDevice9* device, int width, int height, const RECT& area, bool glWindow,
+    std::vector<DWORD>* shown);
 
 } // namespace platform::d3d9

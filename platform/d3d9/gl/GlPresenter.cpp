@@ -51,19 +51,33 @@ void InstallWindowPresenter()
 GlPresenter::WindowContext* GlPresenter::ContextFor(SDL_Window* window)
 {
     auto found = m_windows.find(window);
-    if (found != m_windows.end())
-        return found->second.usable ? &found->second : nullptr;
+    if (found != m_windows.end()) {
+        if (found->second.windowId == SDL_GetWindowID(window))
+            return found->second.usable ? &found->second : nullptr;
+        // The window went and another took its place: the old context is of no use.
+        if (found->second.context)
+            SDL_GL_DeleteContext(found->second.context);
+        m_windows.erase(found);
+    }
     WindowContext& entry = m_windows[window];
+    entry.windowId = SDL_GetWindowID(window);
     GlContext* shared = GlContext::Get();
     if (!shared || !shared->MakeCurrent())
         return nullptr;
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) {
+        entry.inMemory = true;
+        entry.usable = true;
+        return &entry;
+    }
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
     entry.context = SDL_GL_CreateContext(window);
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     if (!entry.context) {
-        SDL_Log("Direct3D: no GL context for a window: %s", SDL_GetError());
+        SDL_Log("Direct3D: no GL context for a window (%s); composing in memory", SDL_GetError());
         shared->MakeCurrent();
-        return nullptr;
+        entry.inMemory = true;
+        entry.usable = true;
+        return &entry;
     }
     entry.program = LinkProgram(kVertexShader, kFragmentShader);
     glGenVertexArrays(1, &entry.vertexArray);
@@ -77,6 +91,69 @@ GlPresenter::WindowContext* GlPresenter::ContextFor(SDL_Window* window)
     entry.usable = entry.program != 0;
     shared->MakeCurrent();
     return entry.usable ? &entry : nullptr;
+}
+
+void GlPresenter::ComposeInMemory(SDL_Window* window, WindowContext& entry)
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (width <= 0 || height <= 0)
+        return;
+    std::vector<uint32_t> image(static_cast<size_t>(width) * height, 0xFF000000u);
+    auto put = [&](const uint32_t* pixels, int w, int h, const RECT& rect) {
+        // Nearest-pixel scaling of w x h pixels (top row first) onto rect, clipped to the window.
+        const LONG rw = rect.right - rect.left;
+        const LONG rh = rect.bottom - rect.top;
+        if (rw <= 0 || rh <= 0 || w <= 0 || h <= 0)
+            return;
+        for (LONG y = std::max<LONG>(rect.top, 0); y < std::min<LONG>(rect.bottom, height); ++y) {
+            const int sy = static_cast<int>((y - rect.top) * h / rh);
+            for (LONG x = std::max<LONG>(rect.left, 0); x < std::min<LONG>(rect.right, width); ++x) {
+                const int sx = static_cast<int>((x - rect.left) * w / rw);
+                image[static_cast<size_t>(y) * width + x]
+                    = pixels[static_cast<size_t>(sy) * w + sx] | 0xFF000000u;
+            }
+        }
+    };
+    if (entry.topLevel) {
+        if (WindowPicture* picture = PictureOf(entry.topLevel);
+            picture && picture->pixels && picture->width > 0)
+            put(picture->pixels, picture->width, picture->height,
+                RECT {0, 0, picture->width, picture->height});
+    }
+    GlContext* shared = GlContext::Get();
+    for (const auto& item : m_fronts) {
+        const Front& front = item.second;
+        if (front.window != window || !front.texture)
+            continue;
+        FramebufferKey key;
+        key.colour[0].texture = front.texture;
+        const GLuint framebuffer = shared->Framebuffer(key);
+        if (!framebuffer)
+            continue;
+        std::vector<uint32_t> pixels(static_cast<size_t>(front.width) * front.height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glReadPixels(0, 0, static_cast<GLsizei>(front.width), static_cast<GLsizei>(front.height), GL_BGRA,
+            GL_UNSIGNED_BYTE, pixels.data());
+        put(pixels.data(), static_cast<int>(front.width), static_cast<int>(front.height), front.area);
+    }
+    if (m_capture) {
+        *m_capture = image;
+        m_capture = nullptr;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface)
+        return;
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    SDL_ConvertPixels(std::min(width, surface->w), std::min(height, surface->h), SDL_PIXELFORMAT_ARGB8888,
+        image.data(), width * 4, surface->format->format, surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window);
 }
 
 void GlPresenter::ShowWindowPicture(HWND topLevel)
@@ -173,6 +250,10 @@ void GlPresenter::Compose(SDL_Window* window, bool waitForDisplay)
     WindowContext* entry = ContextFor(window);
     if (!entry)
         return;
+    if (entry->inMemory) {
+        ComposeInMemory(window, *entry);
+        return;
+    }
     if (SDL_GL_MakeCurrent(window, entry->context) != 0)
         return;
     int width = 0;

@@ -3,8 +3,9 @@
 // it, the last presented back buffer of every device whose window lies inside it.
 //
 // Each native window gets its own GL context sharing the devices' context, so back buffers are
-// drawn from their textures without copies through memory. The window layer calls
-// ShowWindowPicture when GDI painted; devices call PresentDevice from Present.
+// drawn from their textures without copies through memory. A window that takes no GL context
+// (made without SDL_WINDOW_OPENGL) is composed in memory and shown through its SDL surface. The
+// window layer calls ShowWindowPicture when GDI painted; devices call PresentDevice from Present.
 
 #include "platform/d3d9/backend/RenderBackend.h"
 #include "platform/win32/NativeWindow.h"
@@ -38,6 +39,8 @@ public:
 
 private:
     struct WindowContext {
+        unsigned windowId = 0; // to tell a window from a later one at the same address
+        bool inMemory = false; // no GL context: composed in memory
         SDL_GLContext context = nullptr;
         GLuint program = 0;
         GLuint vertexArray = 0;
@@ -58,6 +61,7 @@ private:
 
     WindowContext* ContextFor(SDL_Window* window);
     void Compose(SDL_Window* window, bool waitForDisplay);
+    void ComposeInMemory(SDL_Window* window, WindowContext& entry);
 
     std::map<SDL_Window*, WindowContext> m_windows;
     std::map<Device9*, Front> m_fronts;

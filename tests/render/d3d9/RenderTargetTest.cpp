@@ -121,7 +121,9 @@ TEST_F(D3d9RenderTarget, RefusesWhatCannotBeCopiedOrTargeted)
 namespace tmtest {
 namespace {
 
-TEST_F(D3d9RenderTest, PresentShowsTheBackBufferInItsWindowArea)
+class D3d9Present : public D3d9RenderTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(D3d9Present, ShowsTheBackBufferInItsWindowArea)
 {
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
     const D3DRECT corner = {0, 0, 8, 4};
@@ -129,10 +131,10 @@ TEST_F(D3d9RenderTest, PresentShowsTheBackBufferInItsWindowArea)
     // A child window's area inside its top-level window: 64 x 64 at (20, 10) of 100 x 80.
     const RECT area = {20, 10, 84, 74};
     std::vector<DWORD> shown;
-    if (!platform::d3d9::PresentIntoTestWindow(m_device, 100, 80, area, &shown))
+    if (!platform::d3d9::PresentIntoTestWindow(m_device, 100, 80, area, GetParam(), &shown))
         GTEST_SKIP() << "no native window can be made here";
     ASSERT_EQ(shown.size(), 100u * 80u);
-    Save(Picture {100, 80, std::vector<uint32_t>(shown.begin(), shown.end())});
+    Save(Picture {100, 80, std::vector<uint32_t>(shown.begin(), shown.end())}, GetParam() ? "gl" : "memory");
     auto at = [&shown](int x, int y) { return shown[static_cast<size_t>(y) * 100 + x] & 0xFFFFFF; };
     EXPECT_EQ(at(20, 10), 0xFF0000u); // the back buffer's top-left corner
     EXPECT_EQ(at(27, 13), 0xFF0000u);
@@ -142,6 +144,11 @@ TEST_F(D3d9RenderTest, PresentShowsTheBackBufferInItsWindowArea)
     EXPECT_EQ(at(84, 73), 0x000000u);
     EXPECT_EQ(at(50, 74), 0x000000u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, D3d9Present, ::testing::Values(true, false), [](const ::testing::TestParamInfo<bool>& info) {
+        return std::string(info.param ? "GlWindow" : "PlainWindow");
+    });
 
 } // namespace
 } // namespace tmtest
