@@ -180,7 +180,6 @@ private:
     HRESULT DrawChecks() const;
     HRESULT SubmitDraw(DrawRequest& request);
     VertexDeclaration9* DeclarationForFvf(DWORD fvf);
-    const VertexDeclaration9* CurrentDeclaration() const { return m_state.declaration; }
     // The state Set* calls change: the device's, or the block being recorded.
     DeviceState& Target();
     StateMask* RecordMask();

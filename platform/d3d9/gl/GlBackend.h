@@ -48,11 +48,6 @@ public:
 
 private:
     struct FixedProgram;
-    struct ProgramUniforms {
-        GLint viewport = -1;
-        GLint alphaTest = -1;
-    };
-
     Attachment AttachmentOf(Surface9* surface);
     GLuint TextureOf(Texture9* texture);
     GLuint RenderbufferOf(Surface9* surface);
@@ -76,7 +71,6 @@ private:
     std::array<std::array<DWORD, 14>, 16> m_samplerStates = {};
     std::array<bool, 16> m_samplerSet = {};
     std::unordered_map<std::string, std::unique_ptr<FixedProgram>> m_fixedPrograms;
-    std::map<GLuint, ProgramUniforms> m_programUniforms;
     std::deque<GLsync> m_frames; // fences of presented frames still drawing
 
     // What GL was last told, to skip repeating it.
