@@ -55,5 +55,13 @@ function(tm_test_suite name)
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${ARG_DIR}."
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${ARG_ENV}" ${ARG_PROPS})
+    PROPERTIES LABELS ${ARG_LABEL} ${ARG_PROPS})
+  # gtest_discover_tests hands list values on one element at a time (only the first variable
+  # would be set), so the environment is set by a script run once the tests are known.
+  if(ARG_ENV)
+    set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    file(WRITE ${env_script}
+      "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${ARG_ENV}]==])\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
+  endif()
 endfunction()
