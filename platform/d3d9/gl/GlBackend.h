@@ -1,0 +1,85 @@
+#pragma once
+// The OpenGL backend: draws a device's state with GL 3.3 core.
+//
+// Direct3D's conventions are kept like this:
+//   - every target is a framebuffer object whose first row is the top of the picture, so texture
+//     coordinates keep their top-left origin, reads return rows top first, and the clip-space y
+//     is flipped in the vertex stage (which turns the winding of culling around);
+//   - the vertex stage turns Direct3D clip space (z from 0 to w) into GL's and moves geometry by
+//     half a pixel, so pixel centres fall where Direct3D has them;
+//   - matrices are Direct3D's row-vector matrices, uploaded as they are.
+// The fixed-function pipeline is a GLSL program per FixedFunctionKey, made on first use and kept.
+
+#include "platform/d3d9/backend/RenderBackend.h"
+#include "platform/d3d9/gl/FixedFunction.h"
+#include "platform/d3d9/gl/GlContext.h"
+
+#include <array>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace platform::d3d9 {
+
+class Texture9;
+class VertexBuffer9;
+class IndexBuffer9;
+class VertexDeclaration9;
+
+class GlBackend final : public RenderBackend {
+public:
+    GlBackend(Device9* device, GlContext* context);
+    ~GlBackend() override;
+
+    void Clear(const DeviceState& state, const ClearRequest& request) override;
+    void Draw(const DeviceState& state, ProgramBinding* program, const DrawRequest& request) override;
+    HRESULT StretchRect(Surface9* source, const RECT& sourceRect, Surface9* dest, const RECT& destRect,
+        D3DTEXTUREFILTERTYPE filter) override;
+    bool ReadSurface(Surface9* surface, std::vector<uint8_t>* pixels) override;
+    void Present(Surface9* backBuffer, const PresentTarget& target) override;
+    void FreeDeferred() override;
+    bool MakeCurrent() override;
+    void Detach(Device9* device) override;
+
+    // The GL texture holding a surface's pixels (made and uploaded as needed), and its level.
+    GLuint SurfaceTexture(Surface9* surface, GLint* level);
+
+private:
+    struct FixedProgram;
+    Attachment AttachmentOf(Surface9* surface);
+    GLuint TextureOf(Texture9* texture);
+    GLuint RenderbufferOf(Surface9* surface);
+    GLuint BufferOf(VertexBuffer9* buffer);
+    GLuint BufferOf(IndexBuffer9* buffer);
+    bool BindTargets(const DeviceState& state);
+    void ApplyRenderStates(const DeviceState& state);
+    void ApplySampler(unsigned unit, const DWORD* states);
+    void BindVertexInput(const DeviceState& state, const DrawRequest& request, bool fixedFunction);
+    FixedProgram* FixedFunctionProgram(const FixedFunctionKey& key);
+    void UploadFixedUniforms(FixedProgram& program, const DeviceState& state, const DWORD* lightIndices);
+    void Throttle();
+
+    Device9* m_device;
+    GlContext* m_context;
+    GLuint m_vao = 0;
+    GLuint m_userVertices = 0; // stream 0 of the UP draws
+    GLuint m_userIndices = 0;
+    GLuint m_palette = 0; // uniform buffer of the blending palette
+    std::array<GLuint, 16> m_samplers = {};
+    std::array<std::array<DWORD, 14>, 16> m_samplerStates = {};
+    std::array<bool, 16> m_samplerSet = {};
+    std::unordered_map<std::string, std::unique_ptr<FixedProgram>> m_fixedPrograms;
+    std::deque<GLsync> m_frames; // fences of presented frames still drawing
+
+    // What GL was last told, to skip repeating it.
+    std::array<DWORD, 32> m_appliedStates = {};
+    bool m_statesValid = false;
+    GLuint m_boundFramebuffer = 0;
+    GLuint m_boundProgram = 0;
+    std::string m_vertexInputKey;
+    unsigned m_enabledAttributes = 0;
+};
+
+} // namespace platform::d3d9

@@ -1,0 +1,247 @@
+#include "platform/d3d9/gl/GlContext.h"
+
+#include "platform/d3d9/AdapterList.h"
+#include "platform/d3d9/FormatInfo.h"
+#include "platform/d3d9/gl/GlFormats.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform::d3d9 {
+
+GlContext* GlContext::Get()
+{
+    static GlContext* context = [] {
+        auto* made = new GlContext();
+        if (!made->Open()) {
+            delete made;
+            return static_cast<GlContext*>(nullptr);
+        }
+        return made;
+    }();
+    return context;
+}
+
+bool GlContext::Open()
+{
+    if (!OpenVideo())
+        return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    m_window = SDL_CreateWindow("Direct3D", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!m_window) {
+        std::fprintf(stderr, "Direct3D: no GL window: %s\n", SDL_GetError());
+        return false;
+    }
+    m_context = SDL_GL_CreateContext(m_window);
+    if (!m_context) {
+        std::fprintf(stderr, "Direct3D: no GL 3.3 core context: %s\n", SDL_GetError());
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+        return false;
+    }
+    SDL_GL_MakeCurrent(m_window, m_context);
+    if (epoxy_gl_version() < 33) {
+        std::fprintf(stderr, "Direct3D: OpenGL 3.3 is needed, the context has %d.%d\n",
+            epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+        SDL_GL_DeleteContext(m_context);
+        SDL_DestroyWindow(m_window);
+        m_context = nullptr;
+        m_window = nullptr;
+        return false;
+    }
+    auto text = [](GLenum name) {
+        const auto* value = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(value ? value : "");
+    };
+    m_info.description = text(GL_RENDERER);
+    m_info.driver = "OpenGL " + text(GL_VERSION);
+    GLint value = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+    m_info.maxTextureSize = static_cast<UINT>(value);
+    GLint drawBuffers = 0;
+    GLint attachments = 0;
+    glGetIntegerv(GL_MAX_DRAW_BUFFERS, &drawBuffers);
+    glGetIntegerv(GL_MAX_COLOR_ATTACHMENTS, &attachments);
+    m_info.maxRenderTargets = static_cast<UINT>(std::min(drawBuffers, attachments));
+    ProbeFormats();
+    return true;
+}
+
+void GlContext::ProbeFormats()
+{
+    size_t count = 0;
+    const FormatInfo* formats = AllFormats(&count);
+    const bool s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    GLuint colour = 0;
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const std::vector<uint8_t> zeros(256, 0);
+    while (glGetError() != GL_NO_ERROR) { }
+    for (size_t i = 0; i < count; ++i) {
+        const FormatInfo& info = formats[i];
+        const unsigned gpuUses = info.uses & ~(kUseDisplay | kUseVertexIndex);
+        if (!gpuUses)
+            continue;
+        const GlFormat* gl = FindGlFormat(info.format);
+        if (!gl || (gl->compressed && !s3tc)) {
+            m_info.missingUses[info.format] = gpuUses;
+            continue;
+        }
+        unsigned missing = 0;
+        if (gl->depth) {
+            GLuint renderbuffer = 0;
+            glGenRenderbuffers(1, &renderbuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+            glRenderbufferStorage(GL_RENDERBUFFER, gl->internalFormat, 4, 4);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                gl->stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                renderbuffer);
+            if (glGetError() != GL_NO_ERROR
+                || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                missing |= kUseDepthStencil;
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                gl->stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+            glDeleteRenderbuffers(1, &renderbuffer);
+        } else {
+            GLuint texture = 0;
+            glGenTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            if (gl->compressed) {
+                glCompressedTexImage2D(GL_TEXTURE_2D, 0, gl->internalFormat, 4, 4, 0,
+                    static_cast<GLsizei>(info.blockBytes), zeros.data());
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl->internalFormat), 4, 4, 0, gl->format,
+                    gl->type, nullptr);
+            }
+            if (glGetError() != GL_NO_ERROR) {
+                missing = gpuUses;
+            } else if (info.uses & kUseRenderTarget) {
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+                if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                    missing |= kUseRenderTarget | kUseBackBuffer | kUseBlending;
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+            }
+            glDeleteTextures(1, &texture);
+        }
+        while (glGetError() != GL_NO_ERROR) { }
+        if (missing)
+            m_info.missingUses[info.format] = missing;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &colour);
+}
+
+bool GlContext::MakeCurrent()
+{
+    if (SDL_GL_GetCurrentContext() == m_context)
+        return true;
+    return SDL_GL_MakeCurrent(m_window, m_context) == 0;
+}
+
+void GlContext::BuryTexture(GLuint name)
+{
+    if (name)
+        m_deadTextures.push_back(name);
+}
+
+void GlContext::BuryRenderbuffer(GLuint name)
+{
+    if (name)
+        m_deadRenderbuffers.push_back(name);
+}
+
+void GlContext::BuryBuffer(GLuint name)
+{
+    if (name)
+        m_deadBuffers.push_back(name);
+}
+
+bool GlContext::FreeBuried()
+{
+    if (m_deadTextures.empty() && m_deadRenderbuffers.empty() && m_deadBuffers.empty())
+        return false;
+    bool framebuffersGone = false;
+    auto uses = [this](const FramebufferKey& key) {
+        auto dead = [this](const Attachment& a) {
+            return (a.texture
+                       && std::find(m_deadTextures.begin(), m_deadTextures.end(), a.texture)
+                           != m_deadTextures.end())
+                || (a.renderbuffer
+                    && std::find(m_deadRenderbuffers.begin(), m_deadRenderbuffers.end(), a.renderbuffer)
+                        != m_deadRenderbuffers.end());
+        };
+        return dead(key.colour[0]) || dead(key.colour[1]) || dead(key.colour[2]) || dead(key.colour[3])
+            || dead(key.depth);
+    };
+    for (auto it = m_framebuffers.begin(); it != m_framebuffers.end();) {
+        if (uses(it->first)) {
+            glDeleteFramebuffers(1, &it->second);
+            it = m_framebuffers.erase(it);
+            framebuffersGone = true;
+        } else {
+            ++it;
+        }
+    }
+    if (!m_deadTextures.empty())
+        glDeleteTextures(static_cast<GLsizei>(m_deadTextures.size()), m_deadTextures.data());
+    if (!m_deadRenderbuffers.empty())
+        glDeleteRenderbuffers(static_cast<GLsizei>(m_deadRenderbuffers.size()), m_deadRenderbuffers.data());
+    if (!m_deadBuffers.empty())
+        glDeleteBuffers(static_cast<GLsizei>(m_deadBuffers.size()), m_deadBuffers.data());
+    m_deadTextures.clear();
+    m_deadRenderbuffers.clear();
+    m_deadBuffers.clear();
+    return framebuffersGone;
+}
+
+GLuint GlContext::Framebuffer(const FramebufferKey& key)
+{
+    auto found = m_framebuffers.find(key);
+    if (found != m_framebuffers.end())
+        return found->second;
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    for (int i = 0; i < 4; ++i) {
+        const Attachment& a = key.colour[i];
+        if (a.texture)
+            glFramebufferTexture2D(
+                GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, a.texture, a.level);
+        else if (a.renderbuffer)
+            glFramebufferRenderbuffer(
+                GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_RENDERBUFFER, a.renderbuffer);
+    }
+    if (key.depth.renderbuffer) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+            key.depthHasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+            key.depth.renderbuffer);
+    }
+    // Target i draws into attachment i; reads come from target 0.
+    GLenum drawBuffers[4];
+    for (int i = 0; i < 4; ++i)
+        drawBuffers[i] = key.colour[i].Empty() ? GL_NONE : GL_COLOR_ATTACHMENT0 + i;
+    glDrawBuffers(4, drawBuffers);
+    glReadBuffer(key.colour[0].Empty() ? GL_NONE : GL_COLOR_ATTACHMENT0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        std::fprintf(stderr, "Direct3D: incomplete framebuffer (0x%x)\n", status);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        return 0;
+    }
+    m_framebuffers[key] = framebuffer;
+    return framebuffer;
+}
+
+} // namespace platform::d3d9

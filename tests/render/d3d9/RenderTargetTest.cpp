@@ -1,0 +1,198 @@
+// Drawing into textures and copying between targets: the picture keeps its top-left origin.
+
+#include "platform/d3d9/D3d9TestHooks.h"
+#include "platform/d3d9/SurfaceAccess.h"
+#include "tests/render/d3d9/D3d9RenderTest.h"
+
+namespace tmtest {
+namespace {
+
+class D3d9RenderTarget : public D3d9RenderTest {
+protected:
+    void SetUp() override
+    {
+        D3d9RenderTest::SetUp();
+        ASSERT_NE(m_device, nullptr);
+        ASSERT_EQ(m_device->CreateTexture(
+                      32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &m_target, nullptr),
+            D3D_OK);
+        m_target->GetSurfaceLevel(0, &m_targetSurface);
+        m_device->GetRenderTarget(0, &m_backBuffer);
+        m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    }
+    void TearDown() override
+    {
+        m_backBuffer->Release();
+        m_targetSurface->Release();
+        m_target->Release();
+        D3d9RenderTest::TearDown();
+    }
+    // Draws a red block into the top-left quarter of the target texture.
+    void PaintTarget()
+    {
+        ASSERT_EQ(m_device->SetRenderTarget(0, m_targetSurface), D3D_OK);
+        D3DVIEWPORT9 viewport;
+        m_device->GetViewport(&viewport);
+        EXPECT_EQ(viewport.Width, 32u); // setting target 0 makes the viewport the whole target
+        EXPECT_EQ(viewport.Height, 32u);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000040, 1.0f, 0);
+        m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        const ScreenVertex quad[4]
+            = {{-0.5f, -0.5f, 0.5f, 1, 0xFFFF0000, 0, 0}, {15.5f, -0.5f, 0.5f, 1, 0xFFFF0000, 0, 0},
+                {-0.5f, 15.5f, 0.5f, 1, 0xFFFF0000, 0, 0}, {15.5f, 15.5f, 0.5f, 1, 0xFFFF0000, 0, 0}};
+        m_device->SetFVF(kScreenFvf);
+        m_device->BeginScene();
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D3D_OK);
+        m_device->EndScene();
+        ASSERT_EQ(m_device->SetRenderTarget(0, m_backBuffer), D3D_OK);
+    }
+
+    IDirect3DTexture9* m_target = nullptr;
+    IDirect3DSurface9* m_targetSurface = nullptr;
+    IDirect3DSurface9* m_backBuffer = nullptr;
+};
+
+TEST_F(D3d9RenderTarget, TextureDrawnIntoIsSampledTheRightWayUp)
+{
+    PaintTarget();
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    m_device->SetTexture(0, m_target);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    const ScreenVertex quad[4]
+        = {{-0.5f, -0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {63.5f, -0.5f, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+            {-0.5f, 63.5f, 0.5f, 1, 0xFFFFFFFF, 0, 1}, {63.5f, 63.5f, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
+    m_device->BeginScene();
+    ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D3D_OK);
+    m_device->EndScene();
+    m_device->SetTexture(0, nullptr);
+    Picture picture = BackBuffer();
+    Save(picture);
+    EXPECT_EQ(picture.At(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(picture.At(31, 31), 0xFFFF0000u);
+    EXPECT_EQ(picture.At(32, 31), 0xFF000040u);
+    EXPECT_EQ(picture.At(31, 32), 0xFF000040u);
+    EXPECT_EQ(picture.At(63, 63), 0xFF000040u);
+}
+
+TEST_F(D3d9RenderTarget, StretchRectScalesAndCopiesParts)
+{
+    PaintTarget();
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    // The whole target shrunk into 16 x 16 at (40, 40), and its red corner copied 1:1 to (0, 48).
+    const RECT shrunk = {40, 40, 56, 56};
+    ASSERT_EQ(m_device->StretchRect(m_targetSurface, nullptr, m_backBuffer, &shrunk, D3DTEXF_POINT), D3D_OK);
+    const RECT corner = {0, 0, 16, 16};
+    const RECT place = {0, 48, 16, 64};
+    ASSERT_EQ(m_device->StretchRect(m_targetSurface, &corner, m_backBuffer, &place, D3DTEXF_NONE), D3D_OK);
+    Picture picture = BackBuffer();
+    Save(picture);
+    EXPECT_EQ(picture.At(40, 40), 0xFFFF0000u);
+    EXPECT_EQ(picture.At(47, 47), 0xFFFF0000u);
+    EXPECT_EQ(picture.At(48, 48), 0xFF000040u);
+    EXPECT_EQ(picture.At(39, 40), 0xFF000000u);
+    EXPECT_EQ(picture.At(0, 48), 0xFFFF0000u);
+    EXPECT_EQ(picture.At(15, 63), 0xFFFF0000u);
+    EXPECT_EQ(picture.At(16, 63), 0xFF000000u);
+}
+
+TEST_F(D3d9RenderTarget, RefusesWhatCannotBeCopiedOrTargeted)
+{
+    IDirect3DTexture9* managed = MakeTexture(4, 4, std::vector<uint32_t>(16, 0xFFFFFFFF));
+    IDirect3DSurface9* level = nullptr;
+    managed->GetSurfaceLevel(0, &level);
+    EXPECT_EQ(m_device->StretchRect(level, nullptr, m_backBuffer, nullptr, D3DTEXF_NONE), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_device->SetRenderTarget(0, level), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_device->SetRenderTarget(0, nullptr), D3DERR_INVALIDCALL);
+    const RECT outside = {0, 0, 33, 33};
+    EXPECT_EQ(m_device->StretchRect(m_targetSurface, &outside, m_backBuffer, nullptr, D3DTEXF_NONE),
+        D3DERR_INVALIDCALL);
+    // A target cannot be locked; its pixels are read by the layer only.
+    D3DLOCKED_RECT locked;
+    EXPECT_EQ(m_targetSurface->LockRect(&locked, nullptr, 0), D3DERR_INVALIDCALL);
+    level->Release();
+    managed->Release();
+}
+
+} // namespace
+} // namespace tmtest
+
+namespace tmtest {
+namespace {
+
+class D3d9Present : public D3d9RenderTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(D3d9Present, ShowsTheBackBufferInItsWindowArea)
+{
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    const D3DRECT corner = {0, 0, 8, 4};
+    m_device->Clear(1, &corner, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    // A child window's area inside its top-level window: 64 x 64 at (20, 10) of 100 x 80.
+    const RECT area = {20, 10, 84, 74};
+    std::vector<DWORD> shown;
+    if (!platform::d3d9::PresentIntoTestWindow(m_device, 100, 80, area, GetParam(), &shown))
+        GTEST_SKIP() << "no native window can be made here";
+    ASSERT_EQ(shown.size(), 100u * 80u);
+    Save(Picture {100, 80, std::vector<uint32_t>(shown.begin(), shown.end())}, GetParam() ? "gl" : "memory");
+    auto at = [&shown](int x, int y) { return shown[static_cast<size_t>(y) * 100 + x] & 0xFFFFFF; };
+    EXPECT_EQ(at(20, 10), 0xFF0000u); // the back buffer's top-left corner
+    EXPECT_EQ(at(27, 13), 0xFF0000u);
+    EXPECT_EQ(at(28, 13), 0x00FF00u);
+    EXPECT_EQ(at(83, 73), 0x00FF00u);
+    EXPECT_EQ(at(19, 10), 0x000000u); // outside the area
+    EXPECT_EQ(at(84, 73), 0x000000u);
+    EXPECT_EQ(at(50, 74), 0x000000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, D3d9Present, ::testing::Values(true, false), [](const ::testing::TestParamInfo<bool>& info) {
+        return std::string(info.param ? "GlWindow" : "PlainWindow");
+    });
+
+} // namespace
+} // namespace tmtest
+
+namespace tmtest {
+namespace {
+
+// What CheckDeviceFormat offers as a target can be drawn into: cleared to white and read back.
+TEST_F(D3d9RenderTest, EveryOfferedTargetFormatCanBeDrawnInto)
+{
+    const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5,
+        D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4, D3DFMT_A2B10G10R10, D3DFMT_A2R10G10B10, D3DFMT_A16B16G16R16,
+        D3DFMT_G16R16, D3DFMT_R16F, D3DFMT_G16R16F, D3DFMT_A16B16G16R16F, D3DFMT_R32F, D3DFMT_G32R32F,
+        D3DFMT_A32B32G32R32F, D3DFMT_L8, D3DFMT_DXT1};
+    IDirect3DSurface9* backBuffer = nullptr;
+    m_device->GetRenderTarget(0, &backBuffer);
+    int offered = 0;
+    for (D3DFORMAT format : formats) {
+        if (m_d3d->CheckDeviceFormat(
+                0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, format)
+            != D3D_OK)
+            continue;
+        ++offered;
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(m_device->CreateTexture(
+                      8, 8, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &texture, nullptr),
+            D3D_OK)
+            << format;
+        IDirect3DSurface9* surface = nullptr;
+        texture->GetSurfaceLevel(0, &surface);
+        ASSERT_EQ(m_device->SetRenderTarget(0, surface), D3D_OK);
+        ASSERT_EQ(m_device->SetDepthStencilSurface(nullptr), D3D_OK);
+        ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
+        std::vector<uint8_t> pixels;
+        UINT pitch = 0;
+        ASSERT_TRUE(platform::d3d9::ReadSurfacePixels(surface, &pixels, &pitch)) << format;
+        EXPECT_NE(pixels[0] | pixels[1] | pixels[2] | pixels[3], 0) << format;
+        m_device->SetRenderTarget(0, backBuffer);
+        surface->Release();
+        texture->Release();
+    }
+    EXPECT_GE(offered, 10);
+    backBuffer->Release();
+}
+
+} // namespace
+} // namespace tmtest
