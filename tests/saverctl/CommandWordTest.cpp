@@ -4,6 +4,7 @@
 #include "tests/saverctl/SaverCtlRun.h"
 
 #include "app/RegistryKey.h"
+#include "platform/win32/registry/RegistryStore.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace {
 
 TEST(CommandWords, AnythingButOneWordDoesNothing)
 {
+    std::filesystem::remove(platform::RegistryStorePath());
     RegistryKey desktop;
     ASSERT_TRUE(desktop.Create(HKEY_CURRENT_USER, "Control Panel\\Desktop"));
     desktop.Close();

@@ -5,11 +5,13 @@
 
 #include "app/RegistryKey.h"
 #include "engine/io/PathBuffer.h"
+#include "platform/win32/registry/RegistryStore.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ std::string StoredScreensaver(DWORD* type)
 
 TEST(DefaultSaver, WritesTheScreensaverAndTellsTheRunningPrograms)
 {
+    std::filesystem::remove(platform::RegistryStorePath());
     RecordingWindows windows;
     const HWND listener = windows.Make("Decoy", "Some program", WS_POPUP);
 
