@@ -39,7 +39,7 @@ void ListFolder(const char* folder, const char* pattern, int order, bool folders
     PathBuffer path;
     path.Set(folder);
     path.AppendBackslash();
-    if (!path.Append(pattern)) {
+    if (!folder || std::strlen(folder) > PathBuffer::kMaxChars || !path.Append(pattern)) {
         names->Clear();
         return;
     }
@@ -55,7 +55,8 @@ void ListFolder(const char* folder, const char* pattern, int order, bool folders
 
 void DeleteTree(const char* folder)
 {
-    if (!folder || !*folder)
+    // A path longer than the buffer would be cut to some other folder.
+    if (!folder || !*folder || std::strlen(folder) > PathBuffer::kMaxChars)
         return;
     PathBuffer root;
     root.Set(folder);
