@@ -179,6 +179,18 @@ bool PathBuffer::SetDocumentsFolder(const char* sub)
     return !IsEmpty();
 }
 
+bool PathBuffer::SetWindowsFolder()
+{
+    const UINT length = GetWindowsDirectoryA(m_text, MAX_PATH);
+    if (length == 0 || length >= static_cast<UINT>(MAX_PATH)) {
+        m_text[0] = 0; // none, or one too long for the buffer
+        return false;
+    }
+    if (!EndsWithBackslash(m_text) && !Append("\\"))
+        m_text[0] = 0; // a name appended later would run into the folder's own
+    return !IsEmpty();
+}
+
 bool PathBuffer::ChooseFile(HWND owner, bool open, const char* filter, const char* defaultExt,
     const char* title, const char* initialDir)
 {
@@ -196,4 +208,11 @@ bool PathBuffer::ChooseFile(HWND owner, bool open, const char* filter, const cha
     dialog.Flags
         = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NONETWORKBUTTON | (open ? OFN_FILEMUSTEXIST : 0);
     return (open ? GetOpenFileNameA(&dialog) : GetSaveFileNameA(&dialog)) != FALSE;
+}
+
+bool EndsWithBackslash(const char* text)
+{
+    if (!text || !*text)
+        return false;
+    return text[std::strlen(text) - 1] == '\\';
 }

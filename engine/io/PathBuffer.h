@@ -48,6 +48,9 @@ public:
     // The documents folder (through "SHFolder.dll") with a trailing "\"; with sub, that folder
     // below it, created when missing. Returns whether the text is not empty.
     bool SetDocumentsFolder(const char* sub);
+    // The Windows folder with a trailing "\". Returns whether the text is not empty (it stays
+    // empty when there is no Windows folder or it does not fit with its "\").
+    bool SetWindowsFolder();
     // The common open (open true) or save dialog, into the text. Returns whether a file was chosen.
     bool ChooseFile(HWND owner, bool open, const char* filter, const char* defaultExt, const char* title,
         const char* initialDir);
@@ -56,3 +59,6 @@ private:
     char m_text[kMaxChars + 1];
     char m_scratch[kMaxChars + 1];
 };
+
+// Whether text is not empty and ends in "\" (false for a null text).
+bool EndsWithBackslash(const char* text);

@@ -1,0 +1,25 @@
+#include "app/SettingsSources.h"
+
+#include "app/ProgramEntry.h"
+#include "app/UserSetRecord.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+void ConnectSettingsSources()
+{
+    UserSetSources sources;
+    sources.screenSize = [](int* width, int* height) {
+        *width = GetSystemMetrics(SM_CXSCREEN);
+        *height = GetSystemMetrics(SM_CYSCREEN);
+    };
+    sources.tankIds = [](int32_t ids[UserSetRecord::kTankSlots]) {
+        // PLACEHOLDER (fish catalogue): the catalogue's current tank ids belong here once the
+        // catalogue exists; until then the default tank holds no fish.
+        for (int i = 0; i < UserSetRecord::kTankSlots; ++i)
+            ids[i] = 0;
+    };
+    sources.dataFolder = [] { return std::string(g_DataFolder.Text()); };
+    SetUserSetSources(sources);
+}

@@ -1,0 +1,64 @@
+// The screensaver's entry: folders, settings, priority, command line, the running-instance check,
+// then the application's window and message loop.
+
+#include "app/ProgramEntry.h"
+#include "app/ProgramFolders.h"
+#include "app/RegistryKey.h"
+#include "app/RunningInstance.h"
+#include "app/SaverCommandLine.h"
+#include "app/SettingsSources.h"
+#include "app/UserSetRecord.h"
+
+#include <windows.h>
+
+#include <string>
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    // 1-2. Where the screensaver is installed; the key stays with us for the whole run.
+    RegistryKey appPaths;
+    ReadInstallFolder(&appPaths);
+
+    // 3. Where the user's settings live.
+    SetUpDataFolder();
+    ConnectSettingsSources();
+
+    // 4. FRAMEWORK: construct the application object here, as a local: SaverApp app;
+
+    // 5. The settings record.
+    const std::string settingsPath = std::string(g_DataFolder.Text()) + "UserSet";
+    LoadUserSettings(settingsPath.c_str());
+
+    // 6. FRAMEWORK: attach the light cycle to the record's light part (g_UserSet->light).
+
+    // 7. FRAMEWORK: g_App = &app;
+    g_Instance = instance;
+
+    // 8. A screensaver gives way to everything else.
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE);
+
+    // 9. The switch on the command line.
+    const SaverLaunch launch = ParseSaverCommandLine();
+    // A window that could not be made inside (or owned by) its host would only end in an error
+    // box; with the host gone there is nobody to show it to.
+    if (HostWindowMissing(launch))
+        return 0;
+
+    // 10. One screensaver at a time: a second start leaves quietly, telling the first nothing.
+    if (SearchRunningInstance())
+        return 0;
+
+    // 11.
+    InitCommonControls();
+
+    // 12-14. FRAMEWORK: replace this block with the application's window and message loop:
+    //     app.Apply(launch);  // style, parent, client rectangle; forceWindowed clears the
+    //                         // start-in-full-screen flag
+    //     if (app.Create(instance) < 0)
+    //         return 0;       // the framework has shown its error already
+    //     g_MainWindow = app.MainWindow();
+    //     g_FrameTimer.Start(60);
+    //     return app.Run();
+    (void)launch;
+    return 0;
+}

@@ -1,0 +1,157 @@
+// "LaunchClose": a running screensaver window of another program is found by class and title,
+// at the top level, deep inside other windows or as a preview inside another program's X window,
+// is restored when minimised, and gets WM_APP+15; windows that only look alike get nothing.
+
+#include "tests/saverctl/SaverCtlRun.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+// Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
+#include <X11/Xlib.h>
+
+using saverctltest::PumpUntil;
+using saverctltest::RecordingWindows;
+using saverctltest::RunSaverCtl;
+
+namespace {
+
+constexpr UINT kLaunchClose = WM_APP + 15;
+constexpr DWORD kVisiblePopup = WS_POPUP | WS_VISIBLE;
+
+TEST(LaunchClose, FindsTheScreensaverWindowAndSendsItTheMessage)
+{
+    enum Where { TopLevel, Minimised, DeepInside };
+    const struct {
+        Where where;
+        const char* word;
+    } cases[] = {{TopLevel, "LaunchClose"}, {Minimised, "launchclose"}, {DeepInside, "LAUNCHCLOSE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        RecordingWindows windows;
+        const HWND wrongClass = windows.Make("Decoy", "Brinewave Tidemere", kVisiblePopup);
+        const HWND wrongTitle = windows.Make("VZ D3D Window", "Brinewave Tidemere Old", kVisiblePopup);
+        HWND target = nullptr;
+        if (c.where == DeepInside) {
+            const HWND host = windows.Make("Decoy", "Display Properties", kVisiblePopup);
+            const HWND page = windows.Make("Decoy", "Screen Saver", WS_CHILD | WS_VISIBLE, host);
+            target = windows.Make("VZ D3D Window", "Brinewave Tidemere", WS_CHILD | WS_VISIBLE, page);
+        } else {
+            target = windows.Make("VZ D3D Window", "Brinewave Tidemere", kVisiblePopup);
+        }
+        if (c.where == Minimised) {
+            ShowWindow(target, SW_MINIMIZE);
+            ASSERT_TRUE(IsIconic(target));
+        }
+
+        EXPECT_EQ(RunSaverCtl({c.word}), 0);
+        EXPECT_EQ(windows.Count(target, kLaunchClose), 1);
+        EXPECT_EQ(windows.Count(wrongClass, kLaunchClose), 0);
+        EXPECT_EQ(windows.Count(wrongTitle, kLaunchClose), 0);
+        EXPECT_FALSE(IsIconic(target)) << "brought back before the message";
+    }
+}
+
+TEST(LaunchClose, NoScreensaverRunningIsNoFailure)
+{
+    RecordingWindows windows;
+    const HWND other = windows.Make("Decoy", "Brinewave Tidemere", kVisiblePopup);
+    EXPECT_EQ(RunSaverCtl({"LaunchClose"}), 0);
+    EXPECT_EQ(windows.Count(other, kLaunchClose), 0);
+}
+
+// ---- a preview inside another program's X window, on a private Xvfb
+
+// The other program: this test program started again with the display and the starter's window
+// directory; it holds a preview window inside an X window of its own until the message comes.
+TEST(LaunchClosePeer, DISABLED_PreviewInsideAForeignWindow)
+{
+    const char* runtime = std::getenv("TM_PEER_RUNTIME");
+    const char* ready = std::getenv("TM_PEER_READY");
+    ASSERT_TRUE(runtime && ready);
+    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 320, 240, 0, 0, 0);
+    XMapWindow(display, host);
+    XSync(display, False);
+    {
+        RecordingWindows windows;
+        const HWND preview = windows.Make("VZ D3D Window", "Brinewave Tidemere", WS_CHILD | WS_VISIBLE,
+            reinterpret_cast<HWND>(static_cast<uintptr_t>(host)));
+        ASSERT_NE(preview, nullptr);
+        std::ofstream(ready) << "ready";
+        EXPECT_TRUE(PumpUntil([&] { return windows.Count(preview, kLaunchClose) > 0; }, 20000));
+    }
+    XDestroyWindow(display, host);
+    XCloseDisplay(display);
+}
+
+struct Xvfb {
+    pid_t pid = -1;
+    std::string display;
+    Xvfb()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid = saverctltest::Spawn(
+            {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+        close(fds[1]);
+        char buffer[16] = {};
+        const ssize_t n = pid > 0 ? read(fds[0], buffer, sizeof(buffer) - 1) : 0;
+        close(fds[0]);
+        if (n > 0)
+            display = ":" + std::string(buffer, static_cast<size_t>(n - (buffer[n - 1] == '\n' ? 1 : 0)));
+    }
+    ~Xvfb()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+TEST(LaunchClose, FindsAPreviewInsideAnotherProgramsWindow)
+{
+    Xvfb xvfb;
+    if (xvfb.display.empty())
+        GTEST_SKIP() << "no Xvfb on this machine";
+    tmtest::TempDir dir;
+    const std::string ready = dir.file("ready");
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const pid_t peer
+        = saverctltest::Spawn({self, "--gtest_filter=LaunchClosePeer.*", "--gtest_also_run_disabled_tests"},
+            {"DISPLAY=" + xvfb.display, "SDL_VIDEODRIVER=x11",
+                std::string("TM_PEER_RUNTIME=") + std::getenv("XDG_RUNTIME_DIR"), "TM_PEER_READY=" + ready});
+    ASSERT_GT(peer, 0);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 2000 && !ended && !std::filesystem::exists(ready); ++i) {
+        ended = waitpid(peer, &status, WNOHANG) == peer;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended || !std::filesystem::exists(ready)) {
+        if (!ended) {
+            kill(peer, SIGKILL);
+            waitpid(peer, nullptr, 0);
+        }
+        FAIL() << "the preview program did not start";
+    }
+
+    EXPECT_EQ(RunSaverCtl({"LaunchClose"}), 0);
+    EXPECT_EQ(saverctltest::WaitPumping(peer, 30), 0) << "the preview got the message and ended";
+}
+
+} // namespace
