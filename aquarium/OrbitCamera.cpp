@@ -7,10 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-OrbitCamera::OrbitCamera(bool enabled, int rotateEnabled)
-    : enabled_(enabled), rotateEnabled_(rotateEnabled != 0)
-{
-}
+OrbitCamera::OrbitCamera(bool enabled) : enabled_(enabled), rotateEnabled_(enabled) { }
 
 void OrbitCamera::LookAt(const Vector3& eye, const Vector3& at, const Vector3& up)
 {

@@ -9,8 +9,8 @@
 
 class OrbitCamera : public SceneCamera {
 public:
-    // rotateEnabled is taken as a flag (non-zero: a left drag may orbit).
-    OrbitCamera(bool enabled, int rotateEnabled);
+    // enabled also lets a left drag orbit.
+    explicit OrbitCamera(bool enabled);
 
     // Also makes the distance from eye to at the orbit radius.
     void LookAt(const Vector3& eye, const Vector3& at, const Vector3& up) override;

@@ -23,7 +23,7 @@ Vector3 WithLength(const Vector3& v, float length)
 
 } // namespace
 
-UserCamera::UserCamera() : OrbitCamera(true, 1), frustum_(&GetPlacement()) { }
+UserCamera::UserCamera() : OrbitCamera(true), frustum_(&GetPlacement()) { }
 
 bool UserCamera::HandleMouse(WPARAM wParam, LPARAM lParam)
 {

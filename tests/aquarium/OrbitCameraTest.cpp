@@ -22,7 +22,7 @@ LPARAM At(int x, int y)
 // An orbit camera at (0, 0, -100) looking at the origin, on a stepped scene clock.
 class OrbitCameraTest : public testing::Test {
 protected:
-    OrbitCameraTest() : camera(true, 1)
+    OrbitCameraTest() : camera(true)
     {
         camera.LookAt(Vector3(0, 0, -100), Vector3(0, 0, 0), Vector3(0, 1, 0));
         time.Step(5);
@@ -64,34 +64,38 @@ TEST_F(OrbitCameraTest, MouseEventsAreTimedOnTheSceneClock)
 
 TEST_F(OrbitCameraTest, ButtonsChooseOrbitZoomOrPan)
 {
+    const Vector3 origin(0, 0, 0);
     const struct {
         const char* name;
+        bool enabled;
         WPARAM buttons;
         bool handled;
+        bool turns;
         float radius; // after a move of (+10, +20) from radius 100
         Vector3 target;
     } cases[] = {
-        {"left orbits about the target", MK_LBUTTON, true, 100, Vector3(0, 0, 0)},
-        {"right zooms by the vertical motion", MK_RBUTTON, true, 90, Vector3(0, 0, 0)},
-        {"left and middle zoom by the horizontal motion", MK_LBUTTON | MK_MBUTTON, true, 95,
-            Vector3(0, 0, 0)},
-        {"middle pans", MK_MBUTTON, true, 100, Vector3(-4, 8, 0)},
-        {"shift and control do not count", MK_RBUTTON | MK_SHIFT | MK_CONTROL, true, 90, Vector3(0, 0, 0)},
-        {"left and right do nothing", MK_LBUTTON | MK_RBUTTON, false, 100, Vector3(0, 0, 0)},
-        {"no button does nothing", 0, false, 100, Vector3(0, 0, 0)},
+        {"left orbits about the target", true, MK_LBUTTON, true, true, 100, origin},
+        {"a disabled camera takes the left drag without turning", false, MK_LBUTTON, true, false, 100,
+            origin},
+        {"right zooms by the vertical motion", true, MK_RBUTTON, true, false, 90, origin},
+        {"a disabled camera still zooms", false, MK_RBUTTON, true, false, 90, origin},
+        {"left and middle zoom by the horizontal motion", true, MK_LBUTTON | MK_MBUTTON, true, false, 95,
+            origin},
+        {"middle pans", true, MK_MBUTTON, true, false, 100, Vector3(-4, 8, 0)},
+        {"shift and control do not count", true, MK_RBUTTON | MK_SHIFT | MK_CONTROL, true, false, 90, origin},
+        {"left and right do nothing", true, MK_LBUTTON | MK_RBUTTON, false, false, 100, origin},
+        {"no button does nothing", true, 0, false, false, 100, origin},
     };
     for (const auto& c : cases) {
-        OrbitCamera orbit(true, 1);
-        orbit.LookAt(Vector3(0, 0, -100), Vector3(0, 0, 0), Vector3(0, 1, 0));
+        OrbitCamera orbit(c.enabled);
+        orbit.LookAt(Vector3(0, 0, -100), origin, Vector3(0, 1, 0));
         time.Step(2);
         orbit.HandleMouse(c.buttons, At(50, 50));
         time.Step(0.02);
         EXPECT_EQ(orbit.HandleMouse(c.buttons, At(60, 70)), c.handled) << c.name;
         EXPECT_NEAR(orbit.GetRadius(), c.radius, 1e-3f) << c.name;
         ExpectNear(orbit.GetPosition() + orbit.GetForward() * orbit.GetRadius(), c.target, 1e-3f);
-        if (c.buttons == MK_LBUTTON) {
-            EXPECT_GT(std::fabs(orbit.GetForward().x), 0.01f) << c.name;
-        }
+        EXPECT_EQ(orbit.GetForward().z < 0.9999f, c.turns) << c.name;
     }
 }
 
@@ -127,7 +131,7 @@ TEST_F(OrbitCameraTest, PitchStopsShortOfTheVertical)
         {"a flick up from below the horizon", -0.5f, -3.0f, limit},
     };
     for (const auto& c : cases) {
-        OrbitCamera orbit(true, 1);
+        OrbitCamera orbit(true);
         const Vector3 forward(0, std::sin(c.startElevation), std::cos(c.startElevation));
         orbit.LookAt(Vector3(0, 0, 0) - forward * 100, Vector3(0, 0, 0), Vector3(0, 1, 0));
         orbit.Rotate(0.25f, c.pitch);
@@ -161,7 +165,7 @@ TEST_F(OrbitCameraTest, RadiusRules)
         {"farther", 250, 250, -250},
     };
     for (const auto& c : cases) {
-        OrbitCamera orbit(true, 1);
+        OrbitCamera orbit(true);
         orbit.LookAt(Vector3(0, 0, -100), Vector3(0, 0, 0), Vector3(0, 1, 0));
         orbit.SetRadius(c.radius);
         EXPECT_NEAR(orbit.GetRadius(), c.expectedRadius, 1e-5f) << c.name;
