@@ -100,7 +100,7 @@ void UserCamera::Follow(const Matrix4& fishMatrix, float distance, bool snap)
     }
 
     Vector3 offset = relative_.Row(3);
-    float offsetLength = offset.Length();
+    const float offsetLength = offset.Length();
     if (offsetLength > 0.001f && offsetLength < distance)
         relative_.SetRow(3, WithLength(offset, distance));
 
