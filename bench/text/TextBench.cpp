@@ -1,4 +1,5 @@
-// Glyphs per second through DrawTextA into a 32-bit DIB section, as the GUI draws its texts.
+// Glyphs per second through DrawTextA into a 32-bit DIB section, as the GUI draws its texts (the
+// device text benchmarks are in DeviceTextBench.cpp).
 
 #include <windows.h>
 

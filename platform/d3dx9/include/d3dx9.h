@@ -1,5 +1,6 @@
 #pragma once
 // D3DX 9 as the system code uses it.
 
+#include "d3dx9core.h"
 #include "d3dx9math.h"
 #include "d3dx9tex.h"
