@@ -2,3 +2,4 @@
 // D3DX 9 as the system code uses it.
 
 #include "d3dx9math.h"
+#include "d3dx9effect.h"
