@@ -9,6 +9,7 @@
 // until their last handle goes.
 
 #include "engine/math/WeakHandle.h"
+#include "engine/render/DeviceResource.h"
 #include "engine/render/TextureResource.h"
 
 #include <d3d9.h>
@@ -16,12 +17,12 @@
 #include <map>
 #include <string>
 
-class TextureCache {
+class TextureCache : public DeviceResource {
 public:
     static TextureCache& Instance();
 
     TextureCache() = default;
-    virtual ~TextureCache() = default;
+    ~TextureCache() override = default;
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
@@ -32,10 +33,10 @@ public:
     void Insert(const std::string& name, TextureHandle handle);
 
     // Device events.
-    virtual HRESULT DeviceCreated(IDirect3DDevice9* device);
-    virtual HRESULT DeviceDestroyed();
-    virtual HRESULT DeviceReset(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer);
-    virtual HRESULT DeviceLost();
+    HRESULT DeviceCreated(IDirect3DDevice9* device) override;
+    HRESULT DeviceDestroyed() override;
+    HRESULT DeviceReset(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer) override;
+    HRESULT DeviceLost() override;
 
 private:
     std::map<std::string, WeakHandle<TextureResource>> m_entries;
