@@ -274,7 +274,8 @@ void Device9::ApplyFullScreen()
     }
     m_hadFocus = false;
     if (SetWindowFullScreen(m_params.hDeviceWindow, true, static_cast<int>(m_params.BackBufferWidth),
-            static_cast<int>(m_params.BackBufferHeight), static_cast<int>(m_params.FullScreen_RefreshRateInHz)))
+            static_cast<int>(m_params.BackBufferHeight),
+            static_cast<int>(m_params.FullScreen_RefreshRateInHz)))
         return;
     SDL_DisplayMode mode = {};
     mode.w = static_cast<int>(m_params.BackBufferWidth);
