@@ -85,6 +85,14 @@ public:
 
     std::string Home() const { return m_dir.file("home"); }
 
+    // What the desktop's programs received from other programs (see TM_MESSAGE_TRACE).
+    std::string MessageTrace() const
+    {
+        std::string text;
+        ReadFile(m_dir.file("messages"), &text);
+        return text;
+    }
+
     // Starts a program of the install folder with the desktop's environment.
     pid_t Start(const std::string& program, const std::vector<std::string>& args)
     {
@@ -98,7 +106,8 @@ public:
             const std::string item = *e;
             const std::string name = item.substr(0, item.find('='));
             if (name != "HOME" && name != "XDG_CONFIG_HOME" && name != "XDG_RUNTIME_DIR"
-                && name != "XDG_DATA_HOME" && name != "SDL_VIDEODRIVER" && name != "TM_NO_MESSAGE_BOX")
+                && name != "XDG_DATA_HOME" && name != "SDL_VIDEODRIVER" && name != "TM_NO_MESSAGE_BOX"
+                && name != "TM_MESSAGE_TRACE")
                 env.push_back(item);
         }
         env.push_back("HOME=" + Home());
@@ -106,6 +115,7 @@ public:
         env.push_back("XDG_DATA_HOME=" + Home() + "/.local/share");
         env.push_back("XDG_RUNTIME_DIR=" + m_dir.file("run"));
         env.push_back("TM_NO_MESSAGE_BOX=1");
+        env.push_back("TM_MESSAGE_TRACE=" + m_dir.file("messages"));
         std::vector<char*> argv {path.data()};
         std::vector<std::string> copies = args;
         for (std::string& arg : copies)
@@ -305,6 +315,8 @@ TEST(TidemereProgram, ASecondStartLeavesAndTheControlToolReachesTheRunningOne)
     // The tool sends its message and waits for the answer of the saver's window: it returns once
     // the running saver's own thread has answered it.
     EXPECT_EQ(Desktop::Wait(desktop.Start("saverctl", {"LaunchClose"}), 20000), 0);
+    EXPECT_NE(desktop.MessageTrace().find("send 0x800F 0"), std::string::npos)
+        << "WM_APP+15 reached the saver's window and its default procedure answered 0";
     EXPECT_TRUE(Desktop::Running(first)) << "the message is answered by the default procedure";
     EXPECT_TRUE(CoversTheScreen(window));
 
@@ -363,7 +375,14 @@ TEST(TidemereProgram, PreviewLivesInsideAnotherProgramsWindow)
     EXPECT_EQ(g.y, 80);
 
     // The control tool finds the preview inside the foreign window.
-    EXPECT_EQ(Desktop::Wait(desktop.Start("saverctl", {"LaunchClose"}), 20000), 0);
+    // The preview's window may show on screen a moment before other programs can find it.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            EXPECT_EQ(Desktop::Wait(desktop.Start("saverctl", {"LaunchClose"}), 20000), 0);
+            return desktop.MessageTrace().find("send 0x800F 0") != std::string::npos;
+        },
+        20000))
+        << "WM_APP+15 reached the preview's window";
     EXPECT_TRUE(Desktop::Running(preview));
 
     // The host going away ends the preview.
