@@ -102,7 +102,7 @@ TEST_F(OceanWorldTest, RenderSortsBackToFrontAndFishAtEqualDepthKeepTheirOrder)
 
 TEST_F(OceanWorldTest, PickFishTakesTheNearestBoxOnTheRay)
 {
-    struct FishSpec {
+    struct Placement {
         Vector3 position;
         bool hasBox;
         Vector3 half;
@@ -114,7 +114,7 @@ TEST_F(OceanWorldTest, PickFishTakesTheNearestBoxOnTheRay)
     struct Case {
         const char* name;
         float nx, ny;
-        std::vector<FishSpec> fish;
+        std::vector<Placement> fish;
         int expected; // index into fish, -1: none
     };
     const Case cases[] = {
@@ -140,8 +140,8 @@ TEST_F(OceanWorldTest, PickFishTakesTheNearestBoxOnTheRay)
         SCOPED_TRACE(c.name);
         world.Clear();
         std::vector<Fish*> made;
-        for (const FishSpec& spec : c.fish)
-            made.push_back(AddAt(world, spec.position, spec.hasBox ? &spec.half : nullptr, spec.heading));
+        for (const Placement& p : c.fish)
+            made.push_back(AddAt(world, p.position, p.hasBox ? &p.half : nullptr, p.heading));
         const StrongHandle<Fish> picked = world.PickFish(c.nx, c.ny, camera);
         EXPECT_EQ(picked.Get(), c.expected < 0 ? nullptr : made[static_cast<size_t>(c.expected)]);
     }
