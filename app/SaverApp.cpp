@@ -70,6 +70,8 @@ SaverApp::SaverApp(SaverPeers* peers) : m_programPeers(&m_catalogue), m_peers(pe
 
 SaverApp::~SaverApp()
 {
+    // The scene keeps no way back to an application that is gone.
+    m_peers->SceneSetStageCallback(nullptr);
     // A run that never reached its clean-up (a failed start) still lets go of what it made.
     ReleaseOverlayQuads();
     ReleaseFonts();

@@ -55,7 +55,8 @@ public:
     // Mouse messages that find the cursor moved before "/s" closes with flag 0x40.
     static constexpr int kMouseMovesBeforeExit = 10;
 
-    // peers: what the application drives; null for the program's own.
+    // peers: what the application drives (it must outlive the application); null for the
+    // program's own.
     explicit SaverApp(SaverPeers* peers = nullptr);
     ~SaverApp() override;
 
