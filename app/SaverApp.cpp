@@ -326,7 +326,8 @@ HRESULT SaverApp::LoseDeviceObjects()
 {
     if (SceneShown())
         m_peers->SceneLoseDevice();
-    m_deviceFont->LoseDeviceObjects();
+    if (m_deviceFont)
+        m_deviceFont->LoseDeviceObjects();
     if (g_Font24)
         g_Font24->OnLostDevice();
     if (g_Font36)
