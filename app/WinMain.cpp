@@ -11,6 +11,7 @@
 #include "app/SaverCommandLine.h"
 #include "app/SettingsSources.h"
 #include "app/UserSetRecord.h"
+#include "aquarium/LightCycle.h"
 
 #include <windows.h>
 
@@ -33,8 +34,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     const std::string settingsPath = std::string(g_DataFolder.Text()) + "UserSet";
     LoadUserSettings(settingsPath.c_str());
 
-    // 6. LIGHT CYCLE: attach the light cycle to the record's light part (g_UserSet->light) here once
-    //    it exists.
+    // 6. The light cycle runs on the record's light part.
+    g_LightCycle.Attach(&g_UserSet->light);
 
     // 7.
     g_App = &app;
