@@ -1,13 +1,17 @@
 // The screensaver's entry: folders, settings, priority, command line, the running-instance check,
 // then the application's window and message loop.
 
+#include "app/FrameTimer.h"
 #include "app/ProgramEntry.h"
 #include "app/ProgramFolders.h"
+#include "app/ProgramResources.h"
 #include "app/RegistryKey.h"
 #include "app/RunningInstance.h"
+#include "app/SaverApp.h"
 #include "app/SaverCommandLine.h"
 #include "app/SettingsSources.h"
 #include "app/UserSetRecord.h"
+#include "aquarium/LightCycle.h"
 
 #include <windows.h>
 
@@ -23,15 +27,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     SetUpDataFolder();
     ConnectSettingsSources();
 
-    // 4. FRAMEWORK: construct the application object here, as a local: SaverApp app;
+    // 4. The application object lives on this stack for the whole run.
+    SaverApp app;
 
     // 5. The settings record.
     const std::string settingsPath = std::string(g_DataFolder.Text()) + "UserSet";
     LoadUserSettings(settingsPath.c_str());
 
-    // 6. FRAMEWORK: attach the light cycle to the record's light part (g_UserSet->light).
+    // 6. The light cycle runs on the record's light part.
+    g_LightCycle.Attach(&g_UserSet->light);
 
-    // 7. FRAMEWORK: g_App = &app;
+    // 7.
+    g_App = &app;
     g_Instance = instance;
 
     // 8. A screensaver gives way to everything else.
@@ -51,14 +58,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // 11.
     InitCommonControls();
 
-    // 12-14. FRAMEWORK: replace this block with the application's window and message loop:
-    //     app.Apply(launch);  // style, parent, client rectangle; forceWindowed clears the
-    //                         // start-in-full-screen flag
-    //     if (app.Create(instance) < 0)
-    //         return 0;       // the framework has shown its error already
-    //     g_MainWindow = app.MainWindow();
-    //     g_FrameTimer.Start(60);
-    //     return app.Run();
-    (void)launch;
-    return 0;
+    // 12. The window, the Direct3D device and the one-time set-up; a failure has been shown already.
+    RegisterProgramResources();
+    app.SetStartWindow(launch.windowStyle, launch.parent, launch.clientRect, launch.forceWindowed);
+    if (FAILED(app.Create(instance))) {
+        g_App = nullptr;
+        return 0;
+    }
+
+    // 13.
+    g_MainWindow = app.MainWindow();
+    g_FrameTimer.Start(60);
+
+    // 14.
+    const int result = app.Run();
+    g_MainWindow = nullptr;
+    g_App = nullptr;
+    return result;
 }

@@ -1,12 +1,12 @@
 #include "engine/render/TextureManager.h"
 
+#include "app/FillSurface.h"
 #include "engine/io/PathStrings.h"
 #include "engine/io/ResourcePack.h"
 #include "engine/render/ShellDevice.h"
 #include "engine/render/TextureCreation.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 TextureManager g_TextureManager;
@@ -47,13 +47,16 @@ IDirect3DTexture9* MakeColourTexture(D3DCOLOR colour)
     IDirect3DTexture9* texture = nullptr;
     if (FAILED(CreateDeviceTexture(&texture, 1, 1, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED)))
         return nullptr;
-    D3DLOCKED_RECT locked;
-    if (FAILED(texture->LockRect(0, &locked, nullptr, 0))) {
+    IDirect3DSurface9* level = nullptr;
+    HRESULT hr = texture->GetSurfaceLevel(0, &level);
+    if (SUCCEEDED(hr)) {
+        hr = FillSurfaceWithColour(level, colour);
+        level->Release();
+    }
+    if (FAILED(hr)) {
         texture->Release();
         return nullptr;
     }
-    std::memcpy(locked.pBits, &colour, sizeof(colour));
-    texture->UnlockRect(0);
     return texture;
 }
 

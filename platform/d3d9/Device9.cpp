@@ -10,6 +10,7 @@
 #include "platform/d3d9/Surface9.h"
 #include "platform/d3d9/VertexDeclaration9.h"
 #include "platform/win32/NativeWindow.h"
+#include "platform/win32/user/FullScreen.h"
 
 #include <SDL2/SDL.h>
 
@@ -264,11 +265,18 @@ void Device9::ApplyFullScreen()
     if (!window)
         return;
     const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    // The window layer owns the window: it keeps its rectangle and tells its program (WM_SIZE), so
+    // the program's idea of its window follows the device into full screen and back.
     if (m_params.Windowed) {
-        if (fullScreen)
+        if (!SetWindowFullScreen(m_params.hDeviceWindow, false, 0, 0, 0) && fullScreen)
             SDL_SetWindowFullscreen(window, 0);
         return;
     }
+    m_hadFocus = false;
+    if (SetWindowFullScreen(m_params.hDeviceWindow, true, static_cast<int>(m_params.BackBufferWidth),
+            static_cast<int>(m_params.BackBufferHeight),
+            static_cast<int>(m_params.FullScreen_RefreshRateInHz)))
+        return;
     SDL_DisplayMode mode = {};
     mode.w = static_cast<int>(m_params.BackBufferWidth);
     mode.h = static_cast<int>(m_params.BackBufferHeight);
@@ -278,7 +286,6 @@ void Device9::ApplyFullScreen()
         SDL_SetWindowDisplayMode(window, &closest);
     if (!fullScreen)
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
-    m_hadFocus = false;
 }
 
 HRESULT Device9::Reset(D3DPRESENT_PARAMETERS* params)

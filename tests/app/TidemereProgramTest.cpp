@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -21,7 +25,23 @@ TEST(TidemereProgram, StartsWithItsDataFolderAndSettingsRecord)
     const std::string data = tmtest::TestHome() + "/Documents/Brinewave Tidemere";
     std::filesystem::remove_all(data);
 
-    const int status = std::system(("'" + program + "' /s").c_str());
+    // The program runs until its window closes; a termination request closes it as the user would.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(program.c_str(), program.c_str(), "/s", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 600 && !ended && !std::filesystem::exists(data + "/UserSet"); ++i) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ended) {
+        kill(pid, SIGTERM);
+        waitpid(pid, &status, 0);
+    }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(std::filesystem::file_size(data + "/UserSet"), 1576u);

@@ -4,6 +4,7 @@
 #include "platform/d3d9/gl/GlProgram.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
 
@@ -34,6 +35,20 @@ void main()
 }
 )";
 
+// A window made inside another program's window (a preview) goes when that window goes, at any
+// moment; SDL cannot make a GL context for an X window that no longer exists.
+bool ForeignWindowGone(SDL_Window* window)
+{
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FOREIGN))
+        return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0;
+}
+
 } // namespace
 
 GlPresenter& GlPresenter::Instance()
@@ -59,6 +74,8 @@ GlPresenter::WindowContext* GlPresenter::ContextFor(SDL_Window* window)
             SDL_GL_DeleteContext(found->second.context);
         m_windows.erase(found);
     }
+    if (ForeignWindowGone(window))
+        return nullptr;
     WindowContext& entry = m_windows[window];
     entry.windowId = SDL_GetWindowID(window);
     GlContext* shared = GlContext::Get();

@@ -28,6 +28,12 @@ Connection& Conn()
 }
 
 int (*g_previousHandler)(Display*, XErrorEvent*) = nullptr;
+// GLX error numbers, counted from the extension's first error.
+constexpr int kGlxBadDrawable = 2;
+constexpr int kGlxBadWindow = 12;
+// GLX's request number and first error on this X server (0: no GLX).
+int g_glxOpcode = 0;
+int g_glxFirstError = 0;
 bool g_trapping = false;
 bool g_trapped = false;
 
@@ -41,6 +47,14 @@ int ErrorHandler(Display* display, XErrorEvent* error)
     }
     if (error->error_code == BadWindow || error->error_code == BadDrawable)
         return 0;
+    // The GL drawing into our child reports its loss through GLX's own drawable errors.
+    int opcode = 0;
+    int firstEvent = 0;
+    int firstError = 0;
+    if (XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError) && error->request_code == opcode
+        && (error->error_code == firstError + kGlxBadDrawable
+            || error->error_code == firstError + kGlxBadWindow))
+        return 0;
     return g_previousHandler ? g_previousHandler(display, error) : 0;
 }
 
@@ -52,8 +66,12 @@ Display* OpenDisplay()
         const char* name = std::getenv("DISPLAY");
         if (name && *name) {
             conn.display = XOpenDisplay(nullptr);
-            if (conn.display)
+            if (conn.display) {
+                int firstEvent = 0;
+                if (!XQueryExtension(conn.display, "GLX", &g_glxOpcode, &firstEvent, &g_glxFirstError))
+                    g_glxOpcode = 0;
                 g_previousHandler = XSetErrorHandler(ErrorHandler);
+            }
         }
     }
     return conn.display;

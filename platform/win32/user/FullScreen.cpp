@@ -4,8 +4,12 @@
 #include "platform/win32/user/NativeWindows.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <map>
+// Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace platform {
 
@@ -14,6 +18,31 @@ using namespace platform::user;
 namespace {
 // Windowed rectangles of the windows now full screen.
 std::map<HWND, RECT> g_windowed;
+
+// Whether a window manager looks after the window's screen. Without one (a bare X server), SDL's
+// full-screen request changes nothing on screen, so the layer covers the display itself.
+bool WindowManagerRunning(SDL_Window* sdl)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true;
+    ::Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0)
+        return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+        &type, &format, &count, &after, &data);
+    const bool found = status == Success && data && count == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
 } // namespace
 
 bool SetWindowFullScreen(HWND hwnd, bool fullScreen, int width, int height, int refreshRate)
@@ -34,7 +63,9 @@ bool SetWindowFullScreen(HWND hwnd, bool fullScreen, int width, int height, int 
             window->minimized = false;
             window->maximized = false;
         }
-        if (window->sdl && !window->foreign && !window->nativeGone) {
+        if (window->sdl && !window->foreign && !window->nativeGone && !WindowManagerRunning(window->sdl)) {
+            NativeApplyBounds(*window);
+        } else if (window->sdl && !window->foreign && !window->nativeGone) {
             SDL_DisplayMode mode {};
             mode.w = width;
             mode.h = height;
@@ -56,7 +87,8 @@ bool SetWindowFullScreen(HWND hwnd, bool fullScreen, int width, int height, int 
         if (it != g_windowed.end())
             g_windowed.erase(it);
         if (window->sdl && !window->foreign && !window->nativeGone) {
-            SDL_SetWindowFullscreen(window->sdl, 0);
+            if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN)
+                SDL_SetWindowFullscreen(window->sdl, 0);
             NativeApplyBounds(*window);
         }
     }

@@ -24,7 +24,8 @@ void ScreenSize(int* width, int* height)
 {
     *width = 1024;
     *height = 768;
-    if (!platform::user::VideoReady())
+    // The screen is known before the first window (a program centres its window on it).
+    if (!platform::user::VideoReady() && !platform::user::EnsureVideo())
         return;
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {

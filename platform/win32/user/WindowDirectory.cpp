@@ -324,6 +324,19 @@ bool RunOnWindowThread(const WindowPtr& window, std::function<LRESULT()> work, L
     return true;
 }
 
+// End-to-end tests watch what arrives from other programs: with TM_MESSAGE_TRACE naming a file,
+// every message served for another program is appended to it as "post|send 0xMSG result".
+void TraceIncoming(const char* kind, UINT message, LRESULT result)
+{
+    const char* path = std::getenv("TM_MESSAGE_TRACE");
+    if (!path || !*path)
+        return;
+    if (FILE* file = std::fopen(path, "a")) {
+        std::fprintf(file, "%s 0x%04X %ld\n", kind, message, static_cast<long>(result));
+        std::fclose(file);
+    }
+}
+
 Reply Serve(const Request& request)
 {
     Reply reply {kMagic, 0, 0};
@@ -340,6 +353,7 @@ Reply Serve(const Request& request)
             return reply;
         PostTo(window, message, wParam, lParam);
         reply.ok = 1;
+        TraceIncoming("post", message, 0);
         return reply;
     case RequestKind::Send: {
         if (!AcceptsFromOtherProcess(message, wParam, lParam))
@@ -354,6 +368,7 @@ Reply Serve(const Request& request)
                 &result)) {
             reply.ok = 1;
             reply.result = result;
+            TraceIncoming("send", message, result);
         }
         return reply;
     }

@@ -1,0 +1,6 @@
+#pragma once
+// The resources built into the screensaver program: accelerator table 113 (Esc and Alt+X close,
+// Alt+Enter switches full screen, Space and F1 for the overlay) and icon 166, a small fish.
+
+// Registers them with the window layer; call before the window class and the loop load them.
+void RegisterProgramResources();

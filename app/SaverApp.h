@@ -1,0 +1,149 @@
+#pragma once
+// The screensaver's one application object. It fills the framework's hooks with the screensaver's
+// work: the device events and the frame go to the scene director, the GUI overlay is driven and
+// drawn over the scene, the settings record is saved at the end, the music playlist is started,
+// the screen overlays and the statistics are drawn, and every window message goes through the
+// scene, the overlay, the exit-on-input rule and the music notifications before the framework's
+// own handling. The subsystems it drives are reached through SaverPeers.
+
+#include "app/ActionMapInput.h"
+#include "app/AppShell.h"
+#include "app/ProgramPeers.h"
+#include "ui/app/FishCatalogue.h"
+
+#include <d3dx9.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class BitmapFont;
+class ButtonBar;
+class OrbitCamera;
+class TextureEntry;
+
+// Program-wide state of the saver application that the GUI and the overlays share.
+extern bool g_HelpVisible; // the help page is shown (F1)
+extern bool g_StatisticsVisible; // the statistics lines are drawn ("T")
+extern bool g_SettingsWindowFlag; // keeps the GUI's panels shown (Space, tool menu)
+extern bool g_DisplayChangePending; // the GUI asked for another full-screen display mode
+extern int g_MouseX; // the last mouse position in client coordinates
+extern int g_MouseY;
+extern POINT g_RightClickPoint; // where the last right click was
+extern bool g_SystemCursorShown; // the system cursor is the GUI's pointer
+// The caption fonts: Arial bold, 24 and 36 points (null without a device).
+extern ID3DXFont* g_Font24;
+extern ID3DXFont* g_Font36;
+// The device's shader versions, from its caps.
+struct ShaderVersions {
+    uint8_t vertexMajor;
+    uint8_t vertexMinor;
+    uint8_t pixelMajor;
+    uint8_t pixelMinor;
+};
+extern ShaderVersions g_ShaderVersions;
+
+class SaverApp : public AppShell {
+public:
+    // Window commands the saver answers besides the framework's.
+    static constexpr WORD kCommandHideHelp = 40011;
+    static constexpr WORD kCommandToolMode = 40013; // Space
+    static constexpr WORD kCommandHelp = 40015; // F1
+    // Private messages: the music player's events and "play the next title".
+    static constexpr UINT kMessageGraphEvent = WM_APP + 3;
+    static constexpr UINT kMessagePlayNext = WM_APP + 4;
+    // Mouse messages that find the cursor moved before "/s" closes with flag 0x40.
+    static constexpr int kMouseMovesBeforeExit = 10;
+
+    // peers: what the application drives (it must outlive the application); null for the
+    // program's own.
+    explicit SaverApp(SaverPeers* peers = nullptr);
+    ~SaverApp() override;
+
+    HRESULT AdjustWindowForMode() override;
+    HRESULT AcceptDevice(const D3DCAPS9& caps, DWORD behaviorFlags, D3DFORMAT backBufferFormat) override;
+    HRESULT InitOnce() override;
+    HRESULT CreateDeviceObjects() override;
+    HRESULT ResetDeviceObjects() override;
+    HRESULT UpdateFrame() override;
+    HRESULT RenderFrame() override;
+    HRESULT LoseDeviceObjects() override;
+    HRESULT DestroyDeviceObjects() override;
+    HRESULT Shutdown() override;
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Pause(bool pause) override;
+
+    // The scene director's hint callback: starts or continues the hint of a species-cycle stage.
+    void ShowHint(int kind);
+
+    bool IsLoading() const { return m_loading; }
+    int MouseMoveCount() const { return m_mouseMoveCount; }
+    OrbitCamera& Camera() { return *m_orbitCamera; }
+
+protected:
+    // The statistics lines with the device font: the follow and overlay state, the device
+    // description and the frame statistics.
+    HRESULT DrawStatistics();
+
+    // Input devices: the action map with a 24-byte block per device.
+    HRESULT CreateInputDevices(HWND window);
+    HRESULT OnInputDeviceFound(ActionMapInput::DeviceEntry* entry);
+    void ReleaseInputDevices();
+    void ClearInputBlocks();
+
+    // The screen overlays: quads and textures made at each reset and released at each loss, drawn
+    // after the GUI; the book button sees the messages that reach the tail of the road.
+    HRESULT BuildOverlayQuads();
+    void ReleaseOverlayQuads();
+    void DrawOverlays();
+    void DrawSpeciesCaption();
+    LRESULT HandleBookButton(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    // The white loading message, drawn with the window's own DC.
+    void PaintLoadingMessage(HWND window);
+    // Counts mouse messages that find the cursor moved; closes the window after the tenth when the
+    // "/s" switch and the settings allow it.
+    void CheckExitOnMouseMove();
+    void OnToolModeCommand();
+    // The end of the message road: the book button (when nothing else holds the pointer), then the
+    // framework. With helpTest, an open help page skips the book button.
+    LRESULT Tail(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool helpTest);
+    void SetFixedFunctionState();
+    void ReleaseFonts();
+    bool SceneShown() const;
+
+    FishCatalogue m_catalogue;
+    ProgramPeers m_programPeers;
+    SaverPeers* m_peers;
+
+    bool m_loading = true;
+    std::unique_ptr<BitmapFont> m_deviceFont;
+    std::unique_ptr<ActionMapInput> m_inputManager;
+    std::vector<std::unique_ptr<unsigned char[]>> m_inputBlocks;
+    std::unique_ptr<OrbitCamera> m_orbitCamera;
+    POINT m_lastCursor = {0, 0};
+    int m_mouseMoveCount = 0;
+    bool m_firstUpdate = true;
+    std::unique_ptr<ButtonBar> m_helpLabels;
+    std::unique_ptr<ButtonBar> m_hintLabels;
+
+    // Screen overlay state.
+    IDirect3DVertexBuffer9* m_helpQuad = nullptr;
+    IDirect3DVertexBuffer9* m_bookQuad = nullptr;
+    IDirect3DVertexBuffer9* m_fadeQuad = nullptr;
+    IDirect3DVertexBuffer9* m_logoQuad = nullptr;
+    IDirect3DVertexBuffer9* m_cornerQuad = nullptr;
+    TextureEntry* m_helpTexture = nullptr;
+    TextureEntry* m_bookTexture = nullptr;
+    TextureEntry* m_logoTexture = nullptr;
+    TextureEntry* m_cornerTexture = nullptr;
+    int m_bookWidth = 0;
+    int m_bookHeight = 0;
+    int m_bookState = 0;
+    bool m_bookOpen = false;
+    float m_hintTime = -1.0f;
+    float m_hintAlpha = 0.0f;
+    int m_hintKind = 0;
+    float m_helpOrigin[2] = {0.0f, 0.0f};
+};

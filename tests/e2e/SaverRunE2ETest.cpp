@@ -1,0 +1,230 @@
+// The screensaver as a desktop runs it without a switch, from its install folder, with a private
+// home: what its window shows from the start (the loading message, then frames), and how it ends
+// on Esc with its settings record saved. The window is watched from this process over X.
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+// Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace tmtest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Windows that go while we look at them are no error here.
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// What a window shows.
+enum class Shown { Other, LoadingMessage, Frame };
+
+const char* Name(Shown shown)
+{
+    return shown == Shown::LoadingMessage ? "loading" : shown == Shown::Frame ? "frame" : "other";
+}
+
+// The loading message: white, with one line of dark text across the middle. A frame: the saver's
+// clear colour (0x5555FF) over nearly all of the window.
+Shown Classify(XImage* image)
+{
+    const int width = image->width;
+    const int height = image->height;
+    long white = 0;
+    long clear = 0;
+    long darkInMiddle = 0;
+    long darkElsewhere = 0;
+    long samples = 0;
+    for (int y = 0; y < height; y += 2) {
+        for (int x = 0; x < width; x += 2) {
+            const unsigned long rgb = XGetPixel(image, x, y) & 0xFFFFFF;
+            ++samples;
+            if (rgb == 0xFFFFFF) {
+                ++white;
+            } else if (rgb == 0x5555FF) {
+                ++clear;
+            } else if ((rgb & 0xFF) < 0x80 && ((rgb >> 8) & 0xFF) < 0x80) {
+                const bool middle = y > height / 2 - 40 && y < height / 2 + 40;
+                (middle ? darkInMiddle : darkElsewhere)++;
+            }
+        }
+    }
+    if (white > samples * 8 / 10 && darkInMiddle > 10 && darkElsewhere == 0)
+        return Shown::LoadingMessage;
+    if (clear > samples * 9 / 10)
+        return Shown::Frame;
+    return Shown::Other;
+}
+
+class SaverRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* folder : {"/home/Documents", "/home/.config", "/run"})
+            std::filesystem::create_directories(m_dir.path() + folder);
+        chmod(m_dir.file("run").c_str(), 0700);
+        m_display = XOpenDisplay(nullptr);
+        ASSERT_NE(m_display, nullptr);
+        XSetErrorHandler(IgnoreErrors);
+        // New top-level windows are told to us as they are mapped.
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+        XSync(m_display, False);
+    }
+    void TearDown() override
+    {
+        if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+
+    std::string Home() const { return m_dir.file("home"); }
+
+    // Starts the screensaver from the install folder, as the run script does.
+    void StartSaver(const std::vector<std::string>& args)
+    {
+        const char* install = std::getenv("TM_INSTALL_DIR");
+        ASSERT_NE(install, nullptr);
+        std::string program = std::string(install) + "/Tidemere";
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string item = *e;
+            const std::string name = item.substr(0, item.find('='));
+            if (name != "HOME" && name != "XDG_CONFIG_HOME" && name != "XDG_RUNTIME_DIR"
+                && name != "XDG_DATA_HOME" && name != "SDL_VIDEODRIVER")
+                env.push_back(item);
+        }
+        env.push_back("HOME=" + Home());
+        env.push_back("XDG_CONFIG_HOME=" + Home() + "/.config");
+        env.push_back("XDG_DATA_HOME=" + Home() + "/.local/share");
+        env.push_back("XDG_RUNTIME_DIR=" + m_dir.file("run"));
+        env.push_back("TM_NO_MESSAGE_BOX=1");
+        std::vector<char*> argv {program.data()};
+        std::vector<std::string> copies = args;
+        for (std::string& arg : copies)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& item : env)
+            envp.push_back(item.data());
+        envp.push_back(nullptr);
+        m_pid = fork();
+        if (m_pid == 0) {
+            if (chdir(install) != 0)
+                _exit(126);
+            execve(program.c_str(), argv.data(), envp.data());
+            _exit(127);
+        }
+        ASSERT_GT(m_pid, 0);
+    }
+
+    // Watches the saver's window until it shows a frame (or time runs out); returns what it
+    // showed, each change once, in order.
+    std::vector<Shown> WatchUntilAFrame(Window* found, int milliseconds)
+    {
+        std::vector<Shown> seen;
+        Window window = 0;
+        const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+        while (Clock::now() < end && (seen.empty() || seen.back() != Shown::Frame)) {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == MapNotify && !window && TitleOf(event.xmap.window) == "Brinewave Tidemere")
+                    window = event.xmap.window;
+            }
+            if (!window) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.map_state != IsViewable)
+                continue;
+            XImage* image
+                = XGetImage(m_display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+            if (!image)
+                continue;
+            const Shown shown = Classify(image);
+            XDestroyImage(image);
+            if (shown != Shown::Other && (seen.empty() || seen.back() != shown))
+                seen.push_back(shown);
+        }
+        *found = window;
+        return seen;
+    }
+
+    // The exit code, or -1 when the program did not end in time or was killed.
+    int WaitForExit(int milliseconds)
+    {
+        int status = 0;
+        const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+        while (Clock::now() < end) {
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+
+private:
+    std::string TitleOf(Window window)
+    {
+        char* name = nullptr;
+        std::string title;
+        if (XFetchName(m_display, window, &name) && name) {
+            title = name;
+            XFree(name);
+        }
+        return title;
+    }
+
+    TempDir m_dir;
+    Display* m_display = nullptr;
+    pid_t m_pid = 0;
+};
+
+TEST_F(SaverRun, ShowsItsLoadingMessageThenFramesAndEscEndsItWithTheSettingsSaved)
+{
+    StartSaver({});
+    Window window = 0;
+    const std::vector<Shown> seen = WatchUntilAFrame(&window, 30000);
+    ASSERT_NE(window, 0u) << "no window titled \"Brinewave Tidemere\"";
+    std::string order;
+    for (Shown shown : seen)
+        order += std::string(order.empty() ? "" : " ") + Name(shown);
+    EXPECT_EQ(order, "loading frame");
+
+    const std::string settings = Home() + "/Documents/Brinewave Tidemere/UserSet";
+    // The start wrote the defaults; what is there after Esc is the clean-up's.
+    ASSERT_TRUE(std::filesystem::remove(settings));
+    const std::string keys
+        = "xdotool windowfocus --sync " + std::to_string(window) + " key --clearmodifiers Escape 2>/dev/null";
+    EXPECT_EQ(std::system(keys.c_str()), 0);
+    EXPECT_EQ(WaitForExit(20000), 0);
+    ASSERT_TRUE(std::filesystem::exists(settings));
+    EXPECT_EQ(std::filesystem::file_size(settings), 1576u);
+}
+
+} // namespace
+} // namespace tmtest

@@ -1,0 +1,8 @@
+#include "ui/app/TextTable.h"
+
+// PLACEHOLDER until the text tables exist.
+
+bool LoadLanguageTable(int)
+{
+    return false;
+}
