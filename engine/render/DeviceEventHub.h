@@ -1,8 +1,8 @@
 #pragma once
 // Repeats the application's device events to every registered DeviceResource, in registration
 // order. The world forwards the shell's device hooks here; objects register once and stay
-// registered: there is no unregistering, so a registered object must live until the hub goes at
-// program exit.
+// registered until they unregister (an object that goes before the program ends must, or the next
+// event would reach a dead object).
 
 #include "engine/render/DeviceResource.h"
 
@@ -27,6 +27,8 @@ public:
     // Adds resource to both lists. While a device is current the resource first catches up:
     // DeviceCreated, then DeviceReset with the stored back-buffer description (results unused).
     void Register(DeviceResource* resource);
+    // Takes resource off both lists: it hears no further event, also when called during one.
+    void Unregister(DeviceResource* resource);
 
     // Each event is repeated to every entry of its list, also after a failure; the result is S_OK
     // when all succeed, else the last failure met. Objects registered while an event is being
@@ -44,7 +46,11 @@ public:
     const D3DSURFACE_DESC& BackBufferDesc() const { return m_backBuffer; }
 
 private:
+    // Drops the entries left empty by Unregister, unless an event is being repeated.
+    void Compact();
+
     DeviceListenerLists m_lists;
+    int m_repeating = 0; // events being repeated now (an event may start another)
     IDirect3DDevice9* m_device;
     D3DSURFACE_DESC m_backBuffer;
 };

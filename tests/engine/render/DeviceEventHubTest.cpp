@@ -158,5 +158,47 @@ TEST_F(DeviceEventHubTest, AListenerRegisteredDuringAnEventHearsItOnce)
     EXPECT_EQ(Take(), (Log {"registering destroyed", "inner destroyed"}));
 }
 
+// Unregisters another recorder (the one after it) while it hears DeviceLost, as an object whose
+// owner goes during an event does.
+class Unregistering : public Recorder {
+public:
+    Unregistering(DeviceEventHub* hub, Recorder* other, std::vector<std::string>* log)
+        : Recorder("unregistering", log), m_hub(hub), m_other(other)
+    {
+    }
+    HRESULT DeviceLost() override
+    {
+        Recorder::DeviceLost();
+        m_hub->Unregister(m_other);
+        return S_OK;
+    }
+
+private:
+    DeviceEventHub* m_hub;
+    Recorder* m_other;
+};
+
+TEST_F(DeviceEventHubTest, AnUnregisteredListenerHearsNothingMoreEvenWhenTakenOffDuringAnEvent)
+{
+    Add("first");
+    m_recorders.push_back(std::make_unique<Recorder>("gone", &m_log));
+    Recorder* gone = m_recorders.back().get();
+    m_recorders.push_back(std::make_unique<Unregistering>(&m_hub, gone, &m_log));
+    m_hub.Register(m_recorders.back().get());
+    m_hub.Register(gone);
+    Recorder* last = Add("last");
+    m_hub.DeviceCreated(m_device);
+    m_hub.DeviceReset(m_device, nullptr);
+    Take();
+    m_hub.DeviceLost();
+    EXPECT_EQ(Take(), (Log {"first lost", "unregistering lost", "last lost"}));
+    m_hub.Unregister(last);
+    m_hub.Unregister(last); // twice is harmless
+    Add("new"); // catches up, and joins the end of the lists
+    m_hub.DeviceDestroyed();
+    EXPECT_EQ(Take(),
+        (Log {"new created", "new reset", "first destroyed", "unregistering destroyed", "new destroyed"}));
+}
+
 } // namespace
 } // namespace tmtest
