@@ -4,7 +4,7 @@
 // PLACEHOLDER until scene input and fish following exist. The tank has no fish yet, so nothing is
 // picked, cycled or spawned, and messages are not handled. Where the scene would follow a fish (a
 // new species stage, single-species mode, the next fish), it follows a stand-in swimmer instead: a
-// fish without a model, not in the world, that cruises 100 to 600 units over the sand, turning
+// fish without a model, not in the world, that cruises 100 to 800 units over the sand, turning
 // slowly, so that the camera tour shows the floor, the surface and the water between. The whole of
 // this file, and the stand-in with it, is replaced with the real operations.
 
@@ -98,10 +98,10 @@ void OceanScene::SwimStandIn()
     heading = Vector3(heading.x * std::cos(angle) + heading.z * std::sin(angle), 0,
         -heading.x * std::sin(angle) + heading.z * std::cos(angle));
 
-    // It cruises 100 to 600 over the sand, never nearer the surface than 250.
+    // It cruises 100 to 800 over the sand, never nearer the surface than 250.
     const float ground = m_resources->sand.Height(position.x, position.z);
     const float floor = ground > -FLT_MAX ? ground : OceanWorld::FloorHeight();
-    const float cruise = std::min(floor + 350.0f + NoiseValue(87, 0.08f) * 250.0f, -250.0f);
+    const float cruise = std::min(floor + 450.0f + NoiseValue(87, 0.08f) * 350.0f, -250.0f);
     const float climb = std::clamp((cruise - position.y) * 0.5f, -40.0f, 40.0f);
 
     const Vector3 velocity = heading * kStandInSpeed + Vector3(0, climb, 0);
