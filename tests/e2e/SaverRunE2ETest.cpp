@@ -2,6 +2,7 @@
 // home: what its window shows from the start (the loading message, then frames), and how it ends
 // on Esc with its settings record saved. The window is watched from this process over X.
 
+#include "tests/e2e/ScreenPicture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -42,25 +43,28 @@ const char* Name(Shown shown)
     return shown == Shown::LoadingMessage ? "loading" : shown == Shown::Frame ? "frame" : "other";
 }
 
-// The loading message: white, with one line of dark text across the middle. A frame: the saver's
-// clear colour (0x5555FF) over nearly all of the window.
+// The loading message: white, with one line of dark text across the middle. A frame: the aquarium.
 Shown Classify(XImage* image)
 {
     const int width = image->width;
     const int height = image->height;
+    ScreenPicture picture;
+    picture.width = static_cast<uint32_t>(width);
+    picture.height = static_cast<uint32_t>(height);
+    picture.pixels.resize(static_cast<size_t>(width) * height);
     long white = 0;
-    long clear = 0;
     long darkInMiddle = 0;
     long darkElsewhere = 0;
     long samples = 0;
-    for (int y = 0; y < height; y += 2) {
-        for (int x = 0; x < width; x += 2) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             const unsigned long rgb = XGetPixel(image, x, y) & 0xFFFFFF;
+            picture.pixels[static_cast<size_t>(y) * width + x] = static_cast<uint32_t>(rgb);
+            if (x % 2 || y % 2)
+                continue;
             ++samples;
             if (rgb == 0xFFFFFF) {
                 ++white;
-            } else if (rgb == 0x5555FF) {
-                ++clear;
             } else if ((rgb & 0xFF) < 0x80 && ((rgb >> 8) & 0xFF) < 0x80) {
                 const bool middle = y > height / 2 - 40 && y < height / 2 + 40;
                 (middle ? darkInMiddle : darkElsewhere)++;
@@ -69,7 +73,7 @@ Shown Classify(XImage* image)
     }
     if (white > samples * 8 / 10 && darkInMiddle > 10 && darkElsewhere == 0)
         return Shown::LoadingMessage;
-    if (clear > samples * 9 / 10)
+    if (ShowsTheScene(picture))
         return Shown::Frame;
     return Shown::Other;
 }

@@ -2,6 +2,7 @@
 // install folder on the shared Xvfb display, each test with its own home, settings store and window
 // directory. Windows are watched and keys typed with the X tools (xdotool, xwininfo, xwd).
 
+#include "tests/e2e/ScreenPicture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,9 @@ public:
         envp.push_back(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
+            // From the install folder, as the desktop starts it: the scene reads its data there.
+            if (install && chdir(install) != 0)
+                _exit(126);
             execve(path.c_str(), argv.data(), envp.data());
             _exit(127);
         }
@@ -216,36 +220,12 @@ bool Decorated(unsigned long window)
     return !(fields[0] & 0x2) || fields[2] != 0;
 }
 
-// Whether the window shows one flat colour: a frame was presented over whatever lay there before
-// (the display's grey stipple).
-bool ShowsOneColour(unsigned long window)
+// Whether the window shows the aquarium: a frame was presented over whatever lay there before
+// (the display's black and white stipple, the loading message).
+bool ShowsAFrame(unsigned long window)
 {
-    const std::string image = Output("xwd -silent -id " + std::to_string(window));
-    if (image.size() < 100)
-        return false;
-    const auto field = [&](int index) {
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(image.data()) + index * 4;
-        return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16
-            | static_cast<uint32_t>(p[2]) << 8 | p[3];
-    };
-    const uint32_t headerSize = field(0);
-    const uint32_t width = field(4);
-    const uint32_t height = field(5);
-    const uint32_t bitsPerPixel = field(11);
-    const uint32_t bytesPerLine = field(12);
-    const uint32_t colours = field(19);
-    const size_t start = headerSize + static_cast<size_t>(colours) * 12;
-    if (bitsPerPixel != 32 || image.size() < start + static_cast<size_t>(bytesPerLine) * height || width == 0)
-        return false;
-    const uint32_t* first = reinterpret_cast<const uint32_t*>(image.data() + start);
-    for (uint32_t y = 0; y < height; y += 7) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(image.data() + start + y * bytesPerLine);
-        for (uint32_t x = 0; x < width; x += 5) {
-            if ((row[x] & 0x00FFFFFF) != (*first & 0x00FFFFFF))
-                return false;
-        }
-    }
-    return true;
+    ScreenPicture picture;
+    return CaptureWindow(window, &picture) && ShowsTheScene(picture);
 }
 
 void Keys(unsigned long window, const std::string& keys)
@@ -277,7 +257,7 @@ TEST(TidemereProgram, TestSwitchOpensAFullScreenWindowThatSwitchesAndClosesOnEsc
     ASSERT_NE(window, 0u) << "no window titled \"" << kTitle << "\"";
     EXPECT_TRUE(WaitFor([&] { return CoversTheScreen(window); }, 10000));
     EXPECT_FALSE(Decorated(window));
-    EXPECT_TRUE(WaitFor([&] { return ShowsOneColour(window); }, 10000)) << "frames are presented";
+    EXPECT_TRUE(WaitFor([&] { return ShowsAFrame(window); }, 10000)) << "frames are presented";
 
     Keys(window, "alt+Return");
     EXPECT_TRUE(WaitFor(
@@ -288,7 +268,7 @@ TEST(TidemereProgram, TestSwitchOpensAFullScreenWindowThatSwitchesAndClosesOnEsc
         10000))
         << "windowed after Alt+Enter";
     EXPECT_TRUE(Decorated(window)) << "the test switch's window has a caption";
-    EXPECT_TRUE(WaitFor([&] { return ShowsOneColour(window); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return ShowsAFrame(window); }, 10000));
 
     Keys(window, "alt+Return");
     EXPECT_TRUE(WaitFor([&] { return CoversTheScreen(window); }, 10000)) << "full screen again";

@@ -1,0 +1,9 @@
+#include "app/SoundService.h"
+
+// PLACEHOLDER until the sound service exists.
+
+SoundService& SoundService::Instance()
+{
+    static SoundService service;
+    return service;
+}

@@ -1,0 +1,206 @@
+// The screensaver's frame loop with the scene only, headless (SDL's offscreen driver, llvmpipe on
+// machines without a GPU) at 1280 x 720, from the install folder's data: per frame the scene's
+// update (with the world's paced step on the real clock), the clear, the scene's render (sand,
+// water surface, fog) and Present, as the saver runs them. Each frame is timed on its own; the
+// run prints the median and 95th-percentile frame times and the frames per second, with the
+// llvmpipe thread count (LP_NUM_THREADS, pinned to 2 unless set).
+
+#include "aquarium/OceanScene.h"
+#include "platform/d3d9/SurfaceAccess.h"
+
+#include <d3d9.h>
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kWidth = 1280;
+constexpr UINT kHeight = 720;
+constexpr int kWarmUpFrames = 30;
+// The settings' default water colour, as the saver hands it over.
+constexpr D3DCOLOR kWaterColour = 0xFF28644E;
+
+// The install folder: $TM_INSTALL_DIR, else install/ beside this program's bin/ folder.
+std::filesystem::path InstallFolder()
+{
+    if (const char* install = std::getenv("TM_INSTALL_DIR"))
+        return install;
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path("install") : self.parent_path().parent_path() / "install";
+}
+
+// The scene on its device, made once for the run.
+class SceneRun {
+public:
+    static SceneRun& Get()
+    {
+        static SceneRun run;
+        return run;
+    }
+    bool Ready() const { return m_device != nullptr; }
+
+    // One frame of the loop.
+    void Frame()
+    {
+        m_scene->Update();
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x005555FF, 1.0f, 0);
+        if (SUCCEEDED(m_device->BeginScene())) {
+            m_scene->Render(m_device);
+            m_device->EndScene();
+        }
+        m_device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    // Waits for everything drawn so far: reading the back buffer waits for it.
+    void Finish()
+    {
+        IDirect3DSurface9* backBuffer = nullptr;
+        if (FAILED(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)))
+            return;
+        std::vector<uint8_t> pixels;
+        UINT pitch = 0;
+        platform::d3d9::ReadSurfacePixels(backBuffer, &pixels, &pitch);
+        backBuffer->Release();
+    }
+
+private:
+    SceneRun()
+    {
+        std::error_code error;
+        std::filesystem::current_path(InstallFolder(), error);
+        if (error) {
+            std::fprintf(stderr, "bench_frame: no install folder at %s\n", InstallFolder().c_str());
+            return;
+        }
+        m_scene = std::make_unique<OceanScene>();
+        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        if (!m_d3d)
+            return;
+        D3DPRESENT_PARAMETERS params = {};
+        params.BackBufferWidth = kWidth;
+        params.BackBufferHeight = kHeight;
+        params.BackBufferFormat = D3DFMT_X8R8G8B8;
+        params.BackBufferCount = 1;
+        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        params.Windowed = TRUE;
+        params.EnableAutoDepthStencil = TRUE;
+        params.AutoDepthStencilFormat = D3DFMT_D24S8;
+        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        params.hDeviceWindow = reinterpret_cast<HWND>(0xf4a3);
+        if (FAILED(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, params.hDeviceWindow,
+                D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &m_device))) {
+            m_device = nullptr;
+            return;
+        }
+        D3DSURFACE_DESC desc = {};
+        IDirect3DSurface9* target = nullptr;
+        if (SUCCEEDED(m_device->GetRenderTarget(0, &target))) {
+            target->GetDesc(&desc);
+            target->Release();
+        }
+        // The saver's device creation and first reset, as far as the scene is concerned.
+        m_scene->OnCreateDevice(m_device, desc, 2);
+        m_scene->SetFreeRoam(true);
+        m_scene->SetAutoSwitchFish(true);
+        m_scene->SetFollowInterval(40.0f);
+        m_scene->SetWaterColour(kWaterColour);
+        m_scene->OnResetDevice(m_device, desc);
+    }
+    ~SceneRun()
+    {
+        if (m_device) {
+            m_scene->OnLostDevice();
+            m_scene->OnDestroyDevice();
+            m_device->Release();
+        }
+        m_scene.reset();
+        if (m_d3d)
+            m_d3d->Release();
+    }
+
+    std::unique_ptr<OceanScene> m_scene;
+    IDirect3D9* m_d3d = nullptr;
+    IDirect3DDevice9* m_device = nullptr;
+};
+
+double Percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const size_t index
+        = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
+    return values[index];
+}
+
+void SceneFrame(benchmark::State& state)
+{
+    SceneRun& run = SceneRun::Get();
+    if (!run.Ready()) {
+        state.SkipWithError("no device or no install folder");
+        return;
+    }
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        run.Frame();
+    run.Finish();
+
+    std::vector<double> milliseconds;
+    auto last = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        run.Frame();
+        const auto now = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(now - last).count();
+        milliseconds.push_back(seconds * 1000.0);
+        state.SetIterationTime(seconds);
+        last = now;
+    }
+    run.Finish();
+    if (milliseconds.empty())
+        return;
+    const double median = Percentile(milliseconds, 0.5), p95 = Percentile(milliseconds, 0.95);
+    double total = 0;
+    for (double ms : milliseconds)
+        total += ms;
+    const double fps = 1000.0 * static_cast<double>(milliseconds.size()) / total;
+    state.counters["median_ms"] = median;
+    state.counters["p95_ms"] = p95;
+    state.counters["fps"] = fps;
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("frame %ux%u, %zu frames, LP_NUM_THREADS=%s: median %.2f ms, 95th percentile %.2f ms, "
+                "%.1f frames per second\n",
+        kWidth, kHeight, milliseconds.size(), threads ? threads : "(unset)", median, p95, fps);
+}
+BENCHMARK(SceneFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Headless, with llvmpipe's thread count pinned so that runs compare.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LP_NUM_THREADS", "2", 0);
+    benchmark::AddCustomContext("LP_NUM_THREADS", std::getenv("LP_NUM_THREADS"));
+    benchmark::AddCustomContext(
+        "frame", std::to_string(kWidth) + "x" + std::to_string(kHeight) + ", scene only");
+    if (IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION)) {
+        D3DADAPTER_IDENTIFIER9 identifier;
+        if (SUCCEEDED(d3d->GetAdapterIdentifier(0, 0, &identifier)))
+            benchmark::AddCustomContext("renderer", identifier.Description);
+        d3d->Release();
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
