@@ -6,7 +6,7 @@
 // llvmpipe thread count (LP_NUM_THREADS, pinned to 2 unless set).
 
 #include "aquarium/OceanScene.h"
-#include "platform/d3d9/SurfaceAccess.h"
+#include "tests/support/OffscreenDevice.h"
 
 #include <d3d9.h>
 
@@ -65,13 +65,9 @@ public:
     // Waits for everything drawn so far: reading the back buffer waits for it.
     void Finish()
     {
-        IDirect3DSurface9* backBuffer = nullptr;
-        if (FAILED(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)))
-            return;
         std::vector<uint8_t> pixels;
         UINT pitch = 0;
-        platform::d3d9::ReadSurfacePixels(backBuffer, &pixels, &pitch);
-        backBuffer->Release();
+        tmtest::ReadBackBuffer(m_device, &pixels, &pitch);
     }
 
 private:
@@ -87,19 +83,8 @@ private:
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         if (!m_d3d)
             return;
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = kWidth;
-        params.BackBufferHeight = kHeight;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.BackBufferCount = 1;
-        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        params.hDeviceWindow = reinterpret_cast<HWND>(0xf4a3);
-        if (FAILED(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, params.hDeviceWindow,
-                D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &m_device))) {
+        D3DPRESENT_PARAMETERS params = tmtest::OffscreenParameters(kWidth, kHeight);
+        if (FAILED(tmtest::CreateOffscreenDevice(m_d3d, &params, &m_device))) {
             m_device = nullptr;
             return;
         }

@@ -11,6 +11,7 @@
 #include "platform/win32/ClockControl.h"
 #include "tests/render/d3d9/D3d9RenderTest.h"
 #include "tests/render/support/PngFile.h"
+#include "tests/support/OffscreenDevice.h"
 
 #include <crtrand.h>
 
@@ -130,20 +131,8 @@ protected:
 
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = kWidth;
-        params.BackBufferHeight = kHeight;
-        params.BackBufferFormat = D3DFMT_A8R8G8B8;
-        params.BackBufferCount = 1;
-        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        params.hDeviceWindow = reinterpret_cast<HWND>(0x7e57);
-        ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, params.hDeviceWindow,
-                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &m_device),
-            D3D_OK);
+        D3DPRESENT_PARAMETERS params = OffscreenParameters(kWidth, kHeight, D3DFMT_A8R8G8B8);
+        ASSERT_EQ(CreateOffscreenDevice(m_d3d, &params, &m_device), D3D_OK);
         IDirect3DSurface9* target = nullptr;
         ASSERT_EQ(m_device->GetRenderTarget(0, &target), D3D_OK);
         D3DSURFACE_DESC desc = {};

@@ -18,6 +18,7 @@
 #include "platform/win32/ClockControl.h"
 #include "tests/render/d3d9/D3d9RenderTest.h"
 #include "tests/render/support/PngFile.h"
+#include "tests/support/OffscreenDevice.h"
 
 #include <d3dx9.h>
 
@@ -146,19 +147,8 @@ protected:
 
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_d3d, nullptr);
-        m_params.BackBufferWidth = kWidth;
-        m_params.BackBufferHeight = kHeight;
-        m_params.BackBufferFormat = D3DFMT_A8R8G8B8;
-        m_params.BackBufferCount = 1;
-        m_params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        m_params.Windowed = TRUE;
-        m_params.EnableAutoDepthStencil = TRUE;
-        m_params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        m_params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        m_params.hDeviceWindow = reinterpret_cast<HWND>(0x7e57);
-        ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_params.hDeviceWindow,
-                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_params, &m_device),
-            D3D_OK);
+        m_params = OffscreenParameters(kWidth, kHeight, D3DFMT_A8R8G8B8);
+        ASSERT_EQ(CreateOffscreenDevice(m_d3d, &m_params, &m_device), D3D_OK);
         manager.ApplyShaderVersions(PixelShaderVersion(m_device), VertexShaderVersion(m_device));
         ASSERT_EQ(manager.EffectLevel, GetParam().level);
         ASSERT_EQ(D3DXCreateEffectPool(&m_pool), D3D_OK);
