@@ -3,6 +3,7 @@
 // no ground beside the block, the rock stages, and the caustics cycle on a stepped clock.
 
 #include "aquarium/SandGround.h"
+#include "engine/render/TextureCache.h"
 #include "tests/aquarium/SceneTime.h"
 #include "tests/aquarium/SceneryDevice.h"
 

@@ -4,10 +4,10 @@
 // event hub, the effect pool, the shader folder and levels. Device events go through the program's
 // hub as the scene sends them.
 
+#include "aquarium/OceanWorld.h"
 #include "engine/render/DeviceEventHub.h"
 #include "engine/render/EffectCache.h"
 #include "engine/render/EffectManager.h"
-#include "engine/render/TextureCache.h"
 #include "tests/platform/d3d9/NullDeviceTest.h"
 
 #include <d3dx9.h>
@@ -31,9 +31,7 @@ protected:
         manager.shaderFolder = ".\\Shader\\";
         manager.EffectLevel = 2;
         manager.vertexShaderLevel = 2;
-        static const bool registered = (DeviceEventHub::Instance().Register(&EffectCache::Instance()),
-            DeviceEventHub::Instance().Register(&TextureCache::Instance()), true);
-        (void)registered;
+        OceanWorld::RegisterCaches();
         ASSERT_EQ(D3DXCreateEffectPool(&m_pool), D3D_OK);
         EffectCache::Instance().SetPool(m_pool);
     }

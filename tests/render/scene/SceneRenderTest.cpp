@@ -5,6 +5,7 @@
 // overhead is brighter than the water, the haze pass changes the picture where shaders exist, and
 // the caustics move within half a second. The pictures go to $TM_RENDER_OUT.
 
+#include "aquarium/OceanWorld.h"
 #include "aquarium/SandGround.h"
 #include "aquarium/WaterFog.h"
 #include "aquarium/WaterSurface.h"
@@ -14,7 +15,6 @@
 #include "engine/render/EffectCache.h"
 #include "engine/render/EffectManager.h"
 #include "engine/render/EffectRef.h"
-#include "engine/render/TextureCache.h"
 #include "platform/win32/ClockControl.h"
 #include "tests/render/d3d9/D3d9RenderTest.h"
 #include "tests/render/support/PngFile.h"
@@ -141,9 +141,7 @@ protected:
         manager.shaderFolder = ".\\Shader\\";
         manager.EffectLevel = 2;
         manager.vertexShaderLevel = 2;
-        static const bool registered = (DeviceEventHub::Instance().Register(&EffectCache::Instance()),
-            DeviceEventHub::Instance().Register(&TextureCache::Instance()), true);
-        (void)registered;
+        OceanWorld::RegisterCaches();
 
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_d3d, nullptr);
