@@ -21,17 +21,20 @@ public:
     // Nine tiles of quadsAcross x quadsDeep quads, each tileWidth x tileDepth, around the origin
     // at baseHeight (the noise then raises and lowers them).
     SandGround(unsigned quadsAcross, unsigned quadsDeep, float tileWidth, float tileDepth, float baseHeight);
+    // Lets go of the vertex declaration when the device's destruction did not.
+    ~SandGround();
     SandGround(const SandGround&) = delete;
     SandGround& operator=(const SandGround&) = delete;
 
-    // Loads the sand texture and the rock texture of stage 3. Always S_OK.
+    // Makes the tiles' vertex declaration, loads the sand texture and the rock texture of stage 3.
+    // Always S_OK (without the declaration nothing is drawn).
     HRESULT OnCreateDevice(IDirect3DDevice9* device);
     // Regenerates all nine tiles (their meshes were made flat by the reset) and loads the caustic
     // frames. Always S_OK.
     HRESULT OnResetDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer);
     // Lets go of the caustic frames. Always S_OK.
     HRESULT OnLostDevice();
-    // Lets go of the sand and rock textures. Always S_OK.
+    // Lets go of the vertex declaration and the sand and rock textures. Always S_OK.
     HRESULT OnDestroyDevice();
 
     // The sand texture: entry GetStem(path) + ".dds" of the pack at path. E_FAIL (texture empty)
@@ -48,7 +51,8 @@ public:
     // Moves the block's centre tile to grid position (x, z).
     void MoveTo(int x, int z);
 
-    // Advances the caustics and draws the nine tiles with the sand effect.
+    // Advances the caustics and draws the nine tiles with the sand effect; E_FAIL without the
+    // effect or the vertex declaration.
     HRESULT Render(IDirect3DDevice9* device);
 
     // The height of the ground's triangle under (x, z), or -FLT_MAX outside the nine tiles.
@@ -69,6 +73,7 @@ private:
     // Every border vertex gets the normalised sum of both neighbours' normal sums.
     void Stitch();
     void SwapTiles(int i, int j);
+    void ReleaseDeclaration();
 
     StrongHandle<TileMesh> m_tiles[TileBlock::kTiles];
     std::vector<float> m_heights[TileBlock::kTiles];
@@ -86,6 +91,7 @@ private:
     TextureHandle m_caustics[SceneryTextures::kCausticFrames];
     float m_causticFrame;
     float m_causticRate;
+    IDirect3DVertexDeclaration9* m_declaration;
     EffectRef m_sandEffect;
     EffectRef m_globalEffect;
     bool m_dirty[TileBlock::kTiles];
