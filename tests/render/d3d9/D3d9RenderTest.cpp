@@ -28,6 +28,17 @@ Picture ReadPicture(IDirect3DSurface9* surface)
     return picture;
 }
 
+Picture BackBufferPicture(IDirect3DDevice9* device)
+{
+    IDirect3DSurface9* surface = nullptr;
+    EXPECT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
+    if (!surface)
+        return Picture();
+    Picture picture = ReadPicture(surface);
+    surface->Release();
+    return picture;
+}
+
 std::vector<float> ReadFloats(IDirect3DSurface9* surface)
 {
     D3DSURFACE_DESC desc;
@@ -118,11 +129,7 @@ void D3d9RenderTest::TearDown()
 
 Picture D3d9RenderTest::BackBuffer()
 {
-    IDirect3DSurface9* surface = nullptr;
-    EXPECT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
-    Picture picture = ReadPicture(surface);
-    surface->Release();
-    return picture;
+    return BackBufferPicture(m_device);
 }
 
 void D3d9RenderTest::Save(const Picture& picture, const std::string& suffix)
