@@ -16,8 +16,8 @@ SandGround::SandGround(
     unsigned quadsAcross, unsigned quadsDeep, float tileWidth, float tileDepth, float baseHeight)
     : m_columns(quadsAcross + 1), m_rows(quadsDeep + 1), m_tileWidth(tileWidth), m_tileDepth(tileDepth),
       m_baseHeight(baseHeight), m_centreX(0), m_centreZ(0), m_sandPath("media\\sand.kmf"),
-      m_rockPathBase("media\\rock0.kmf"), m_causticFrame(0), m_causticRate(15), m_declaration(nullptr),
-      m_sandEffect("SandGround.fx"), m_globalEffect("GlobalParameter.fx"), m_dirty()
+      m_rockPathBase("media\\rock0.kmf"), m_causticFrame(0), m_causticRate(15), m_sandEffect("SandGround.fx"),
+      m_globalEffect("GlobalParameter.fx"), m_dirty()
 {
     for (int i = 0; i < TileBlock::kTiles; ++i) {
         m_tiles[i] = StrongHandle<TileMesh>(new TileMesh(quadsAcross, quadsDeep, tileWidth, tileDepth,
@@ -27,25 +27,9 @@ SandGround::SandGround(
     }
 }
 
-SandGround::~SandGround()
-{
-    ReleaseDeclaration();
-}
-
-void SandGround::ReleaseDeclaration()
-{
-    if (m_declaration) {
-        m_declaration->Release();
-        m_declaration = nullptr;
-    }
-}
-
 HRESULT SandGround::OnCreateDevice(IDirect3DDevice9* device)
 {
-    // Kept for the device's life: a declaration is no pool resource and outlives resets.
-    ReleaseDeclaration();
-    if (FAILED(device->CreateVertexDeclaration(TileMesh::VertexElements(), &m_declaration)))
-        m_declaration = nullptr;
+    m_declaration.Create(device);
     LoadSandTexture(m_sandPath.c_str(), device);
     // The earlier stages only warm the texture cache; stage 3 stays.
     SetRockStage(9, device);
@@ -70,7 +54,7 @@ HRESULT SandGround::OnLostDevice()
 
 HRESULT SandGround::OnDestroyDevice()
 {
-    ReleaseDeclaration();
+    m_declaration.Release();
     m_sandTexture.Release();
     m_rockTexture.Release();
     return S_OK;
@@ -194,7 +178,7 @@ HRESULT SandGround::Render(IDirect3DDevice9* device)
     m_causticFrame = SceneryTextures::AdvanceWrapped(
         m_causticFrame, step * m_causticRate, static_cast<float>(SceneryTextures::kCausticFrames));
     ID3DXEffect* sand = m_sandEffect.Effect();
-    if (!sand || !m_declaration)
+    if (!sand || !m_declaration.Exists())
         return E_FAIL;
     const int frame = std::clamp(static_cast<int>(m_causticFrame), 0, SceneryTextures::kCausticFrames - 1);
     IDirect3DTexture9* caustics = m_caustics[frame].GetTexture();
@@ -208,19 +192,8 @@ HRESULT SandGround::Render(IDirect3DDevice9* device)
     device->SetTexture(0, m_sandTexture.GetTexture());
     sand->SetTexture("g_RockTexture", m_rockTexture.GetTexture());
 
-    device->SetVertexDeclaration(m_declaration);
     sand->SetTechnique("RenderDiffuse");
-    UINT passes = 0;
-    const HRESULT hr = sand->Begin(&passes, 0);
-    if (SUCCEEDED(hr)) {
-        if (SUCCEEDED(sand->BeginPass(0))) {
-            for (const StrongHandle<TileMesh>& tile : m_tiles)
-                tile->Draw(device);
-            sand->EndPass();
-        }
-        sand->End();
-    }
-    return hr;
+    return m_declaration.Draw(device, sand, m_tiles, TileBlock::kTiles);
 }
 
 float SandGround::Height(float x, float z) const

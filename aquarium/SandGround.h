@@ -6,6 +6,7 @@
 #include "aquarium/GroundHeight.h"
 #include "aquarium/SceneryTextures.h"
 #include "aquarium/TileBlock.h"
+#include "aquarium/TileDeclaration.h"
 #include "aquarium/TileMesh.h"
 #include "engine/math/StrongHandle.h"
 #include "engine/render/EffectRef.h"
@@ -21,8 +22,6 @@ public:
     // Nine tiles of quadsAcross x quadsDeep quads, each tileWidth x tileDepth, around the origin
     // at baseHeight (the noise then raises and lowers them).
     SandGround(unsigned quadsAcross, unsigned quadsDeep, float tileWidth, float tileDepth, float baseHeight);
-    // Lets go of the vertex declaration when the device's destruction did not.
-    ~SandGround();
     SandGround(const SandGround&) = delete;
     SandGround& operator=(const SandGround&) = delete;
 
@@ -73,7 +72,6 @@ private:
     // Every border vertex gets the normalised sum of both neighbours' normal sums.
     void Stitch();
     void SwapTiles(int i, int j);
-    void ReleaseDeclaration();
 
     StrongHandle<TileMesh> m_tiles[TileBlock::kTiles];
     std::vector<float> m_heights[TileBlock::kTiles];
@@ -91,7 +89,7 @@ private:
     TextureHandle m_caustics[SceneryTextures::kCausticFrames];
     float m_causticFrame;
     float m_causticRate;
-    IDirect3DVertexDeclaration9* m_declaration;
+    TileDeclaration m_declaration;
     EffectRef m_sandEffect;
     EffectRef m_globalEffect;
     bool m_dirty[TileBlock::kTiles];

@@ -41,9 +41,8 @@ private:
 WaterSurface::WaterSurface(
     unsigned quadsAcross, unsigned quadsDeep, float tileWidth, float tileDepth, float baseHeight)
     : m_columns(quadsAcross + 1), m_rows(quadsDeep + 1), m_tileWidth(tileWidth), m_tileDepth(tileDepth),
-      m_baseHeight(baseHeight), m_centreX(0), m_centreZ(0), m_declaration(nullptr),
-      m_waterEffect("Watersurface.fx"), m_globalEffect("GlobalParameter.fx"), m_dirty(),
-      m_fakeLightDir(0, 1, 0)
+      m_baseHeight(baseHeight), m_centreX(0), m_centreZ(0), m_waterEffect("Watersurface.fx"),
+      m_globalEffect("GlobalParameter.fx"), m_dirty(), m_fakeLightDir(0, 1, 0)
 {
     for (int i = 0; i < TileBlock::kTiles; ++i) {
         m_tiles[i] = StrongHandle<TileMesh>(new TileMesh(quadsAcross, quadsDeep, tileWidth, tileDepth,
@@ -51,25 +50,9 @@ WaterSurface::WaterSurface(
     }
 }
 
-WaterSurface::~WaterSurface()
-{
-    ReleaseDeclaration();
-}
-
-void WaterSurface::ReleaseDeclaration()
-{
-    if (m_declaration) {
-        m_declaration->Release();
-        m_declaration = nullptr;
-    }
-}
-
 HRESULT WaterSurface::OnCreateDevice(IDirect3DDevice9* device)
 {
-    // Kept for the device's life: a declaration is no pool resource and outlives resets.
-    ReleaseDeclaration();
-    if (FAILED(device->CreateVertexDeclaration(TileMesh::VertexElements(), &m_declaration)))
-        m_declaration = nullptr;
+    m_declaration.Create(device);
     const char* names[] = {"WaterSurface.tga", "WaterDudv.tga"};
     TextureHandle textures[2];
     SceneryTextures::Load("media\\WaterSurface.kmf", names, 2, textures, device);
@@ -86,7 +69,7 @@ HRESULT WaterSurface::OnResetDevice(IDirect3DDevice9*, const D3DSURFACE_DESC*)
 
 HRESULT WaterSurface::OnDestroyDevice()
 {
-    ReleaseDeclaration();
+    m_declaration.Release();
     m_waterTexture.Release();
     m_dudvTexture.Release();
     return S_OK;
@@ -163,7 +146,7 @@ HRESULT WaterSurface::Render(IDirect3DDevice9* device)
     // The waves move every frame.
     RebuildTiles();
     ID3DXEffect* water = m_waterEffect.Effect();
-    if (!water || !m_declaration)
+    if (!water || !m_declaration.Exists())
         return E_FAIL;
     if (ID3DXEffect* global = m_globalEffect.Effect()) {
         global->SetInt("g_iNumBones", 0);
@@ -176,22 +159,8 @@ HRESULT WaterSurface::Render(IDirect3DDevice9* device)
     const float waveParams[4] = {0, 0, 0, static_cast<float>(SceneClock::Instance().GetTime())};
     water->SetValue("l_vWaveParams", waveParams, sizeof waveParams);
 
-    device->SetVertexDeclaration(m_declaration);
     water->SetTechnique("RenderDiffuse");
-    HRESULT hr = S_OK;
-    {
-        CullClockwise cull(device);
-        water->SetValue("g_fakeLightDir", &m_fakeLightDir, 3 * sizeof(float));
-        UINT passes = 0;
-        hr = water->Begin(&passes, 0);
-        if (SUCCEEDED(hr)) {
-            if (SUCCEEDED(water->BeginPass(0))) {
-                for (const StrongHandle<TileMesh>& tile : m_tiles)
-                    tile->Draw(device);
-                water->EndPass();
-            }
-            water->End();
-        }
-    }
-    return hr;
+    CullClockwise cull(device);
+    water->SetValue("g_fakeLightDir", &m_fakeLightDir, 3 * sizeof(float));
+    return m_declaration.Draw(device, water, m_tiles, TileBlock::kTiles);
 }

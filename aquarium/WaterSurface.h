@@ -3,6 +3,7 @@
 // rise and fall with time-varying noise every frame, drawn with a du/dv-distorted water texture.
 
 #include "aquarium/TileBlock.h"
+#include "aquarium/TileDeclaration.h"
 #include "aquarium/TileMesh.h"
 #include "engine/math/Matrix4.h"
 #include "engine/math/StrongHandle.h"
@@ -17,8 +18,6 @@ public:
     // at baseHeight.
     WaterSurface(
         unsigned quadsAcross, unsigned quadsDeep, float tileWidth, float tileDepth, float baseHeight);
-    // Lets go of the vertex declaration when the device's destruction did not.
-    ~WaterSurface();
     WaterSurface(const WaterSurface&) = delete;
     WaterSurface& operator=(const WaterSurface&) = delete;
 
@@ -52,7 +51,6 @@ public:
 private:
     void Generate(int index);
     void SwapTiles(int i, int j);
-    void ReleaseDeclaration();
 
     StrongHandle<TileMesh> m_tiles[TileBlock::kTiles];
     unsigned m_columns;
@@ -64,7 +62,7 @@ private:
     int m_centreZ;
     TextureHandle m_waterTexture;
     TextureHandle m_dudvTexture;
-    IDirect3DVertexDeclaration9* m_declaration;
+    TileDeclaration m_declaration;
     EffectRef m_waterEffect;
     EffectRef m_globalEffect;
     bool m_dirty[TileBlock::kTiles];

@@ -244,20 +244,7 @@ TEST_F(SandGroundTest, OneVertexDeclarationServesEveryFrameUntilTheDeviceGoes)
     SceneTime time;
     SandGround sand(4, 4, kTile, kTile, kBase);
     Prepare(sand);
-    IDirect3DVertexDeclaration9* declarations[2] = {};
-    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
-    for (IDirect3DVertexDeclaration9*& declaration : declarations) {
-        time.Step(1.0 / 30);
-        ASSERT_EQ(sand.Render(m_device), D3D_OK);
-        m_device->GetVertexDeclaration(&declaration);
-    }
-    m_device->EndScene();
-    EXPECT_NE(declarations[0], nullptr);
-    EXPECT_EQ(declarations[0], declarations[1]);
-    for (IDirect3DVertexDeclaration9* declaration : declarations) {
-        if (declaration)
-            declaration->Release();
-    }
+    EXPECT_TRUE(OneDeclarationForTwoFrames(sand, time));
     sand.OnLostDevice();
     sand.OnDestroyDevice();
     EXPECT_EQ(sand.Render(m_device), E_FAIL) << "nothing to draw with after the device went";

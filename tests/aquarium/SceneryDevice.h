@@ -8,6 +8,7 @@
 #include "engine/render/DeviceEventHub.h"
 #include "engine/render/EffectCache.h"
 #include "engine/render/EffectManager.h"
+#include "tests/aquarium/SceneTime.h"
 #include "tests/platform/d3d9/NullDeviceTest.h"
 
 #include <d3dx9.h>
@@ -68,6 +69,34 @@ protected:
         DeviceEventHub::Instance().DeviceLost();
         DeviceEventHub::Instance().DeviceDestroyed();
         m_deviceUp = false;
+    }
+
+    // Whether the scenery (sand ground, water surface) draws two frames, a step apart, through one
+    // and the same vertex declaration.
+    template <class Scenery>
+    ::testing::AssertionResult OneDeclarationForTwoFrames(Scenery& scenery, SceneTime& time)
+    {
+        IDirect3DVertexDeclaration9* declarations[2] = {};
+        if (FAILED(m_device->BeginScene()))
+            return ::testing::AssertionFailure() << "no scene";
+        HRESULT drawn = S_OK;
+        for (IDirect3DVertexDeclaration9*& declaration : declarations) {
+            time.Step(1.0 / 30);
+            if (FAILED(scenery.Render(m_device)))
+                drawn = E_FAIL;
+            m_device->GetVertexDeclaration(&declaration);
+        }
+        m_device->EndScene();
+        for (IDirect3DVertexDeclaration9* declaration : declarations) {
+            if (declaration)
+                declaration->Release();
+        }
+        if (FAILED(drawn))
+            return ::testing::AssertionFailure() << "a frame was not drawn";
+        if (!declarations[0] || declarations[0] != declarations[1])
+            return ::testing::AssertionFailure()
+                << "declarations " << declarations[0] << " and " << declarations[1];
+        return ::testing::AssertionSuccess();
     }
 
     ID3DXEffectPool* m_pool = nullptr;
