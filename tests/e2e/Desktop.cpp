@@ -7,19 +7,11 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
-// Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
-#include <X11/Xlib.h>
 
 namespace tmtest {
 
-Desktop::Desktop()
+Desktop::Desktop(bool traceMessages) : m_traceMessages(traceMessages)
 {
-    // A desktop's window manager makes the atom of the frame hints; a bare X server has none, and
-    // SDL then writes no hints for the tests to read.
-    if (Display* display = XOpenDisplay(nullptr)) {
-        XInternAtom(display, "_MOTIF_WM_HINTS", False);
-        XCloseDisplay(display);
-    }
     for (const char* folder : {"/home/Documents", "/home/.config", "/run"})
         std::filesystem::create_directories(m_dir.path() + folder);
     chmod(m_dir.file("run").c_str(), 0700);
@@ -51,11 +43,13 @@ pid_t Desktop::Start(const std::string& program, const std::vector<std::string>&
         path = std::string(tools) + "/" + program;
     std::vector<std::string> argv {path};
     argv.insert(argv.end(), args.begin(), args.end());
+    const std::string trace
+        = m_traceMessages ? "TM_MESSAGE_TRACE=" + m_dir.file("messages") : "TM_MESSAGE_TRACE";
     // From the install folder, as the desktop starts it: the scene reads its data there.
     const pid_t pid = Spawn(argv,
         {"HOME=" + Home(), "XDG_CONFIG_HOME=" + Home() + "/.config",
             "XDG_DATA_HOME=" + Home() + "/.local/share", "XDG_RUNTIME_DIR=" + m_dir.file("run"),
-            "SDL_VIDEODRIVER", "TM_NO_MESSAGE_BOX=1", "TM_MESSAGE_TRACE=" + m_dir.file("messages")},
+            "SDL_VIDEODRIVER", "TM_NO_MESSAGE_BOX=1", trace},
         install ? install : "");
     if (pid > 0)
         m_started.push_back(pid);

@@ -12,7 +12,9 @@ namespace tmtest {
 
 class Desktop {
 public:
-    Desktop();
+    // With traceMessages its programs write down what they receive from other programs (it
+    // changes their timing a little).
+    explicit Desktop(bool traceMessages = false);
     // Kills the programs it started that still run.
     ~Desktop();
     Desktop(const Desktop&) = delete;
@@ -20,7 +22,7 @@ public:
 
     std::string Home() const { return m_dir.file("home"); }
 
-    // What the desktop's programs received from other programs (see TM_MESSAGE_TRACE).
+    // What the desktop's programs received from other programs, when traced (TM_MESSAGE_TRACE).
     std::string MessageTrace() const;
 
     // Starts a program of the install folder (else of the tools folder) from the install folder,
@@ -34,6 +36,7 @@ public:
 private:
     TempDir m_dir;
     std::vector<pid_t> m_started;
+    bool m_traceMessages;
 };
 
 } // namespace tmtest

@@ -22,6 +22,20 @@ namespace {
 
 constexpr char kTitle[] = "Brinewave Tidemere";
 
+// A desktop that traces the messages its programs get from others, and whose window manager has
+// made the atom of the frame hints: a bare X server has none, and SDL then writes no hints for the
+// tests to read.
+class TracingDesktop : public Desktop {
+public:
+    TracingDesktop() : Desktop(true)
+    {
+        if (Display* display = XOpenDisplay(nullptr)) {
+            XInternAtom(display, "_MOTIF_WM_HINTS", False);
+            XCloseDisplay(display);
+        }
+    }
+};
+
 // ---- the X side of a window
 
 bool CoversTheScreen(unsigned long window)
@@ -68,7 +82,7 @@ unsigned long WaitForOneWindow(int milliseconds = 20000)
 
 TEST(TidemereProgram, TestSwitchOpensAFullScreenWindowThatSwitchesAndClosesOnEsc)
 {
-    Desktop desktop;
+    TracingDesktop desktop;
     const pid_t saver = desktop.Start("Tidemere", {"/t"});
     ASSERT_GT(saver, 0);
     const unsigned long window = WaitForOneWindow();
@@ -99,7 +113,7 @@ TEST(TidemereProgram, TestSwitchOpensAFullScreenWindowThatSwitchesAndClosesOnEsc
 
 TEST(TidemereProgram, ASecondStartLeavesAndTheControlToolReachesTheRunningOne)
 {
-    Desktop desktop;
+    TracingDesktop desktop;
     const pid_t first = desktop.Start("Tidemere", {"/s"});
     ASSERT_GT(first, 0);
     const unsigned long window = WaitForOneWindow();
@@ -124,7 +138,7 @@ TEST(TidemereProgram, ASecondStartLeavesAndTheControlToolReachesTheRunningOne)
 
 TEST(TidemereProgram, ConfigureStartsWindowedAndLeavesCleanly)
 {
-    Desktop desktop;
+    TracingDesktop desktop;
     const pid_t saver = desktop.Start("Tidemere", {"/c"});
     ASSERT_GT(saver, 0);
     const unsigned long window = WaitForOneWindow();
@@ -147,7 +161,7 @@ TEST(TidemereProgram, PreviewLivesInsideAnotherProgramsWindow)
     XMapWindow(display, host);
     XSync(display, False);
 
-    Desktop desktop;
+    TracingDesktop desktop;
     const pid_t preview = desktop.Start("Tidemere", {"/p", std::to_string(host)});
     ASSERT_GT(preview, 0);
     // The preview is an X child window of the host's window.
