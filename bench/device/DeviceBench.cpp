@@ -306,12 +306,9 @@ int main(int argc, char** argv)
     benchmark::AddCustomContext("frame",
         std::to_string(kWidth) + "x" + std::to_string(kHeight) + ", " + std::to_string(kTriangles)
             + " triangles");
-    if (IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION)) {
-        D3DADAPTER_IDENTIFIER9 identifier;
-        if (SUCCEEDED(d3d->GetAdapterIdentifier(0, 0, &identifier)))
-            benchmark::AddCustomContext("renderer", identifier.Description);
-        d3d->Release();
-    }
+    const std::string renderer = tmtest::RendererName();
+    if (!renderer.empty())
+        benchmark::AddCustomContext("renderer", renderer);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -63,12 +63,7 @@ public:
         m_device->Present(nullptr, nullptr, nullptr, nullptr);
     }
     // Waits for everything drawn so far: reading the back buffer waits for it.
-    void Finish()
-    {
-        std::vector<uint8_t> pixels;
-        UINT pitch = 0;
-        tmtest::ReadBackBuffer(m_device, &pixels, &pitch);
-    }
+    void Finish() { tmtest::WaitForDrawing(m_device); }
 
 private:
     SceneRun()
@@ -176,12 +171,9 @@ int main(int argc, char** argv)
     benchmark::AddCustomContext("LP_NUM_THREADS", std::getenv("LP_NUM_THREADS"));
     benchmark::AddCustomContext(
         "frame", std::to_string(kWidth) + "x" + std::to_string(kHeight) + ", scene only");
-    if (IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION)) {
-        D3DADAPTER_IDENTIFIER9 identifier;
-        if (SUCCEEDED(d3d->GetAdapterIdentifier(0, 0, &identifier)))
-            benchmark::AddCustomContext("renderer", identifier.Description);
-        d3d->Release();
-    }
+    const std::string renderer = tmtest::RendererName();
+    if (!renderer.empty())
+        benchmark::AddCustomContext("renderer", renderer);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -51,12 +51,7 @@ public:
         m_device->Present(nullptr, nullptr, nullptr, nullptr);
     }
     // Waits for what was drawn (reading the back buffer does).
-    void Finish()
-    {
-        std::vector<uint8_t> pixels;
-        UINT pitch = 0;
-        tmtest::ReadBackBuffer(m_device, &pixels, &pitch);
-    }
+    void Finish() { tmtest::WaitForDrawing(m_device); }
 
 private:
     Screen()

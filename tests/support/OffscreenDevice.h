@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace tmtest {
@@ -61,6 +62,27 @@ inline bool ReadBackBuffer(
     const bool read = platform::d3d9::ReadSurfacePixels(backBuffer, pixels, pitch);
     backBuffer->Release();
     return read;
+}
+
+// Waits for everything the device has drawn so far (reading its back buffer does).
+inline void WaitForDrawing(IDirect3DDevice9* device)
+{
+    std::vector<uint8_t> pixels;
+    UINT pitch = 0;
+    ReadBackBuffer(device, &pixels, &pitch);
+}
+
+// The description of the default adapter (the renderer that draws), or "" without one.
+inline std::string RendererName()
+{
+    std::string name;
+    if (IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION)) {
+        D3DADAPTER_IDENTIFIER9 identifier;
+        if (SUCCEEDED(d3d->GetAdapterIdentifier(D3DADAPTER_DEFAULT, 0, &identifier)))
+            name = identifier.Description;
+        d3d->Release();
+    }
+    return name;
 }
 
 // The share of the pixels of a 32-bit back buffer whose colour (alpha aside) is not colour: how
