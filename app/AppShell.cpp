@@ -634,13 +634,7 @@ HRESULT AppShell::ToggleFullscreen()
     }
     if (FAILED(hr)) {
         m_ignoreResize = false;
-        if (!m_windowed) {
-            m_windowed = true;
-            m_settings.windowed = true;
-            AdjustWindowForMode();
-            ShowWindowAtBounds();
-        }
-        return ReportError(hr == D3DERR_OUTOFVIDEOMEMORY ? hr : kErrorResetFailed, ErrorFatal);
+        return FailModeChange(hr);
     }
     m_ignoreResize = false;
     if (m_windowed)
@@ -710,16 +704,18 @@ HRESULT AppShell::ShowSettingsDialog()
     m_windowed = m_settings.windowed;
     ReleaseDevice();
     const HRESULT hr = CreateDevice();
-    if (FAILED(hr)) {
-        if (!m_windowed) {
-            m_windowed = true;
-            m_settings.windowed = true;
-            AdjustWindowForMode();
-            ShowWindowAtBounds();
-        }
-        return ReportError(hr == D3DERR_OUTOFVIDEOMEMORY ? hr : kErrorResetFailed, ErrorFatal);
+    return FAILED(hr) ? FailModeChange(hr) : S_OK;
+}
+
+HRESULT AppShell::FailModeChange(HRESULT hr)
+{
+    if (!m_windowed) {
+        m_windowed = true;
+        m_settings.windowed = true;
+        AdjustWindowForMode();
+        ShowWindowAtBounds();
     }
-    return S_OK;
+    return ReportError(hr == D3DERR_OUTOFVIDEOMEMORY ? hr : kErrorResetFailed, ErrorFatal);
 }
 
 // ---- messages and errors

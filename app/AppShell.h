@@ -160,6 +160,9 @@ protected:
 private:
     void ShowWindowAtBounds();
     void ReadBackBufferDesc();
+    // After a failed change of mode or device: back to a window when full screen, and the fatal
+    // error (out of video memory as it is, else "reset failed"). Its result.
+    HRESULT FailModeChange(HRESULT hr);
 
     HINSTANCE m_instance = nullptr;
     int m_pauseCount = 0;

@@ -24,19 +24,6 @@
 
 namespace {
 
-// The effect and texture caches hear the device events through the hub. The hub keeps its
-// listeners for good, so they are registered once however many worlds the program makes.
-void RegisterCaches()
-{
-    static const bool registered = [] {
-        DeviceEventHub& hub = DeviceEventHub::Instance();
-        hub.Register(&EffectCache::Instance());
-        hub.Register(&TextureCache::Instance());
-        return true;
-    }();
-    (void)registered;
-}
-
 void SetColour(ID3DXEffect* effect, const char* name, D3DCOLOR colour)
 {
     const float value[4] = {static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
@@ -57,6 +44,18 @@ std::unique_ptr<DataSource> MakeModelSource(const char* path)
     if (_stricmp(dot + 1, "x") == 0)
         return std::make_unique<FileSource>(path);
     return nullptr;
+}
+
+void OceanWorld::RegisterCaches()
+{
+    // The hub keeps its listeners for good: once however many worlds (and test fixtures) ask.
+    static const bool registered = [] {
+        DeviceEventHub& hub = DeviceEventHub::Instance();
+        hub.Register(&EffectCache::Instance());
+        hub.Register(&TextureCache::Instance());
+        return true;
+    }();
+    (void)registered;
 }
 
 OceanWorld::OceanWorld()

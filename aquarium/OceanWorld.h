@@ -30,14 +30,18 @@ class OceanWorld {
 public:
     using FishList = std::list<StrongHandle<Fish>>;
 
-    // Registers the effect cache and the texture cache with the device event hub (once for the
-    // program), makes the bubble emitter, seeds rand with timeGetTime, gives the ocean box its
-    // default matrix and sets the effect manager's shader folder.
+    // Registers the caches (RegisterCaches), makes the bubble emitter, seeds rand with
+    // timeGetTime, gives the ocean box its default matrix and sets the effect manager's shader
+    // folder.
     OceanWorld();
     // Clears the world, empties the effect and texture caches.
     ~OceanWorld();
     OceanWorld(const OceanWorld&) = delete;
     OceanWorld& operator=(const OceanWorld&) = delete;
+
+    // Registers the effect cache and the texture cache with the device event hub, once for the
+    // program however often it is called, so they hear each device event once.
+    static void RegisterCaches();
 
     // The water's floor and surface heights and the half width of the tank.
     static float FloorHeight() { return -1200.0f; }

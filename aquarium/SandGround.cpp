@@ -29,6 +29,7 @@ SandGround::SandGround(
 
 HRESULT SandGround::OnCreateDevice(IDirect3DDevice9* device)
 {
+    m_declaration.Create(device);
     LoadSandTexture(m_sandPath.c_str(), device);
     // The earlier stages only warm the texture cache; stage 3 stays.
     SetRockStage(9, device);
@@ -53,6 +54,7 @@ HRESULT SandGround::OnLostDevice()
 
 HRESULT SandGround::OnDestroyDevice()
 {
+    m_declaration.Release();
     m_sandTexture.Release();
     m_rockTexture.Release();
     return S_OK;
@@ -176,7 +178,7 @@ HRESULT SandGround::Render(IDirect3DDevice9* device)
     m_causticFrame = SceneryTextures::AdvanceWrapped(
         m_causticFrame, step * m_causticRate, static_cast<float>(SceneryTextures::kCausticFrames));
     ID3DXEffect* sand = m_sandEffect.Effect();
-    if (!sand)
+    if (!sand || !m_declaration.Exists())
         return E_FAIL;
     const int frame = std::clamp(static_cast<int>(m_causticFrame), 0, SceneryTextures::kCausticFrames - 1);
     IDirect3DTexture9* caustics = m_caustics[frame].GetTexture();
@@ -190,24 +192,8 @@ HRESULT SandGround::Render(IDirect3DDevice9* device)
     device->SetTexture(0, m_sandTexture.GetTexture());
     sand->SetTexture("g_RockTexture", m_rockTexture.GetTexture());
 
-    IDirect3DVertexDeclaration9* declaration = nullptr;
-    HRESULT hr = device->CreateVertexDeclaration(TileMesh::VertexElements(), &declaration);
-    if (FAILED(hr))
-        return hr;
-    device->SetVertexDeclaration(declaration);
     sand->SetTechnique("RenderDiffuse");
-    UINT passes = 0;
-    hr = sand->Begin(&passes, 0);
-    if (SUCCEEDED(hr)) {
-        if (SUCCEEDED(sand->BeginPass(0))) {
-            for (const StrongHandle<TileMesh>& tile : m_tiles)
-                tile->Draw(device);
-            sand->EndPass();
-        }
-        sand->End();
-    }
-    declaration->Release();
-    return hr;
+    return m_declaration.Draw(device, sand, m_tiles, TileBlock::kTiles);
 }
 
 float SandGround::Height(float x, float z) const

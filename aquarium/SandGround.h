@@ -6,6 +6,7 @@
 #include "aquarium/GroundHeight.h"
 #include "aquarium/SceneryTextures.h"
 #include "aquarium/TileBlock.h"
+#include "aquarium/TileDeclaration.h"
 #include "aquarium/TileMesh.h"
 #include "engine/math/StrongHandle.h"
 #include "engine/render/EffectRef.h"
@@ -24,14 +25,15 @@ public:
     SandGround(const SandGround&) = delete;
     SandGround& operator=(const SandGround&) = delete;
 
-    // Loads the sand texture and the rock texture of stage 3. Always S_OK.
+    // Makes the tiles' vertex declaration, loads the sand texture and the rock texture of stage 3.
+    // Always S_OK (without the declaration nothing is drawn).
     HRESULT OnCreateDevice(IDirect3DDevice9* device);
     // Regenerates all nine tiles (their meshes were made flat by the reset) and loads the caustic
     // frames. Always S_OK.
     HRESULT OnResetDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer);
     // Lets go of the caustic frames. Always S_OK.
     HRESULT OnLostDevice();
-    // Lets go of the sand and rock textures. Always S_OK.
+    // Lets go of the vertex declaration and the sand and rock textures. Always S_OK.
     HRESULT OnDestroyDevice();
 
     // The sand texture: entry GetStem(path) + ".dds" of the pack at path. E_FAIL (texture empty)
@@ -48,7 +50,8 @@ public:
     // Moves the block's centre tile to grid position (x, z).
     void MoveTo(int x, int z);
 
-    // Advances the caustics and draws the nine tiles with the sand effect.
+    // Advances the caustics and draws the nine tiles with the sand effect; E_FAIL without the
+    // effect or the vertex declaration.
     HRESULT Render(IDirect3DDevice9* device);
 
     // The height of the ground's triangle under (x, z), or -FLT_MAX outside the nine tiles.
@@ -86,6 +89,7 @@ private:
     TextureHandle m_caustics[SceneryTextures::kCausticFrames];
     float m_causticFrame;
     float m_causticRate;
+    TileDeclaration m_declaration;
     EffectRef m_sandEffect;
     EffectRef m_globalEffect;
     bool m_dirty[TileBlock::kTiles];

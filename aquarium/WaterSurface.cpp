@@ -52,6 +52,7 @@ WaterSurface::WaterSurface(
 
 HRESULT WaterSurface::OnCreateDevice(IDirect3DDevice9* device)
 {
+    m_declaration.Create(device);
     const char* names[] = {"WaterSurface.tga", "WaterDudv.tga"};
     TextureHandle textures[2];
     SceneryTextures::Load("media\\WaterSurface.kmf", names, 2, textures, device);
@@ -68,6 +69,7 @@ HRESULT WaterSurface::OnResetDevice(IDirect3DDevice9*, const D3DSURFACE_DESC*)
 
 HRESULT WaterSurface::OnDestroyDevice()
 {
+    m_declaration.Release();
     m_waterTexture.Release();
     m_dudvTexture.Release();
     return S_OK;
@@ -144,7 +146,7 @@ HRESULT WaterSurface::Render(IDirect3DDevice9* device)
     // The waves move every frame.
     RebuildTiles();
     ID3DXEffect* water = m_waterEffect.Effect();
-    if (!water)
+    if (!water || !m_declaration.Exists())
         return E_FAIL;
     if (ID3DXEffect* global = m_globalEffect.Effect()) {
         global->SetInt("g_iNumBones", 0);
@@ -157,26 +159,8 @@ HRESULT WaterSurface::Render(IDirect3DDevice9* device)
     const float waveParams[4] = {0, 0, 0, static_cast<float>(SceneClock::Instance().GetTime())};
     water->SetValue("l_vWaveParams", waveParams, sizeof waveParams);
 
-    IDirect3DVertexDeclaration9* declaration = nullptr;
-    HRESULT hr = device->CreateVertexDeclaration(TileMesh::VertexElements(), &declaration);
-    if (FAILED(hr))
-        return hr;
-    device->SetVertexDeclaration(declaration);
     water->SetTechnique("RenderDiffuse");
-    {
-        CullClockwise cull(device);
-        water->SetValue("g_fakeLightDir", &m_fakeLightDir, 3 * sizeof(float));
-        UINT passes = 0;
-        hr = water->Begin(&passes, 0);
-        if (SUCCEEDED(hr)) {
-            if (SUCCEEDED(water->BeginPass(0))) {
-                for (const StrongHandle<TileMesh>& tile : m_tiles)
-                    tile->Draw(device);
-                water->EndPass();
-            }
-            water->End();
-        }
-    }
-    declaration->Release();
-    return hr;
+    CullClockwise cull(device);
+    water->SetValue("g_fakeLightDir", &m_fakeLightDir, 3 * sizeof(float));
+    return m_declaration.Draw(device, water, m_tiles, TileBlock::kTiles);
 }

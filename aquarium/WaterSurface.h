@@ -3,6 +3,7 @@
 // rise and fall with time-varying noise every frame, drawn with a du/dv-distorted water texture.
 
 #include "aquarium/TileBlock.h"
+#include "aquarium/TileDeclaration.h"
 #include "aquarium/TileMesh.h"
 #include "engine/math/Matrix4.h"
 #include "engine/math/StrongHandle.h"
@@ -20,11 +21,12 @@ public:
     WaterSurface(const WaterSurface&) = delete;
     WaterSurface& operator=(const WaterSurface&) = delete;
 
-    // Loads the water and du/dv textures of "media\WaterSurface.kmf". Always S_OK.
+    // Makes the tiles' vertex declaration, loads the water and du/dv textures of
+    // "media\WaterSurface.kmf". Always S_OK (without the declaration nothing is drawn).
     HRESULT OnCreateDevice(IDirect3DDevice9* device);
     // Lays the waves into the tiles' fresh meshes. Always S_OK.
     HRESULT OnResetDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer);
-    // Lets go of both textures. Always S_OK.
+    // Lets go of the vertex declaration and both textures. Always S_OK.
     HRESULT OnDestroyDevice();
 
     // Recentres the block on the tile under the camera (row 3 of cameraToWorld) and turns the
@@ -35,7 +37,8 @@ public:
     // Moves the block's centre tile to grid position (x, z).
     void MoveTo(int x, int z);
 
-    // Moves the waves on and draws the nine tiles (their undersides) with the water effect.
+    // Moves the waves on and draws the nine tiles (their undersides) with the water effect; E_FAIL
+    // without the effect or the vertex declaration.
     HRESULT Render(IDirect3DDevice9* device);
 
     TileMesh* Tile(int index) const { return m_tiles[index].Get(); }
@@ -59,6 +62,7 @@ private:
     int m_centreZ;
     TextureHandle m_waterTexture;
     TextureHandle m_dudvTexture;
+    TileDeclaration m_declaration;
     EffectRef m_waterEffect;
     EffectRef m_globalEffect;
     bool m_dirty[TileBlock::kTiles];

@@ -3,7 +3,7 @@
 // batches or as pre-transformed quads. Each iteration is one frame (Clear, draws, Present); the
 // counters give frames and draw calls per second.
 
-#include "platform/d3d9/SurfaceAccess.h"
+#include "tests/support/OffscreenDevice.h"
 
 #include <d3d9.h>
 
@@ -62,24 +62,7 @@ public:
 
     // Waits for everything drawn so far (reading the back buffer waits for it) and gives the
     // share of pixels that differ from the clear colour, to show the scene was drawn.
-    double Finish(D3DCOLOR clearColour)
-    {
-        IDirect3DSurface9* backBuffer = nullptr;
-        m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
-        std::vector<uint8_t> pixels;
-        UINT pitch = 0;
-        platform::d3d9::ReadSurfacePixels(backBuffer, &pixels, &pitch);
-        backBuffer->Release();
-        size_t drawn = 0;
-        for (UINT y = 0; y < kHeight; ++y) {
-            for (UINT x = 0; x < kWidth; ++x) {
-                DWORD p;
-                std::memcpy(&p, pixels.data() + static_cast<size_t>(y) * pitch + x * 4, 4);
-                drawn += (p & 0xFFFFFF) != (clearColour & 0xFFFFFF) ? 1 : 0;
-            }
-        }
-        return static_cast<double>(drawn) / (kWidth * kHeight);
-    }
+    double Finish(D3DCOLOR clearColour) { return tmtest::ShareDrawnOver(m_device, clearColour); }
 
 private:
     Scene()
@@ -87,19 +70,8 @@ private:
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         if (!m_d3d)
             return;
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = kWidth;
-        params.BackBufferHeight = kHeight;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.BackBufferCount = 1;
-        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        params.hDeviceWindow = reinterpret_cast<HWND>(0xbe7c);
-        if (FAILED(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, params.hDeviceWindow,
-                D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &m_device))) {
+        D3DPRESENT_PARAMETERS params = tmtest::OffscreenParameters(kWidth, kHeight);
+        if (FAILED(tmtest::CreateOffscreenDevice(m_d3d, &params, &m_device))) {
             m_device = nullptr;
             return;
         }
@@ -334,12 +306,9 @@ int main(int argc, char** argv)
     benchmark::AddCustomContext("frame",
         std::to_string(kWidth) + "x" + std::to_string(kHeight) + ", " + std::to_string(kTriangles)
             + " triangles");
-    if (IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION)) {
-        D3DADAPTER_IDENTIFIER9 identifier;
-        if (SUCCEEDED(d3d->GetAdapterIdentifier(0, 0, &identifier)))
-            benchmark::AddCustomContext("renderer", identifier.Description);
-        d3d->Release();
-    }
+    const std::string renderer = tmtest::RendererName();
+    if (!renderer.empty())
+        benchmark::AddCustomContext("renderer", renderer);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -4,7 +4,7 @@
 // the effect layer's own cost without any drawing.
 
 #include "platform/d3d9/D3d9TestHooks.h"
-#include "platform/d3d9/SurfaceAccess.h"
+#include "tests/support/OffscreenDevice.h"
 
 #include <d3dx9.h>
 
@@ -87,19 +87,8 @@ public:
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         if (!m_d3d)
             return;
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = kWidth;
-        params.BackBufferHeight = kHeight;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.BackBufferCount = 1;
-        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        params.hDeviceWindow = reinterpret_cast<HWND>(0xbe7d);
-        if (FAILED(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, params.hDeviceWindow,
-                D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &m_device)))
+        D3DPRESENT_PARAMETERS params = tmtest::OffscreenParameters(kWidth, kHeight);
+        if (FAILED(tmtest::CreateOffscreenDevice(m_d3d, &params, &m_device)))
             return;
         D3DXCreateEffectPool(&m_pool);
         ID3DXBuffer* errors = nullptr;
@@ -172,26 +161,7 @@ public:
 
     // The share of the last frame's pixels that differ from the clear colour, to show that the
     // objects were drawn (0 on the null renderer).
-    double Drawn()
-    {
-        IDirect3DSurface9* backBuffer = nullptr;
-        m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
-        std::vector<uint8_t> pixels;
-        UINT pitch = 0;
-        const bool read = platform::d3d9::ReadSurfacePixels(backBuffer, &pixels, &pitch);
-        backBuffer->Release();
-        if (!read)
-            return 0;
-        size_t drawn = 0;
-        for (UINT y = 0; y < kHeight; ++y) {
-            for (UINT x = 0; x < kWidth; ++x) {
-                DWORD p;
-                std::memcpy(&p, pixels.data() + static_cast<size_t>(y) * pitch + x * 4, 4);
-                drawn += (p & 0xFFFFFF) != 0x203040 ? 1 : 0;
-            }
-        }
-        return static_cast<double>(drawn) / (kWidth * kHeight);
-    }
+    double Drawn() { return tmtest::ShareDrawnOver(m_device, 0xFF203040); }
 
 private:
     IDirect3D9* m_d3d = nullptr;

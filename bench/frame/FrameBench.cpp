@@ -6,7 +6,7 @@
 // llvmpipe thread count (LP_NUM_THREADS, pinned to 2 unless set).
 
 #include "aquarium/OceanScene.h"
-#include "platform/d3d9/SurfaceAccess.h"
+#include "tests/support/OffscreenDevice.h"
 
 #include <d3d9.h>
 
@@ -63,16 +63,7 @@ public:
         m_device->Present(nullptr, nullptr, nullptr, nullptr);
     }
     // Waits for everything drawn so far: reading the back buffer waits for it.
-    void Finish()
-    {
-        IDirect3DSurface9* backBuffer = nullptr;
-        if (FAILED(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)))
-            return;
-        std::vector<uint8_t> pixels;
-        UINT pitch = 0;
-        platform::d3d9::ReadSurfacePixels(backBuffer, &pixels, &pitch);
-        backBuffer->Release();
-    }
+    void Finish() { tmtest::WaitForDrawing(m_device); }
 
 private:
     SceneRun()
@@ -87,19 +78,8 @@ private:
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         if (!m_d3d)
             return;
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = kWidth;
-        params.BackBufferHeight = kHeight;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.BackBufferCount = 1;
-        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        params.hDeviceWindow = reinterpret_cast<HWND>(0xf4a3);
-        if (FAILED(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, params.hDeviceWindow,
-                D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &m_device))) {
+        D3DPRESENT_PARAMETERS params = tmtest::OffscreenParameters(kWidth, kHeight);
+        if (FAILED(tmtest::CreateOffscreenDevice(m_d3d, &params, &m_device))) {
             m_device = nullptr;
             return;
         }
@@ -191,12 +171,9 @@ int main(int argc, char** argv)
     benchmark::AddCustomContext("LP_NUM_THREADS", std::getenv("LP_NUM_THREADS"));
     benchmark::AddCustomContext(
         "frame", std::to_string(kWidth) + "x" + std::to_string(kHeight) + ", scene only");
-    if (IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION)) {
-        D3DADAPTER_IDENTIFIER9 identifier;
-        if (SUCCEEDED(d3d->GetAdapterIdentifier(0, 0, &identifier)))
-            benchmark::AddCustomContext("renderer", identifier.Description);
-        d3d->Release();
-    }
+    const std::string renderer = tmtest::RendererName();
+    if (!renderer.empty())
+        benchmark::AddCustomContext("renderer", renderer);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -4,7 +4,7 @@
 // font drawing a page of lines it has drawn before. A frame (BeginScene .. Present) holds many draws
 // so that the GL renderer's work, not the frame's, is what is measured.
 
-#include "platform/d3d9/SurfaceAccess.h"
+#include "tests/support/OffscreenDevice.h"
 #include "ui/toolkit/GuiDevice.h"
 #include "ui/toolkit/TextRenderer.h"
 
@@ -51,15 +51,7 @@ public:
         m_device->Present(nullptr, nullptr, nullptr, nullptr);
     }
     // Waits for what was drawn (reading the back buffer does).
-    void Finish()
-    {
-        IDirect3DSurface9* backBuffer = nullptr;
-        m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
-        std::vector<uint8_t> pixels;
-        UINT pitch = 0;
-        platform::d3d9::ReadSurfacePixels(backBuffer, &pixels, &pitch);
-        backBuffer->Release();
-    }
+    void Finish() { tmtest::WaitForDrawing(m_device); }
 
 private:
     Screen()
@@ -67,17 +59,8 @@ private:
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         if (!m_d3d)
             return;
-        D3DPRESENT_PARAMETERS params {};
-        params.BackBufferWidth = 1280;
-        params.BackBufferHeight = 720;
-        params.BackBufferFormat = D3DFMT_A8R8G8B8;
-        params.BackBufferCount = 1;
-        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        params.Windowed = TRUE;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        params.hDeviceWindow = reinterpret_cast<HWND>(0xbe7d);
-        if (FAILED(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, params.hDeviceWindow,
-                D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &m_device)))
+        D3DPRESENT_PARAMETERS params = tmtest::OffscreenParameters(1280, 720, D3DFMT_A8R8G8B8, false);
+        if (FAILED(tmtest::CreateOffscreenDevice(m_d3d, &params, &m_device)))
             return;
         m_device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
         m_device->SetRenderState(D3DRS_LIGHTING, FALSE);

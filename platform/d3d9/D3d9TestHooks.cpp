@@ -33,17 +33,7 @@ std::vector<std::string> LiveObjects(IDirect3DDevice9* device)
 
 DeviceCursor GetDeviceCursor(IDirect3DDevice9* device)
 {
-    const Device9::CursorImage& image = Device9::From(device)->Cursor();
-    DeviceCursor cursor;
-    cursor.visible = image.visible;
-    cursor.hotSpotX = image.hotSpotX;
-    cursor.hotSpotY = image.hotSpotY;
-    cursor.width = image.width;
-    cursor.height = image.height;
-    cursor.pixels = image.pixels;
-    cursor.x = image.x;
-    cursor.y = image.y;
-    return cursor;
+    return Device9::From(device)->Cursor();
 }
 
 bool ReadSurfacePixels(IDirect3DSurface9* surface, std::vector<uint8_t>* pixels, UINT* pitch)

@@ -7,6 +7,7 @@
 // answers D3DERR_DEVICELOST until a Reset can succeed and D3DERR_DEVICENOTRESET then; Reset is
 // refused while D3DPOOL_DEFAULT resources or references to the back buffer live.
 
+#include "platform/d3d9/D3d9TestHooks.h"
 #include "platform/d3d9/DeviceState.h"
 #include "platform/d3d9/backend/RenderBackend.h"
 
@@ -151,16 +152,7 @@ public:
     unsigned long long BackendCalls() const { return m_backendCalls; }
     std::vector<std::string> LiveObjects() const;
     void SetProgram(ProgramBinding* program) { m_program = program; }
-    struct CursorImage {
-        bool visible = false;
-        UINT hotSpotX = 0;
-        UINT hotSpotY = 0;
-        UINT width = 0;
-        UINT height = 0;
-        std::vector<DWORD> pixels; // 0xAARRGGBB, top row first
-        int x = 0;
-        int y = 0;
-    };
+    using CursorImage = DeviceCursor;
     const CursorImage& Cursor() const { return m_cursor; }
 
 private:

@@ -300,8 +300,7 @@ TEST_F(AppShellTest, AFailedDisplayModeChangeKeepsThePreviousModeAndDrawsWithLiv
     EXPECT_EQ(shell.Hooks(), "InitOnce Create Reset Frame Lose Reset Frame Frame Lose Destroy Shutdown");
 }
 
-// The saver's own message road (a stand-in until the saver application lands) keeps the way out
-// open after its device is gone.
+// The saver application's own message road keeps the way out open after its device is gone.
 class DevicelessSaver : public SaverApp {
 public:
     using SaverApp::ReleaseDevice;

@@ -1,18 +1,17 @@
 // The program Tidemere as started from a shell: its entry reads the install path, sets up the data
 // folder and loads (here: writes) the settings record there before anything else.
 
+#include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -26,18 +25,16 @@ TEST(TidemereProgram, StartsWithItsDataFolderAndSettingsRecord)
     std::filesystem::remove_all(data);
 
     // The program runs until its window closes; a termination request closes it as the user would.
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execl(program.c_str(), program.c_str(), "/s", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t pid = tmtest::Spawn({program, "/s"});
     ASSERT_GT(pid, 0);
     int status = 0;
     bool ended = false;
-    for (int i = 0; i < 600 && !ended && !std::filesystem::exists(data + "/UserSet"); ++i) {
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    tmtest::WaitFor(
+        [&] {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            return ended || std::filesystem::exists(data + "/UserSet");
+        },
+        30000);
     if (!ended) {
         kill(pid, SIGTERM);
         waitpid(pid, &status, 0);

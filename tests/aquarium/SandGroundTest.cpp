@@ -3,6 +3,7 @@
 // no ground beside the block, the rock stages, and the caustics cycle on a stepped clock.
 
 #include "aquarium/SandGround.h"
+#include "engine/render/TextureCache.h"
 #include "tests/aquarium/SceneTime.h"
 #include "tests/aquarium/SceneryDevice.h"
 
@@ -236,6 +237,17 @@ TEST_F(SandGroundTest, CausticsRunAtFifteenFramesASecondAndWrapAfterThirtyTwo)
     for (int i = 0; i < SceneryTextures::kCausticFrames; ++i)
         EXPECT_FALSE(sand.Caustic(i)) << i;
     sand.OnDestroyDevice();
+}
+
+TEST_F(SandGroundTest, OneVertexDeclarationServesEveryFrameUntilTheDeviceGoes)
+{
+    SceneTime time;
+    SandGround sand(4, 4, kTile, kTile, kBase);
+    Prepare(sand);
+    EXPECT_TRUE(OneDeclarationForTwoFrames(sand, time));
+    sand.OnLostDevice();
+    sand.OnDestroyDevice();
+    EXPECT_EQ(sand.Render(m_device), E_FAIL) << "nothing to draw with after the device went";
 }
 
 } // namespace

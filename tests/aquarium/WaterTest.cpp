@@ -139,6 +139,16 @@ TEST_F(WaterTest, TheSurfaceIsLitTowardsTheViewAndDrawnWithClockwiseCullingLeftA
     m_device->EndScene();
 }
 
+TEST_F(WaterTest, OneVertexDeclarationServesEveryFrameUntilTheDeviceGoes)
+{
+    SceneTime time;
+    WaterSurface water(4, 4, 2000, 2000, 0);
+    Create(water);
+    EXPECT_TRUE(OneDeclarationForTwoFrames(water, time));
+    water.OnDestroyDevice();
+    EXPECT_EQ(water.Render(m_device), E_FAIL) << "nothing to draw with after the device went";
+}
+
 TEST_F(WaterTest, WithoutPixelShadersTheWaterLosesItsTextureAndTheFogDrawsNothing)
 {
     SceneTime time;

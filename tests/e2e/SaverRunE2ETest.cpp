@@ -2,27 +2,20 @@
 // home: what its window shows from the start (the loading message, then frames), and how it ends
 // on Esc with its settings record saved. The window is watched from this process over X.
 
+#include "tests/e2e/Desktop.h"
 #include "tests/e2e/ScreenPicture.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 // Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-extern char** environ;
 
 namespace tmtest {
 namespace {
@@ -82,9 +75,6 @@ class SaverRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* folder : {"/home/Documents", "/home/.config", "/run"})
-            std::filesystem::create_directories(m_dir.path() + folder);
-        chmod(m_dir.file("run").c_str(), 0700);
         m_display = XOpenDisplay(nullptr);
         ASSERT_NE(m_display, nullptr);
         XSetErrorHandler(IgnoreErrors);
@@ -94,52 +84,8 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
         if (m_display)
             XCloseDisplay(m_display);
-    }
-
-    std::string Home() const { return m_dir.file("home"); }
-
-    // Starts the screensaver from the install folder, as the run script does.
-    void StartSaver(const std::vector<std::string>& args)
-    {
-        const char* install = std::getenv("TM_INSTALL_DIR");
-        ASSERT_NE(install, nullptr);
-        std::string program = std::string(install) + "/Tidemere";
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string item = *e;
-            const std::string name = item.substr(0, item.find('='));
-            if (name != "HOME" && name != "XDG_CONFIG_HOME" && name != "XDG_RUNTIME_DIR"
-                && name != "XDG_DATA_HOME" && name != "SDL_VIDEODRIVER")
-                env.push_back(item);
-        }
-        env.push_back("HOME=" + Home());
-        env.push_back("XDG_CONFIG_HOME=" + Home() + "/.config");
-        env.push_back("XDG_DATA_HOME=" + Home() + "/.local/share");
-        env.push_back("XDG_RUNTIME_DIR=" + m_dir.file("run"));
-        env.push_back("TM_NO_MESSAGE_BOX=1");
-        std::vector<char*> argv {program.data()};
-        std::vector<std::string> copies = args;
-        for (std::string& arg : copies)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& item : env)
-            envp.push_back(item.data());
-        envp.push_back(nullptr);
-        m_pid = fork();
-        if (m_pid == 0) {
-            if (chdir(install) != 0)
-                _exit(126);
-            execve(program.c_str(), argv.data(), envp.data());
-            _exit(127);
-        }
-        ASSERT_GT(m_pid, 0);
     }
 
     // Watches the saver's window until it shows a frame (or time runs out); returns what it
@@ -176,20 +122,7 @@ protected:
         return seen;
     }
 
-    // The exit code, or -1 when the program did not end in time or was killed.
-    int WaitForExit(int milliseconds)
-    {
-        int status = 0;
-        const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-        while (Clock::now() < end) {
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
+    Desktop m_desktop;
 
 private:
     std::string TitleOf(Window window)
@@ -203,14 +136,13 @@ private:
         return title;
     }
 
-    TempDir m_dir;
     Display* m_display = nullptr;
-    pid_t m_pid = 0;
 };
 
 TEST_F(SaverRun, ShowsItsLoadingMessageThenFramesAndEscEndsItWithTheSettingsSaved)
 {
-    StartSaver({});
+    const pid_t saver = m_desktop.Start("Tidemere", {});
+    ASSERT_GT(saver, 0);
     Window window = 0;
     const std::vector<Shown> seen = WatchUntilAFrame(&window, 30000);
     ASSERT_NE(window, 0u) << "no window titled \"Brinewave Tidemere\"";
@@ -219,13 +151,13 @@ TEST_F(SaverRun, ShowsItsLoadingMessageThenFramesAndEscEndsItWithTheSettingsSave
         order += std::string(order.empty() ? "" : " ") + Name(shown);
     EXPECT_EQ(order, "loading frame");
 
-    const std::string settings = Home() + "/Documents/Brinewave Tidemere/UserSet";
+    const std::string settings = m_desktop.Home() + "/Documents/Brinewave Tidemere/UserSet";
     // The start wrote the defaults; what is there after Esc is the clean-up's.
     ASSERT_TRUE(std::filesystem::remove(settings));
     const std::string keys
         = "xdotool windowfocus --sync " + std::to_string(window) + " key --clearmodifiers Escape 2>/dev/null";
     EXPECT_EQ(std::system(keys.c_str()), 0);
-    EXPECT_EQ(WaitForExit(20000), 0);
+    EXPECT_EQ(Desktop::Wait(saver, 20000), 0);
     ASSERT_TRUE(std::filesystem::exists(settings));
     EXPECT_EQ(std::filesystem::file_size(settings), 1576u);
 }

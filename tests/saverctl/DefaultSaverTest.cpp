@@ -6,6 +6,7 @@
 #include "app/RegistryKey.h"
 #include "engine/io/PathBuffer.h"
 #include "platform/win32/registry/RegistryStore.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST(DefaultSaver, WritesTheScreensaverAndTellsTheRunningPrograms)
     ASSERT_TRUE(expected.Append("Tideme~1.scr"));
     EXPECT_EQ(StoredScreensaver(&type), std::string(expected.Text()) + '\0') << "a string with its zero";
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-    EXPECT_TRUE(saverctltest::PumpUntil([&] { return windows.Count(listener, WM_WININICHANGE) > 0; }, 5000));
+    EXPECT_TRUE(tmtest::PumpUntil([&] { return windows.Count(listener, WM_WININICHANGE) > 0; }, 5000));
     EXPECT_EQ(windows.Count(listener, WM_WININICHANGE), 1) << "the first run told nobody";
 }
 

@@ -4,25 +4,26 @@
 
 #include "tests/saverctl/SaverCtlRun.h"
 
+#include "tests/support/MessagePump.h"
+#include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
+#include "tests/support/Xvfb.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 // Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
 #include <X11/Xlib.h>
 
-using saverctltest::PumpUntil;
 using saverctltest::RecordingWindows;
 using saverctltest::RunSaverCtl;
+using tmtest::PumpUntil;
 
 namespace {
 
@@ -97,51 +98,24 @@ TEST(LaunchClosePeer, DISABLED_PreviewInsideAForeignWindow)
     XCloseDisplay(display);
 }
 
-struct Xvfb {
-    pid_t pid = -1;
-    std::string display;
-    Xvfb()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid = saverctltest::Spawn(
-            {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24", "-nolisten", "tcp"});
-        close(fds[1]);
-        char buffer[16] = {};
-        const ssize_t n = pid > 0 ? read(fds[0], buffer, sizeof(buffer) - 1) : 0;
-        close(fds[0]);
-        if (n > 0)
-            display = ":" + std::string(buffer, static_cast<size_t>(n - (buffer[n - 1] == '\n' ? 1 : 0)));
-    }
-    ~Xvfb()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
 TEST(LaunchClose, FindsAPreviewInsideAnotherProgramsWindow)
 {
-    Xvfb xvfb;
-    if (xvfb.display.empty())
+    tmtest::Xvfb xvfb(640, 480);
+    if (xvfb.display().empty())
         GTEST_SKIP() << "no Xvfb on this machine";
     tmtest::TempDir dir;
     const std::string ready = dir.file("ready");
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const pid_t peer
-        = saverctltest::Spawn({self, "--gtest_filter=LaunchClosePeer.*", "--gtest_also_run_disabled_tests"},
-            {"DISPLAY=" + xvfb.display, "SDL_VIDEODRIVER=x11",
-                std::string("TM_PEER_RUNTIME=") + std::getenv("XDG_RUNTIME_DIR"), "TM_PEER_READY=" + ready});
+    const pid_t peer = tmtest::SpawnSelf("LaunchClosePeer.*",
+        {"DISPLAY=" + xvfb.display(), "SDL_VIDEODRIVER=x11",
+            std::string("TM_PEER_RUNTIME=") + std::getenv("XDG_RUNTIME_DIR"), "TM_PEER_READY=" + ready});
     ASSERT_GT(peer, 0);
-    int status = 0;
     bool ended = false;
-    for (int i = 0; i < 2000 && !ended && !std::filesystem::exists(ready); ++i) {
-        ended = waitpid(peer, &status, WNOHANG) == peer;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    tmtest::WaitFor(
+        [&] {
+            ended = waitpid(peer, nullptr, WNOHANG) == peer;
+            return ended || std::filesystem::exists(ready);
+        },
+        20000, 10);
     if (ended || !std::filesystem::exists(ready)) {
         if (!ended) {
             kill(peer, SIGKILL);

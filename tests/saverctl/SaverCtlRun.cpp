@@ -1,16 +1,14 @@
 #include "tests/saverctl/SaverCtlRun.h"
 
+#include "tests/support/MessagePump.h"
+#include "tests/support/Process.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <utility>
-
-extern char** environ;
 
 namespace saverctltest {
 
@@ -24,38 +22,7 @@ LRESULT CALLBACK RecordingProcedure(HWND hwnd, UINT message, WPARAM wParam, LPAR
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-std::string NameOf(const std::string& entry)
-{
-    return entry.substr(0, entry.find('='));
-}
-
 } // namespace
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv)
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        bool replaced = false;
-        for (const std::string& extra : extraEnv)
-            replaced |= NameOf(*e) == NameOf(extra);
-        if (!replaced)
-            env.push_back(*e);
-    }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> args = argv;
-    std::vector<char*> argp;
-    for (std::string& arg : args)
-        argp.push_back(arg.data());
-    argp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argp[0], nullptr, nullptr, argp.data(), envp.data()) != 0)
-        return -1;
-    return pid;
-}
 
 int WaitPumping(pid_t pid, int seconds)
 {
@@ -63,7 +30,7 @@ int WaitPumping(pid_t pid, int seconds)
         return -1;
     int status = 0;
     bool ended = false;
-    PumpUntil([&] { return ended = waitpid(pid, &status, WNOHANG) == pid; }, seconds * 1000);
+    tmtest::PumpUntil([&] { return ended = waitpid(pid, &status, WNOHANG) == pid; }, seconds * 1000);
     if (!ended) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
@@ -79,22 +46,7 @@ int RunSaverCtl(const std::vector<std::string>& args, const std::vector<std::str
         return -1;
     std::vector<std::string> argv = {std::string(build) + "/install/saverctl"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return WaitPumping(Spawn(argv, extraEnv));
-}
-
-bool PumpUntil(const std::function<bool()>& done, int milliseconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    for (;;) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    return WaitPumping(tmtest::Spawn(argv, extraEnv));
 }
 
 RecordingWindows::RecordingWindows()

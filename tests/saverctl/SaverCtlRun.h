@@ -1,19 +1,14 @@
 #pragma once
-// Running the built control tool (and other programs) from a test, and windows that write down the
-// messages they get, for the tests of the tool's command words.
+// Running the built control tool from a test, and windows that write down the messages they get,
+// for the tests of the tool's command words.
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 namespace saverctltest {
-
-// Starts a program with this process's environment plus (or overriding) extraEnv ("NAME=value").
-// -1 when it cannot be started.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {});
 
 // Waits for the program to end, running this thread's messages meanwhile (the tool may be talking
 // to our windows). Its exit code; -1 when it did not end within the time (it is then killed) or
@@ -22,9 +17,6 @@ int WaitPumping(pid_t pid, int seconds = 30);
 
 // Runs the built control tool with the given arguments; its exit code as WaitPumping gives it.
 int RunSaverCtl(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {});
-
-// Runs this thread's messages until done() holds or the time is up; returns done().
-bool PumpUntil(const std::function<bool()>& done, int milliseconds);
 
 // Windows whose procedure writes down what they get; destroyed with the object.
 class RecordingWindows {

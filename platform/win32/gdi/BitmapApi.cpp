@@ -36,6 +36,37 @@ BlitColours ColoursOf(const DeviceContext& dc)
     return c;
 }
 
+// Both ends of a blit between DCs: the target, and the source when the raster operation reads
+// one, with the colours the operation uses (the source DC's background, the target's brush).
+struct BlitEnds {
+    std::shared_ptr<DeviceContext> target;
+    std::shared_ptr<DeviceContext> from;
+    Surface source;
+    BlitColours colours;
+
+    // False when a DC the operation needs is missing or the source has no picture.
+    bool Open(HDC dest, HDC src, DWORD rop)
+    {
+        target = DcFrom(dest);
+        if (!target)
+            return false;
+        colours = ColoursOf(*target);
+        if (RopUsesSource(rop)) {
+            from = DcFrom(src);
+            if (!from)
+                return false;
+            source = from->Target();
+            colours.sourceBackground = ArgbFromColorref(from->state.bkColour);
+            if (!source.Valid())
+                return false;
+        }
+        if (auto brush = target->CurrentBrush())
+            colours.pattern = ArgbFromColorref(brush->colour);
+        return true;
+    }
+    const Surface* Source() const { return from ? &source : nullptr; }
+};
+
 // The top row (counted from the top of the image) of a DIB source rectangle whose y is counted
 // from the image's origin: the bottom-left corner for bottom-up DIBs, the top-left for top-down.
 int TopRowOf(const DibLayout& layout, int y, int height)
@@ -238,48 +269,20 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop)
 {
-    auto target = DcFrom(dest);
-    if (!target)
+    BlitEnds ends;
+    if (!ends.Open(dest, src, rop))
         return FALSE;
-    std::shared_ptr<DeviceContext> from;
-    Surface source;
-    BlitColours colours = ColoursOf(*target);
-    if (RopUsesSource(rop)) {
-        from = DcFrom(src);
-        if (!from)
-            return FALSE;
-        source = from->Target();
-        colours.sourceBackground = ArgbFromColorref(from->state.bkColour);
-        if (!source.Valid())
-            return FALSE;
-    }
-    if (auto brush = target->CurrentBrush())
-        colours.pattern = ArgbFromColorref(brush->colour);
-    Blit(target->Draw(), x, y, width, height, from ? &source : nullptr, xSrc, ySrc, rop, colours);
+    Blit(ends.target->Draw(), x, y, width, height, ends.Source(), xSrc, ySrc, rop, ends.colours);
     return TRUE;
 }
 
 BOOL StretchBlt(HDC dest, int xDest, int yDest, int destWidth, int destHeight, HDC src, int xSrc, int ySrc,
     int srcWidth, int srcHeight, DWORD rop)
 {
-    auto target = DcFrom(dest);
-    if (!target)
+    BlitEnds ends;
+    if (!ends.Open(dest, src, rop))
         return FALSE;
-    std::shared_ptr<DeviceContext> from;
-    Surface source;
-    BlitColours colours = ColoursOf(*target);
-    if (RopUsesSource(rop)) {
-        from = DcFrom(src);
-        if (!from)
-            return FALSE;
-        source = from->Target();
-        colours.sourceBackground = ArgbFromColorref(from->state.bkColour);
-        if (!source.Valid())
-            return FALSE;
-    }
-    if (auto brush = target->CurrentBrush())
-        colours.pattern = ArgbFromColorref(brush->colour);
-    Stretch(target->Draw(), xDest, yDest, destWidth, destHeight, from ? &source : nullptr, xSrc, ySrc,
-        srcWidth, srcHeight, rop, target->state.stretchMode, colours);
+    Stretch(ends.target->Draw(), xDest, yDest, destWidth, destHeight, ends.Source(), xSrc, ySrc, srcWidth,
+        srcHeight, rop, ends.target->state.stretchMode, ends.colours);
     return TRUE;
 }

@@ -204,6 +204,19 @@ bool CharacterOfKey(const MSG& msg, char16_t* out)
     return false;
 }
 
+// A message for the window, stamped as posting stamps it: the time and the cursor position now.
+QueuedMessage Stamped(const WindowPtr& window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QueuedMessage queued;
+    queued.msg.hwnd = window->handle;
+    queued.msg.message = message;
+    queued.msg.wParam = wParam;
+    queued.msg.lParam = lParam;
+    queued.msg.time = MessageClock();
+    GetCursorPos(&queued.msg.pt);
+    return queued;
+}
+
 } // namespace
 
 DWORD MessageClock()
@@ -242,26 +255,13 @@ LRESULT SendLocal(const WindowPtr& window, UINT message, WPARAM wParam, LPARAM l
 
 void PostTo(const WindowPtr& window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    QueuedMessage queued;
-    queued.msg.hwnd = window->handle;
-    queued.msg.message = message;
-    queued.msg.wParam = wParam;
-    queued.msg.lParam = lParam;
-    queued.msg.time = MessageClock();
-    GetCursorPos(&queued.msg.pt);
-    PostToQueue(window, queued);
+    PostToQueue(window, Stamped(window, message, wParam, lParam));
 }
 
 void PostKeyDown(const WindowPtr& window, UINT message, WPARAM wParam, LPARAM lParam,
     const std::u16string& text, bool hasText)
 {
-    QueuedMessage queued;
-    queued.msg.hwnd = window->handle;
-    queued.msg.message = message;
-    queued.msg.wParam = wParam;
-    queued.msg.lParam = lParam;
-    queued.msg.time = MessageClock();
-    GetCursorPos(&queued.msg.pt);
+    QueuedMessage queued = Stamped(window, message, wParam, lParam);
     queued.text = text;
     queued.hasText = hasText;
     PostToQueue(window, queued);

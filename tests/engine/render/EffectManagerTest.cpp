@@ -6,7 +6,7 @@
 #include "engine/render/DeviceEventHub.h"
 #include "engine/render/EffectCache.h"
 #include "engine/render/EffectRef.h"
-#include "tests/platform/d3d9/NullDeviceTest.h"
+#include "tests/engine/render/EffectDeviceTest.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>
@@ -21,49 +21,20 @@ const char* kEffectText = "float f = 1.0;\ntechnique T { pass { ZEnable = false;
 
 // An install folder as the current folder, the world's set-up of the effect manager, the cache's
 // pool and registration, and a device whose events go through the program's hub.
-class EffectManagerTest : public NullDeviceTest {
+class EffectManagerTest : public EffectDeviceTest {
 protected:
     void SetUp() override
     {
         NullDeviceTest::SetUp();
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(m_install.path());
-        EffectManager& manager = EffectManager::Instance();
-        manager.shaderFolder = ".\\Shader\\";
-        manager.EffectLevel = 2;
-        manager.vertexShaderLevel = 2;
+        SetUpIn(m_install.path());
         static const bool registered = (DeviceEventHub::Instance().Register(&EffectCache::Instance()), true);
         (void)registered;
-        ASSERT_EQ(D3DXCreateEffectPool(&m_pool), D3D_OK);
-    }
-    void TearDown() override
-    {
-        DestroyDevice();
-        unsetenv("TM_SHADER_PROFILE");
-        EffectManager::Instance().EffectLevel = 2;
-        EffectManager::Instance().vertexShaderLevel = 2;
-        std::filesystem::current_path(m_oldFolder);
-        if (m_pool) {
-            EXPECT_EQ(m_pool->Release(), 0u);
-        }
-        NullDeviceTest::TearDown();
     }
     // What the world does on the shell's device hooks.
     void CreateDevice()
     {
         EffectCache::Instance().SetPool(m_pool);
-        DeviceEventHub& hub = DeviceEventHub::Instance();
-        hub.DeviceCreated(m_device);
-        hub.DeviceReset(m_device, &hub.BackBufferDesc());
-        m_deviceUp = true;
-    }
-    void DestroyDevice()
-    {
-        if (!m_deviceUp)
-            return;
-        DeviceEventHub::Instance().DeviceLost();
-        DeviceEventHub::Instance().DeviceDestroyed();
-        m_deviceUp = false;
+        EffectDeviceTest::CreateDevice();
     }
     void Place(const std::string& relative, const char* text = kEffectText)
     {
@@ -71,9 +42,6 @@ protected:
     }
 
     TempDir m_install;
-    std::filesystem::path m_oldFolder;
-    ID3DXEffectPool* m_pool = nullptr;
-    bool m_deviceUp = false;
 };
 
 struct Resolution {

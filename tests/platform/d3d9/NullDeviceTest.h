@@ -2,6 +2,7 @@
 // A device on the null renderer (no window, no GL), for the layer's rules and bookkeeping.
 
 #include "platform/d3d9/D3d9TestHooks.h"
+#include "tests/support/OffscreenDevice.h"
 
 #include <d3d9.h>
 
@@ -32,21 +33,12 @@ protected:
 
     static D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height)
     {
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = width;
-        params.BackBufferHeight = height;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.BackBufferCount = 1;
-        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
+        D3DPRESENT_PARAMETERS params = OffscreenParameters(width, height);
         params.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
-        params.hDeviceWindow = Window();
         return params;
     }
     // A handle the window layer does not know: devices draw offscreen.
-    static HWND Window() { return reinterpret_cast<HWND>(0x7e57); }
+    static HWND Window() { return OffscreenWindow(); }
 
     HRESULT Create(DWORD flags, D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device)
     {

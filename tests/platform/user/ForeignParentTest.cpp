@@ -4,7 +4,11 @@
 // (this test program started again), since this one's video already runs on the offscreen driver.
 
 #include "platform/win32/NativeWindow.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
+#include "tests/support/Xvfb.h"
 
 #include <windows.h>
 
@@ -13,20 +17,15 @@
 // After gtest: Xlib's None and Bool macros would clash with its names.
 #include <X11/Xlib.h>
 
-#include <chrono>
-#include <csignal>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
+
+using tmtest::PumpUntil;
 
 std::vector<UINT> g_messages;
 LPARAM g_lastSize = 0;
@@ -45,35 +44,6 @@ LRESULT CALLBACK PreviewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-bool WaitForFile(const std::string& path, int seconds)
-{
-    for (int i = 0; i < seconds * 100; ++i) {
-        if (std::filesystem::exists(path))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-// Pumps messages until the condition holds or the time is up.
-template <typename Condition>
-bool PumpUntil(Condition done, int milliseconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                return done();
-            DispatchMessageA(&msg);
-        }
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
 }
 
 BOOL CALLBACK Collect(HWND hwnd, LPARAM list)
@@ -159,92 +129,27 @@ TEST(ForeignParentPeer, DISABLED_PreviewInForeignWindow)
     XDestroyWindow(display, host);
     XSync(display, False);
     bool quit = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!quit && std::chrono::steady_clock::now() < end) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                quit = true;
-                break;
-            }
-            DispatchMessageA(&msg);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    PumpUntil([] { return false; }, 5000, &quit);
     EXPECT_TRUE(quit);
     EXPECT_EQ(g_messages, (std::vector<UINT> {WM_CLOSE, WM_DESTROY}));
     EXPECT_FALSE(IsWindow(preview));
     XCloseDisplay(display);
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv)
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (const auto& extra : extraEnv)
-            replaced |= entry.substr(0, entry.find('=')) == extra.substr(0, extra.find('='));
-        if (!replaced)
-            env.push_back(entry);
-    }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp;
-    for (auto& s : env)
-        envp.push_back(const_cast<char*>(s.c_str()));
-    envp.push_back(nullptr);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    return pid;
-}
-
-struct Xvfb {
-    pid_t pid = -1;
-    std::string display;
-    Xvfb()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid = Spawn(
-            {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24", "-nolisten", "tcp"},
-            {});
-        close(fds[1]);
-        char buffer[16] = {};
-        ssize_t n = pid > 0 ? read(fds[0], buffer, sizeof(buffer) - 1) : 0;
-        close(fds[0]);
-        if (n > 0)
-            display = ":" + std::string(buffer, static_cast<size_t>(n - (buffer[n - 1] == '\n' ? 1 : 0)));
-    }
-    ~Xvfb()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
 TEST(ForeignParent, PreviewLivesInsideAForeignXWindow)
 {
-    Xvfb xvfb;
-    if (xvfb.display.empty())
+    tmtest::Xvfb xvfb(800, 600);
+    if (xvfb.display().empty())
         GTEST_SKIP() << "no Xvfb on this machine";
     tmtest::TempDir dir;
     const std::string ready = dir.file("ready");
     const std::string go = dir.file("go");
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const pid_t peer = Spawn({self, "--gtest_filter=ForeignParentPeer.*", "--gtest_also_run_disabled_tests"},
-        {"DISPLAY=" + xvfb.display, "SDL_VIDEODRIVER=x11",
+    const pid_t peer = tmtest::SpawnSelf("ForeignParentPeer.*",
+        {"DISPLAY=" + xvfb.display(), "SDL_VIDEODRIVER=x11",
             std::string("TM_PEER_RUNTIME=") + std::getenv("XDG_RUNTIME_DIR"), "TM_PEER_READY=" + ready,
             "TM_PEER_GO=" + go});
     ASSERT_GT(peer, 0);
-    const bool started = WaitForFile(ready, 20);
+    const bool started = tmtest::WaitFor([&] { return std::filesystem::exists(ready); }, 20000, 10);
     if (started) {
         // From another program: the preview is found below the foreign window it lives in.
         HWND found = nullptr;
@@ -270,19 +175,9 @@ TEST(ForeignParent, PreviewLivesInsideAForeignXWindow)
         EXPECT_EQ(SendMessageA(found, WM_APP + 15, 0, 0), 0);
     }
     std::ofstream(go) << "go";
-    int status = -1;
-    bool ended = false;
-    for (int i = 0; i < 3000 && !ended; ++i) {
-        ended = waitpid(peer, &status, WNOHANG) == peer;
-        if (!ended)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!ended) {
-        kill(peer, SIGKILL);
-        waitpid(peer, &status, 0);
-    }
+    const int exitCode = tmtest::WaitForExit(peer, 30000);
     ASSERT_TRUE(started);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the preview program passed and ended";
+    EXPECT_EQ(exitCode, 0) << "the preview program passed and ended";
 }
 
 } // namespace

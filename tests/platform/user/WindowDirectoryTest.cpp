@@ -3,7 +3,9 @@
 // The other program is this test program started again to run DirectoryPeer.DISABLED_Serve.
 
 #include "platform/win32/user/WindowDirectory.h"
+#include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 
 #include <windows.h>
 
@@ -14,13 +16,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -78,24 +77,9 @@ public:
     Peer()
     {
         const std::string readyFile = m_dir.file("ready");
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            env.push_back(*e);
-        env.push_back(std::string("TM_PEER_RUNTIME=") + std::getenv("XDG_RUNTIME_DIR"));
-        env.push_back("TM_PEER_READY=" + readyFile);
-        std::vector<char*> envp;
-        for (auto& s : env)
-            envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        std::string filter = "--gtest_filter=DirectoryPeer.DISABLED_Serve";
-        std::string disabled = "--gtest_also_run_disabled_tests";
-        char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
-        if (posix_spawn(&m_pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-            m_pid = -1;
-        for (int i = 0; i < 1000 && m_pid > 0 && !std::filesystem::exists(readyFile); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        m_ready = std::filesystem::exists(readyFile);
+        m_pid = tmtest::SpawnSelf("DirectoryPeer.DISABLED_Serve",
+            {std::string("TM_PEER_RUNTIME=") + std::getenv("XDG_RUNTIME_DIR"), "TM_PEER_READY=" + readyFile});
+        m_ready = m_pid > 0 && tmtest::WaitFor([&] { return std::filesystem::exists(readyFile); }, 10000, 10);
     }
     ~Peer()
     {
@@ -106,18 +90,12 @@ public:
     }
     bool ready() const { return m_ready; }
     pid_t pid() const { return m_pid; }
-    // Waits for the peer to end; its exit status.
+    // Waits for the peer to end; its exit code (-1 when a signal ended it or it did not end in time).
     int Wait()
     {
-        int status = -1;
-        for (int i = 0; i < 1000; ++i) {
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
+        const int code = tmtest::WaitForExit(m_pid, 10000);
+        m_pid = -1;
+        return code;
     }
     void Kill()
     {

@@ -2,6 +2,7 @@
 
 #include "platform/d3d9/SurfaceAccess.h"
 #include "tests/render/support/PngFile.h"
+#include "tests/support/OffscreenDevice.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -24,6 +25,17 @@ Picture ReadPicture(IDirect3DSurface9* surface)
     for (UINT y = 0; y < desc.Height; ++y)
         std::memcpy(&picture.pixels[static_cast<size_t>(y) * desc.Width],
             bytes.data() + static_cast<size_t>(y) * pitch, desc.Width * 4);
+    return picture;
+}
+
+Picture BackBufferPicture(IDirect3DDevice9* device)
+{
+    IDirect3DSurface9* surface = nullptr;
+    EXPECT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
+    if (!surface)
+        return Picture();
+    Picture picture = ReadPicture(surface);
+    surface->Release();
     return picture;
 }
 
@@ -98,19 +110,9 @@ void D3d9RenderTest::SetUp()
 {
     m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(m_d3d, nullptr);
-    m_params.BackBufferWidth = kWidth;
-    m_params.BackBufferHeight = kHeight;
-    m_params.BackBufferFormat = D3DFMT_A8R8G8B8;
-    m_params.BackBufferCount = 1;
-    m_params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    m_params.Windowed = TRUE;
-    m_params.EnableAutoDepthStencil = TRUE;
-    m_params.AutoDepthStencilFormat = D3DFMT_D24S8;
-    m_params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    // A window handle the window layer does not know: the device draws offscreen.
-    m_params.hDeviceWindow = reinterpret_cast<HWND>(0x7e57);
-    ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_params.hDeviceWindow,
-                  D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &m_params, &m_device),
+    m_params = OffscreenParameters(kWidth, kHeight, D3DFMT_A8R8G8B8);
+    ASSERT_EQ(CreateOffscreenDevice(
+                  m_d3d, &m_params, &m_device, D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED),
         D3D_OK);
 }
 
@@ -127,11 +129,7 @@ void D3d9RenderTest::TearDown()
 
 Picture D3d9RenderTest::BackBuffer()
 {
-    IDirect3DSurface9* surface = nullptr;
-    EXPECT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
-    Picture picture = ReadPicture(surface);
-    surface->Release();
-    return picture;
+    return BackBufferPicture(m_device);
 }
 
 void D3d9RenderTest::Save(const Picture& picture, const std::string& suffix)

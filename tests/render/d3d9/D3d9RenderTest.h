@@ -21,6 +21,8 @@ struct Picture {
 };
 
 Picture ReadPicture(IDirect3DSurface9* surface);
+// The device's back buffer as it is now.
+Picture BackBufferPicture(IDirect3DDevice9* device);
 // Floats of an R32F surface, top row first.
 std::vector<float> ReadFloats(IDirect3DSurface9* surface);
 // Whether each of red, green, blue (and alpha when checked) is within tolerance.

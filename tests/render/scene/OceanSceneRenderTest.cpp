@@ -9,18 +9,16 @@
 #include "engine/io/SceneClock.h"
 #include "engine/render/EffectManager.h"
 #include "platform/win32/ClockControl.h"
-#include "tests/render/d3d9/D3d9RenderTest.h"
-#include "tests/render/support/PngFile.h"
+#include "tests/render/scene/PictureRegions.h"
+#include "tests/render/scene/SceneLevelTest.h"
+#include "tests/support/OffscreenDevice.h"
 
 #include <crtrand.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <ostream>
-#include <string>
-#include <vector>
 
 namespace tmtest {
 namespace {
@@ -30,58 +28,6 @@ constexpr UINT kHeight = 270;
 constexpr unsigned kSeed = 20240611;
 // The settings' default water colour, as the saver hands it over.
 constexpr D3DCOLOR kWaterColour = 0xFF28644E;
-
-struct Region {
-    UINT left, top, right, bottom;
-};
-
-struct Average {
-    double r = 0, g = 0, b = 0;
-    double Luminance() const { return 0.3 * r + 0.59 * g + 0.11 * b; }
-};
-
-Average Mean(const Picture& p, const Region& area)
-{
-    Average a;
-    double n = 0;
-    for (UINT y = area.top; y < area.bottom; ++y) {
-        for (UINT x = area.left; x < area.right; ++x, ++n) {
-            const uint32_t c = p.At(x, y);
-            a.r += (c >> 16) & 0xFF;
-            a.g += (c >> 8) & 0xFF;
-            a.b += c & 0xFF;
-        }
-    }
-    a.r /= n;
-    a.g /= n;
-    a.b /= n;
-    return a;
-}
-
-double Distance(const Average& a, D3DCOLOR colour)
-{
-    const double dr = a.r - ((colour >> 16) & 0xFF), dg = a.g - ((colour >> 8) & 0xFF),
-                 db = a.b - (colour & 0xFF);
-    return std::sqrt(dr * dr + dg * dg + db * db);
-}
-
-// The mean and the largest difference of any channel between two pictures within an area.
-void Difference(const Picture& a, const Picture& b, const Region& area, double* mean, int* largest)
-{
-    double sum = 0, n = 0;
-    *largest = 0;
-    for (UINT y = area.top; y < area.bottom; ++y) {
-        for (UINT x = area.left; x < area.right; ++x) {
-            for (int shift = 0; shift < 24; shift += 8, ++n) {
-                const int d = std::abs(static_cast<int>((a.At(x, y) >> shift) & 0xFF)
-                    - static_cast<int>((b.At(x, y) >> shift) & 0xFF));
-                sum += d;
-                *largest = std::max(*largest, d);
-            }
-        }
-    }
-    *mean = sum / n;
-}
 
 // The largest difference of any channel from one colour within an area.
 int LargestFrom(const Picture& p, const Region& area, D3DCOLOR colour)
@@ -98,52 +44,21 @@ int LargestFrom(const Picture& p, const Region& area, D3DCOLOR colour)
     return largest;
 }
 
-struct LevelCase {
-    int level;
-    const char* profile; // TM_SHADER_PROFILE, or null for the device's own
-};
-
-void PrintTo(const LevelCase& c, std::ostream* out)
-{
-    *out << "level " << c.level;
-}
-
-class OceanSceneRender : public ::testing::TestWithParam<LevelCase> {
+class OceanSceneRender : public SceneLevelTest {
 protected:
     void SetUp() override
     {
-        const char* build = std::getenv("TM_BUILD_DIR");
-        ASSERT_NE(build, nullptr);
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::path(build) / "install");
-        if (GetParam().profile)
-            setenv("TM_SHADER_PROFILE", GetParam().profile, 1);
-        else
-            unsetenv("TM_SHADER_PROFILE");
-        platform::UseManualClock(1000000000ull);
-        SceneClock::Instance().Start(30);
-        EffectManager::Instance().EffectLevel = 2;
-        EffectManager::Instance().vertexShaderLevel = 2;
+        SceneLevelTest::SetUp();
+        if (HasFatalFailure())
+            return;
 
         m_scene = std::make_unique<OceanScene>();
         srand(kSeed);
 
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = kWidth;
-        params.BackBufferHeight = kHeight;
-        params.BackBufferFormat = D3DFMT_A8R8G8B8;
-        params.BackBufferCount = 1;
-        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        params.hDeviceWindow = reinterpret_cast<HWND>(0x7e57);
-        ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, params.hDeviceWindow,
-                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &m_device),
-            D3D_OK);
+        D3DPRESENT_PARAMETERS params = OffscreenParameters(kWidth, kHeight, D3DFMT_A8R8G8B8);
+        ASSERT_EQ(CreateOffscreenDevice(m_d3d, &params, &m_device), D3D_OK);
         IDirect3DSurface9* target = nullptr;
         ASSERT_EQ(m_device->GetRenderTarget(0, &target), D3D_OK);
         D3DSURFACE_DESC desc = {};
@@ -169,11 +84,7 @@ protected:
         if (m_d3d) {
             EXPECT_EQ(m_d3d->Release(), 0u);
         }
-        unsetenv("TM_SHADER_PROFILE");
-        EffectManager::Instance().EffectLevel = 2;
-        EffectManager::Instance().vertexShaderLevel = 2;
-        platform::UseRealClock();
-        std::filesystem::current_path(m_oldFolder);
+        SceneLevelTest::TearDown();
     }
 
     // The fixed camera: 260 below the surface, looking along +z and a little down over the water
@@ -198,26 +109,13 @@ protected:
         EXPECT_EQ(m_device->BeginScene(), D3D_OK);
         m_scene->Render(m_device);
         EXPECT_EQ(m_device->EndScene(), D3D_OK);
-        IDirect3DSurface9* surface = nullptr;
-        EXPECT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
-        Picture picture = ReadPicture(surface);
-        surface->Release();
-        return picture;
+        return BackBufferPicture(m_device);
     }
     void Save(const Picture& picture, const std::string& view)
     {
-        const std::string folder = RenderOutputFolder();
-        if (folder.empty())
-            return;
-        std::vector<uint32_t> opaque = picture.pixels;
-        for (uint32_t& pixel : opaque)
-            pixel |= 0xFF000000u;
-        const std::string name = "ocean-scene-level" + std::to_string(GetParam().level) + "-" + view;
-        EXPECT_TRUE(WritePng(folder + "/" + name + ".png", static_cast<int>(picture.width),
-            static_cast<int>(picture.height), opaque));
+        SceneLevelTest::Save(picture, "ocean-scene-level", view);
     }
 
-    std::filesystem::path m_oldFolder;
     std::unique_ptr<OceanScene> m_scene;
     IDirect3D9* m_d3d = nullptr;
     IDirect3DDevice9* m_device = nullptr;
@@ -274,11 +172,7 @@ TEST_P(OceanSceneRender, SandSurfaceAndFogEachLeaveTheirMarkAndTheCausticsMove)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, OceanSceneRender,
-    ::testing::Values(LevelCase {2, nullptr}, LevelCase {1, "ps_1_4"}, LevelCase {0, "none"}),
-    [](const ::testing::TestParamInfo<LevelCase>& info) {
-        return "Level" + std::to_string(info.param.level);
-    });
+INSTANTIATE_TEST_SUITE_P(EveryLevel, OceanSceneRender, EveryLevel(), LevelName);
 
 } // namespace
 } // namespace tmtest

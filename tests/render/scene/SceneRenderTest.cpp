@@ -5,6 +5,7 @@
 // overhead is brighter than the water, the haze pass changes the picture where shaders exist, and
 // the caustics move within half a second. The pictures go to $TM_RENDER_OUT.
 
+#include "aquarium/OceanWorld.h"
 #include "aquarium/SandGround.h"
 #include "aquarium/WaterFog.h"
 #include "aquarium/WaterSurface.h"
@@ -14,21 +15,17 @@
 #include "engine/render/EffectCache.h"
 #include "engine/render/EffectManager.h"
 #include "engine/render/EffectRef.h"
-#include "engine/render/TextureCache.h"
 #include "platform/win32/ClockControl.h"
-#include "tests/render/d3d9/D3d9RenderTest.h"
-#include "tests/render/support/PngFile.h"
+#include "tests/render/scene/PictureRegions.h"
+#include "tests/render/scene/SceneLevelTest.h"
+#include "tests/support/OffscreenDevice.h"
 
 #include <d3dx9.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <ostream>
 #include <string>
-#include <vector>
 
 namespace tmtest {
 namespace {
@@ -58,107 +55,23 @@ Matrix4 Camera(const Vector3& eye, float pitch, float yaw)
     return m;
 }
 
-struct Region {
-    UINT left, top, right, bottom;
-};
-
-struct Average {
-    double r = 0, g = 0, b = 0;
-    double Luminance() const { return 0.3 * r + 0.59 * g + 0.11 * b; }
-};
-
-Average Mean(const Picture& p, const Region& area)
-{
-    Average a;
-    double n = 0;
-    for (UINT y = area.top; y < area.bottom; ++y) {
-        for (UINT x = area.left; x < area.right; ++x, ++n) {
-            const uint32_t c = p.At(x, y);
-            a.r += (c >> 16) & 0xFF;
-            a.g += (c >> 8) & 0xFF;
-            a.b += c & 0xFF;
-        }
-    }
-    a.r /= n;
-    a.g /= n;
-    a.b /= n;
-    return a;
-}
-
-// The mean and largest difference of any channel between two pictures within an area.
-void Difference(const Picture& a, const Picture& b, const Region& area, double* mean, int* largest)
-{
-    double sum = 0, n = 0;
-    *largest = 0;
-    for (UINT y = area.top; y < area.bottom; ++y) {
-        for (UINT x = area.left; x < area.right; ++x) {
-            for (int shift = 0; shift < 24; shift += 8, ++n) {
-                const int d = std::abs(static_cast<int>((a.At(x, y) >> shift) & 0xFF)
-                    - static_cast<int>((b.At(x, y) >> shift) & 0xFF));
-                sum += d;
-                *largest = std::max(*largest, d);
-            }
-        }
-    }
-    *mean = sum / n;
-}
-
-double Distance(const Average& a, D3DCOLOR colour)
-{
-    const double dr = a.r - ((colour >> 16) & 0xFF), dg = a.g - ((colour >> 8) & 0xFF),
-                 db = a.b - (colour & 0xFF);
-    return std::sqrt(dr * dr + dg * dg + db * db);
-}
-
-struct LevelCase {
-    int level;
-    const char* profile; // TM_SHADER_PROFILE, or null for the device's own
-};
-
-void PrintTo(const LevelCase& c, std::ostream* out)
-{
-    *out << "level " << c.level;
-}
-
-class SceneRender : public ::testing::TestWithParam<LevelCase> {
+class SceneRender : public SceneLevelTest {
 protected:
     void SetUp() override
     {
-        const char* build = std::getenv("TM_BUILD_DIR");
-        ASSERT_NE(build, nullptr);
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::path(build) / "install");
-        if (GetParam().profile)
-            setenv("TM_SHADER_PROFILE", GetParam().profile, 1);
-        else
-            unsetenv("TM_SHADER_PROFILE");
-        platform::UseManualClock(1000000000ull);
-        SceneClock::Instance().Start(30);
+        SceneLevelTest::SetUp();
+        if (HasFatalFailure())
+            return;
 
         // What the world does: the caches hear the device, effects come from .\Shader\.
         EffectManager& manager = EffectManager::Instance();
         manager.shaderFolder = ".\\Shader\\";
-        manager.EffectLevel = 2;
-        manager.vertexShaderLevel = 2;
-        static const bool registered = (DeviceEventHub::Instance().Register(&EffectCache::Instance()),
-            DeviceEventHub::Instance().Register(&TextureCache::Instance()), true);
-        (void)registered;
+        OceanWorld::RegisterCaches();
 
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_d3d, nullptr);
-        m_params.BackBufferWidth = kWidth;
-        m_params.BackBufferHeight = kHeight;
-        m_params.BackBufferFormat = D3DFMT_A8R8G8B8;
-        m_params.BackBufferCount = 1;
-        m_params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        m_params.Windowed = TRUE;
-        m_params.EnableAutoDepthStencil = TRUE;
-        m_params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        m_params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        m_params.hDeviceWindow = reinterpret_cast<HWND>(0x7e57);
-        ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_params.hDeviceWindow,
-                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_params, &m_device),
-            D3D_OK);
+        m_params = OffscreenParameters(kWidth, kHeight, D3DFMT_A8R8G8B8);
+        ASSERT_EQ(CreateOffscreenDevice(m_d3d, &m_params, &m_device), D3D_OK);
         manager.ApplyShaderVersions(PixelShaderVersion(m_device), VertexShaderVersion(m_device));
         ASSERT_EQ(manager.EffectLevel, GetParam().level);
         ASSERT_EQ(D3DXCreateEffectPool(&m_pool), D3D_OK);
@@ -206,11 +119,7 @@ protected:
         if (m_d3d) {
             EXPECT_EQ(m_d3d->Release(), 0u);
         }
-        unsetenv("TM_SHADER_PROFILE");
-        EffectManager::Instance().EffectLevel = 2;
-        EffectManager::Instance().vertexShaderLevel = 2;
-        platform::UseRealClock();
-        std::filesystem::current_path(m_oldFolder);
+        SceneLevelTest::TearDown();
     }
 
     // The scene light and its copies on the global effect.
@@ -282,15 +191,11 @@ protected:
         EXPECT_EQ(m_device->BeginScene(), D3D_OK);
         EXPECT_EQ(m_sand->Render(m_device), D3D_OK);
         EXPECT_EQ(m_water->Render(m_device), D3D_OK);
-        if (fogPass)
+        if (fogPass) {
             EXPECT_EQ(m_fog->Render(m_device), S_OK);
+        }
         EXPECT_EQ(m_device->EndScene(), D3D_OK);
-
-        IDirect3DSurface9* surface = nullptr;
-        EXPECT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
-        Picture picture = ReadPicture(surface);
-        surface->Release();
-        return picture;
+        return BackBufferPicture(m_device);
     }
     // The next frame time of a 30 frames a second run.
     static void Tick()
@@ -300,16 +205,7 @@ protected:
     }
     void Save(const Picture& picture, const std::string& view)
     {
-        const std::string folder = RenderOutputFolder();
-        if (folder.empty())
-            return;
-        const std::string name = "scene-level" + std::to_string(GetParam().level) + "-" + view;
-        // Opaque as the screen shows it: the clear colour's alpha is 0.
-        std::vector<uint32_t> opaque = picture.pixels;
-        for (uint32_t& pixel : opaque)
-            pixel |= 0xFF000000u;
-        EXPECT_TRUE(WritePng(folder + "/" + name + ".png", static_cast<int>(picture.width),
-            static_cast<int>(picture.height), opaque));
+        SceneLevelTest::Save(picture, "scene-level", view);
     }
 
     // Looking along a sandy ridge that rises into the distance, from 300 above the floor.
@@ -323,7 +219,6 @@ protected:
     // Looking across open water between the surface and a ridge (for the eye only).
     static Matrix4 MiddleView() { return Camera(Vector3(-1300, -500, -300), 0.1f, 0.9f); }
 
-    std::filesystem::path m_oldFolder;
     IDirect3D9* m_d3d = nullptr;
     IDirect3DDevice9* m_device = nullptr;
     D3DPRESENT_PARAMETERS m_params = {};
@@ -393,11 +288,7 @@ TEST_P(SceneRender, SandSurfaceAndHazeEachLeaveTheirMarkAndTheCausticsMove)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, SceneRender,
-    ::testing::Values(LevelCase {2, nullptr}, LevelCase {1, "ps_1_4"}, LevelCase {0, "none"}),
-    [](const ::testing::TestParamInfo<LevelCase>& info) {
-        return "Level" + std::to_string(info.param.level);
-    });
+INSTANTIATE_TEST_SUITE_P(EveryLevel, SceneRender, EveryLevel(), LevelName);
 
 } // namespace
 } // namespace tmtest

@@ -2,6 +2,7 @@
 
 #include "ui/toolkit/TextRenderer.h"
 #include "platform/d3d9/D3d9TestHooks.h"
+#include "tests/support/OffscreenDevice.h"
 #include "ui/toolkit/GuiDevice.h"
 
 #include <d3d9.h>
@@ -49,17 +50,8 @@ protected:
         platform::d3d9::UseNullRenderer(true);
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS params {};
-        params.BackBufferWidth = 64;
-        params.BackBufferHeight = 64;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.BackBufferCount = 1;
-        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        params.Windowed = TRUE;
-        params.hDeviceWindow = reinterpret_cast<HWND>(0x7e57);
-        ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, params.hDeviceWindow,
-                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &m_device),
-            D3D_OK);
+        D3DPRESENT_PARAMETERS params = tmtest::OffscreenParameters(64, 64, D3DFMT_X8R8G8B8, false);
+        ASSERT_EQ(tmtest::CreateOffscreenDevice(m_d3d, &params, &m_device), D3D_OK);
         g_GuiDevice = m_device;
         m_font = MakeFont(-14);
     }

@@ -1,0 +1,69 @@
+#include "tests/e2e/Desktop.h"
+
+#include "tests/support/Process.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace tmtest {
+
+Desktop::Desktop(bool traceMessages) : m_traceMessages(traceMessages)
+{
+    for (const char* folder : {"/home/Documents", "/home/.config", "/run"})
+        std::filesystem::create_directories(m_dir.path() + folder);
+    chmod(m_dir.file("run").c_str(), 0700);
+}
+
+Desktop::~Desktop()
+{
+    for (pid_t pid : m_started) {
+        if (waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+}
+
+std::string Desktop::MessageTrace() const
+{
+    std::string text;
+    ReadFile(m_dir.file("messages"), &text);
+    return text;
+}
+
+pid_t Desktop::Start(const std::string& program, const std::vector<std::string>& args)
+{
+    const char* install = std::getenv("TM_INSTALL_DIR");
+    const char* tools = std::getenv("TM_TOOLS_DIR");
+    std::string path = std::string(install ? install : "") + "/" + program;
+    if (!std::filesystem::exists(path) && tools)
+        path = std::string(tools) + "/" + program;
+    std::vector<std::string> argv {path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const std::string trace
+        = m_traceMessages ? "TM_MESSAGE_TRACE=" + m_dir.file("messages") : "TM_MESSAGE_TRACE";
+    // From the install folder, as the desktop starts it: the scene reads its data there.
+    const pid_t pid = Spawn(argv,
+        {"HOME=" + Home(), "XDG_CONFIG_HOME=" + Home() + "/.config",
+            "XDG_DATA_HOME=" + Home() + "/.local/share", "XDG_RUNTIME_DIR=" + m_dir.file("run"),
+            "SDL_VIDEODRIVER", "TM_NO_MESSAGE_BOX=1", trace},
+        install ? install : "");
+    if (pid > 0)
+        m_started.push_back(pid);
+    return pid;
+}
+
+int Desktop::Wait(pid_t pid, int milliseconds)
+{
+    return WaitForExit(pid, milliseconds);
+}
+
+bool Desktop::Running(pid_t pid)
+{
+    return waitpid(pid, nullptr, WNOHANG) == 0;
+}
+
+} // namespace tmtest

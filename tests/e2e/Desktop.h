@@ -1,0 +1,42 @@
+#pragma once
+// A private home, settings store and window directory on the shared display, and the programs of
+// the install folder started in them as a user's desktop starts them.
+
+#include "tests/support/TempDir.h"
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace tmtest {
+
+class Desktop {
+public:
+    // With traceMessages its programs write down what they receive from other programs (it
+    // changes their timing a little).
+    explicit Desktop(bool traceMessages = false);
+    // Kills the programs it started that still run.
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    std::string Home() const { return m_dir.file("home"); }
+
+    // What the desktop's programs received from other programs, when traced (TM_MESSAGE_TRACE).
+    std::string MessageTrace() const;
+
+    // Starts a program of the install folder (else of the tools folder) from the install folder,
+    // with the desktop's environment. -1 when it cannot be started.
+    pid_t Start(const std::string& program, const std::vector<std::string>& args);
+
+    // The exit code, or -1 when the program did not end in time (it is then killed) or was killed.
+    static int Wait(pid_t pid, int milliseconds);
+    static bool Running(pid_t pid);
+
+private:
+    TempDir m_dir;
+    std::vector<pid_t> m_started;
+    bool m_traceMessages;
+};
+
+} // namespace tmtest

@@ -1,0 +1,28 @@
+#pragma once
+// Windows of the shared display as the X command-line tools (xdotool, xwininfo) see them, and
+// keys typed into them.
+
+#include <string>
+#include <vector>
+
+namespace tmtest {
+
+// Runs a shell command and returns what it printed (its errors are dropped).
+std::string Output(const std::string& command);
+
+// The top-level windows whose title is exactly title.
+std::vector<unsigned long> WindowsTitled(const std::string& title);
+
+struct Geometry {
+    int x = -1;
+    int y = -1;
+    int width = 0;
+    int height = 0;
+    bool viewable = false;
+};
+Geometry GeometryOf(unsigned long window);
+
+// Focuses the window and types keys into it (xdotool key names, e.g. "alt+Return").
+void Keys(unsigned long window, const std::string& keys);
+
+} // namespace tmtest

@@ -1,0 +1,24 @@
+#pragma once
+// Other programs started from a test: the built programs, or this test program started again to
+// play the other side of a conversation between programs.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace tmtest {
+
+// Starts argv[0] (looked up on PATH when it has no slash) with this process's environment, where
+// each "NAME=value" of environment adds or replaces a variable and a bare "NAME" removes one; in
+// folder when one is given. -1 when it cannot be started.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
+    const std::string& folder = {});
+
+// This test program started again to run the tests that testFilter names, disabled ones included.
+pid_t SpawnSelf(const std::string& testFilter, const std::vector<std::string>& environment = {});
+
+// Waits for the program to end: its exit code, or -1 when a signal ended it or it did not end
+// within the time (it is then killed).
+int WaitForExit(pid_t pid, int milliseconds);
+
+} // namespace tmtest
