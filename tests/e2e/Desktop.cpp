@@ -10,9 +10,10 @@
 
 namespace tmtest {
 
-Desktop::Desktop(bool traceMessages) : m_traceMessages(traceMessages)
+Desktop::Desktop(bool traceMessages, bool tracePresents)
+    : m_traceMessages(traceMessages), m_tracePresents(tracePresents)
 {
-    for (const char* folder : {"/home/Documents", "/home/.config", "/run"})
+    for (const char* folder : {"/home/Documents", "/home/.config", "/run", "/present"})
         std::filesystem::create_directories(m_dir.path() + folder);
     chmod(m_dir.file("run").c_str(), 0700);
 }
@@ -49,7 +50,8 @@ pid_t Desktop::Start(const std::string& program, const std::vector<std::string>&
     const pid_t pid = Spawn(argv,
         {"HOME=" + Home(), "XDG_CONFIG_HOME=" + Home() + "/.config",
             "XDG_DATA_HOME=" + Home() + "/.local/share", "XDG_RUNTIME_DIR=" + m_dir.file("run"),
-            "SDL_VIDEODRIVER", "TM_NO_MESSAGE_BOX=1", trace},
+            "SDL_VIDEODRIVER", "TM_NO_MESSAGE_BOX=1", trace,
+            m_tracePresents ? "TM_PRESENT_TRACE=" + PresentTraceFolder() : "TM_PRESENT_TRACE"},
         install ? install : "");
     if (pid > 0)
         m_started.push_back(pid);

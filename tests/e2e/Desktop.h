@@ -12,9 +12,9 @@ namespace tmtest {
 
 class Desktop {
 public:
-    // With traceMessages its programs write down what they receive from other programs (it
-    // changes their timing a little).
-    explicit Desktop(bool traceMessages = false);
+    // With traceMessages its programs write down what they receive from other programs, with
+    // tracePresents what they put on screen (both change their timing a little).
+    explicit Desktop(bool traceMessages = false, bool tracePresents = false);
     // Kills the programs it started that still run.
     ~Desktop();
     Desktop(const Desktop&) = delete;
@@ -24,6 +24,9 @@ public:
 
     // What the desktop's programs received from other programs, when traced (TM_MESSAGE_TRACE).
     std::string MessageTrace() const;
+    // The folder where the programs write down what they put on screen, when traced
+    // (TM_PRESENT_TRACE: present.log and picture-N.bmp).
+    std::string PresentTraceFolder() const { return m_dir.file("present"); }
 
     // Starts a program of the install folder (else of the tools folder) from the install folder,
     // with the desktop's environment. -1 when it cannot be started.
@@ -37,6 +40,7 @@ private:
     TempDir m_dir;
     std::vector<pid_t> m_started;
     bool m_traceMessages;
+    bool m_tracePresents;
 };
 
 } // namespace tmtest

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -37,24 +38,17 @@ const char* Name(Shown shown)
 }
 
 // The loading message: white, with one line of dark text across the middle. A frame: the aquarium.
-Shown Classify(XImage* image)
+Shown Classify(const ScreenPicture& picture)
 {
-    const int width = image->width;
-    const int height = image->height;
-    ScreenPicture picture;
-    picture.width = static_cast<uint32_t>(width);
-    picture.height = static_cast<uint32_t>(height);
-    picture.pixels.resize(static_cast<size_t>(width) * height);
+    const int width = static_cast<int>(picture.width);
+    const int height = static_cast<int>(picture.height);
     long white = 0;
     long darkInMiddle = 0;
     long darkElsewhere = 0;
     long samples = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const unsigned long rgb = XGetPixel(image, x, y) & 0xFFFFFF;
-            picture.pixels[static_cast<size_t>(y) * width + x] = static_cast<uint32_t>(rgb);
-            if (x % 2 || y % 2)
-                continue;
+    for (int y = 0; y < height; y += 2) {
+        for (int x = 0; x < width; x += 2) {
+            const uint32_t rgb = picture.pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF;
             ++samples;
             if (rgb == 0xFFFFFF) {
                 ++white;
@@ -69,6 +63,43 @@ Shown Classify(XImage* image)
     if (ShowsTheScene(picture))
         return Shown::Frame;
     return Shown::Other;
+}
+
+Shown Classify(XImage* image)
+{
+    ScreenPicture picture;
+    picture.width = static_cast<uint32_t>(image->width);
+    picture.height = static_cast<uint32_t>(image->height);
+    picture.pixels.resize(static_cast<size_t>(image->width) * image->height);
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x)
+            picture.pixels[static_cast<size_t>(y) * image->width + x]
+                = static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+    return Classify(picture);
+}
+
+// A picture the program kept while tracing (a 32-bit top-down BMP), or an empty one.
+ScreenPicture ReadKeptPicture(const std::string& path)
+{
+    ScreenPicture picture;
+    std::string bytes;
+    if (!ReadFile(path, &bytes) || bytes.size() < 54)
+        return picture;
+    auto le32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at]))
+            | static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8
+            | static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16
+            | static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+    };
+    const uint32_t width = le32(18);
+    const uint32_t height = static_cast<uint32_t>(-static_cast<int32_t>(le32(22)));
+    if (bytes.size() < 54 + static_cast<size_t>(width) * height * 4)
+        return picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<size_t>(width) * height);
+    std::memcpy(picture.pixels.data(), bytes.data() + 54, picture.pixels.size() * 4);
+    return picture;
 }
 
 class SaverRun : public ::testing::Test {
@@ -122,7 +153,7 @@ protected:
         return seen;
     }
 
-    Desktop m_desktop;
+    Desktop m_desktop {false, true};
 
 private:
     std::string TitleOf(Window window)
@@ -146,10 +177,23 @@ TEST_F(SaverRun, ShowsItsLoadingMessageThenFramesAndEscEndsItWithTheSettingsSave
     Window window = 0;
     const std::vector<Shown> seen = WatchUntilAFrame(&window, 30000);
     ASSERT_NE(window, 0u) << "no window titled \"Brinewave Tidemere\"";
-    std::string order;
-    for (Shown shown : seen)
-        order += std::string(order.empty() ? "" : " ") + Name(shown);
-    EXPECT_EQ(order, "loading frame");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), Shown::Frame) << "the aquarium came on screen";
+    if (seen.size() > 1)
+        EXPECT_EQ(seen.front(), Shown::LoadingMessage) << Name(seen.front());
+
+    // The loading message lasts only until the device takes the window over, too short to be sure
+    // of catching on screen; what the program put on screen is traced, in order.
+    std::string log;
+    ASSERT_TRUE(ReadFile(m_desktop.PresentTraceFolder() + "/present.log", &log));
+    const size_t firstPicture = log.find("picture ");
+    const size_t firstFrame = log.find("frame ");
+    ASSERT_NE(firstPicture, std::string::npos) << "what GDI painted was shown";
+    ASSERT_NE(firstFrame, std::string::npos);
+    EXPECT_LT(firstPicture, firstFrame) << "the loading message came before the first frame";
+    const ScreenPicture loading = ReadKeptPicture(m_desktop.PresentTraceFolder() + "/picture-1.bmp");
+    ASSERT_GT(loading.width, 0u);
+    EXPECT_EQ(Classify(loading), Shown::LoadingMessage);
 
     const std::string settings = m_desktop.Home() + "/Documents/Brinewave Tidemere/UserSet";
     // The start wrote the defaults; what is there after Esc is the clean-up's.

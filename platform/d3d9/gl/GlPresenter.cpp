@@ -7,6 +7,10 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace platform::d3d9 {
 
@@ -34,6 +38,63 @@ void main()
     oColor = vec4(texture(uImage, vUv).rgb, 1.0);
 }
 )";
+
+// End-to-end tests watch what reaches the screen: with TM_PRESENT_TRACE naming a folder, every
+// composition of a window appends "picture WxH" (only what GDI painted) or "frame WxH" (a device's
+// picture too) to <folder>/present.log, and each new GDI picture is kept as <folder>/picture-N.bmp.
+const char* PresentTraceFolder()
+{
+    const char* folder = std::getenv("TM_PRESENT_TRACE");
+    return folder && *folder ? folder : nullptr;
+}
+
+void TraceComposition(bool withFrames, int width, int height)
+{
+    const char* folder = PresentTraceFolder();
+    if (!folder)
+        return;
+    if (FILE* file = std::fopen((std::string(folder) + "/present.log").c_str(), "a")) {
+        std::fprintf(file, "%s %dx%d\n", withFrames ? "frame" : "picture", width, height);
+        std::fclose(file);
+    }
+}
+
+void PutLe(std::string& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A 32-bit top-down BMP of a window's GDI picture.
+void KeepPicture(const WindowPicture& picture)
+{
+    const char* folder = PresentTraceFolder();
+    if (!folder)
+        return;
+    static unsigned kept = 0;
+    const uint32_t size = static_cast<uint32_t>(picture.width) * static_cast<uint32_t>(picture.height) * 4;
+    std::string bytes = "BM";
+    PutLe(bytes, 54 + size, 4);
+    PutLe(bytes, 0, 4);
+    PutLe(bytes, 54, 4);
+    PutLe(bytes, 40, 4);
+    PutLe(bytes, static_cast<uint32_t>(picture.width), 4);
+    PutLe(bytes, static_cast<uint32_t>(-picture.height), 4);
+    PutLe(bytes, 1, 2);
+    PutLe(bytes, 32, 2);
+    PutLe(bytes, 0, 4);
+    PutLe(bytes, size, 4);
+    PutLe(bytes, 2835, 4);
+    PutLe(bytes, 2835, 4);
+    PutLe(bytes, 0, 4);
+    PutLe(bytes, 0, 4);
+    bytes.append(reinterpret_cast<const char*>(picture.pixels), size);
+    const std::string path = std::string(folder) + "/picture-" + std::to_string(++kept) + ".bmp";
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+}
 
 // A window made inside another program's window (a preview) goes when that window goes, at any
 // moment; SDL cannot make a GL context for an X window that no longer exists.
@@ -306,15 +367,20 @@ void GlPresenter::Compose(SDL_Window* window, bool waitForDisplay)
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_BGRA,
                     GL_UNSIGNED_BYTE, picture->pixels);
                 entry->pictureSerial = picture->serial ? picture->serial : 1;
+                KeepPicture(*picture);
             }
             drawImage(entry->picture, RECT {0, 0, picture->width, picture->height});
         }
     }
+    bool withFrames = false;
     for (const auto& item : m_fronts) {
         const Front& front = item.second;
-        if (front.window == window && front.texture)
+        if (front.window == window && front.texture) {
             drawImage(front.texture, front.area);
+            withFrames = true;
+        }
     }
+    TraceComposition(withFrames, width, height);
     if (m_capture) {
         m_capture->assign(static_cast<size_t>(width) * height, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
