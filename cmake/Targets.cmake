@@ -50,10 +50,14 @@ function(tm_test_environment target)
 endfunction()
 
 # tm_test_suite(NAME DIR LABEL label [LIBS lib...] [ENV var=value...] [PROPS prop value...])
-# One GoogleTest program of every .cpp below tests/DIR, registered with CTest under LABEL.
+# One GoogleTest program of every .cpp below tests/DIR, registered with CTest under LABEL. The shared
+# helpers found there (tests/platform/support/) are left out: tm_test_support builds them once.
 function(tm_test_suite name)
   cmake_parse_arguments(ARG "" "DIR;LABEL" "LIBS;ENV;PROPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
+  if(sources AND TM_TEST_SUPPORT_SOURCES)
+    list(REMOVE_ITEM sources ${TM_TEST_SUPPORT_SOURCES})
+  endif()
   if(NOT sources)
     return()
   endif()

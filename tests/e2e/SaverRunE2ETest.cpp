@@ -4,6 +4,7 @@
 
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/ScreenPicture.h"
+#include "tests/platform/support/XTestDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,11 @@
 #include <string>
 #include <thread>
 #include <vector>
-// Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace tmtest {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Windows that go while we look at them are no error here.
-int IgnoreErrors(Display*, XErrorEvent*)
-{
-    return 0;
-}
 
 // What a window shows.
 enum class Shown { Other, LoadingMessage, Frame };
@@ -65,19 +57,6 @@ Shown Classify(const ScreenPicture& picture)
     return Shown::Other;
 }
 
-Shown Classify(XImage* image)
-{
-    ScreenPicture picture;
-    picture.width = static_cast<uint32_t>(image->width);
-    picture.height = static_cast<uint32_t>(image->height);
-    picture.pixels.resize(static_cast<size_t>(image->width) * image->height);
-    for (int y = 0; y < image->height; ++y)
-        for (int x = 0; x < image->width; ++x)
-            picture.pixels[static_cast<size_t>(y) * image->width + x]
-                = static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
-    return Classify(picture);
-}
-
 // A picture the program kept while tracing (a 32-bit top-down BMP), or an empty one.
 ScreenPicture ReadKeptPicture(const std::string& path)
 {
@@ -106,46 +85,33 @@ class SaverRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_display = XOpenDisplay(nullptr);
-        ASSERT_NE(m_display, nullptr);
-        XSetErrorHandler(IgnoreErrors);
+        ASSERT_TRUE(m_display.IsOpen());
         // New top-level windows are told to us as they are mapped.
-        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
-        XSync(m_display, False);
-    }
-    void TearDown() override
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
+        m_display.WatchMappedWindows();
     }
 
     // Watches the saver's window until it shows a frame (or time runs out); returns what it
     // showed, each change once, in order.
-    std::vector<Shown> WatchUntilAFrame(Window* found, int milliseconds)
+    std::vector<Shown> WatchUntilAFrame(unsigned long* found, int milliseconds)
     {
         std::vector<Shown> seen;
-        Window window = 0;
+        unsigned long window = 0;
         const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
         while (Clock::now() < end && (seen.empty() || seen.back() != Shown::Frame)) {
-            while (XPending(m_display)) {
-                XEvent event;
-                XNextEvent(m_display, &event);
-                if (event.type == MapNotify && !window && TitleOf(event.xmap.window) == "Brinewave Tidemere")
-                    window = event.xmap.window;
+            for (const unsigned long mapped : m_display.MappedWindows()) {
+                if (!window && m_display.TitleOf(mapped) == "Brinewave Tidemere")
+                    window = mapped;
             }
             if (!window) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.map_state != IsViewable)
+            if (!m_display.GeometryOf(window).viewable)
                 continue;
-            XImage* image
-                = XGetImage(m_display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-            if (!image)
+            ScreenPicture picture;
+            if (!m_display.Capture(window, &picture))
                 continue;
-            const Shown shown = Classify(image);
-            XDestroyImage(image);
+            const Shown shown = Classify(picture);
             if (shown != Shown::Other && (seen.empty() || seen.back() != shown))
                 seen.push_back(shown);
         }
@@ -156,25 +122,14 @@ protected:
     Desktop m_desktop {false, true};
 
 private:
-    std::string TitleOf(Window window)
-    {
-        char* name = nullptr;
-        std::string title;
-        if (XFetchName(m_display, window, &name) && name) {
-            title = name;
-            XFree(name);
-        }
-        return title;
-    }
-
-    Display* m_display = nullptr;
+    XTestDisplay m_display;
 };
 
 TEST_F(SaverRun, ShowsItsLoadingMessageThenFramesAndEscEndsItWithTheSettingsSaved)
 {
     const pid_t saver = m_desktop.Start("Tidemere", {});
     ASSERT_GT(saver, 0);
-    Window window = 0;
+    unsigned long window = 0;
     const std::vector<Shown> seen = WatchUntilAFrame(&window, 30000);
     ASSERT_NE(window, 0u) << "no window titled \"Brinewave Tidemere\"";
     ASSERT_FALSE(seen.empty());

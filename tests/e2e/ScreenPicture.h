@@ -1,19 +1,11 @@
 #pragma once
 // What a window of the display shows, as the X tools capture it, and whether that is the aquarium.
 
-#include <cstdint>
+#include "tests/support/ScreenPicture.h"
+
 #include <string>
-#include <vector>
 
 namespace tmtest {
-
-// 0xRRGGBB pixels, top row first.
-struct ScreenPicture {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(uint32_t x, uint32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
 
 // The picture of an xwd file's bytes (32 bits a pixel); false when they hold none.
 bool ParseXwd(const std::string& bytes, ScreenPicture* out);

@@ -5,6 +5,7 @@
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/ScreenPicture.h"
 #include "tests/e2e/XTools.h"
+#include "tests/platform/support/XTestDisplay.h"
 #include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-// Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
-#include <X11/Xlib.h>
 
 namespace tmtest {
 namespace {
@@ -29,10 +28,9 @@ class TracingDesktop : public Desktop {
 public:
     TracingDesktop() : Desktop(true)
     {
-        if (Display* display = XOpenDisplay(nullptr)) {
-            XInternAtom(display, "_MOTIF_WM_HINTS", False);
-            XCloseDisplay(display);
-        }
+        XTestDisplay display;
+        if (display.IsOpen())
+            display.InternAtom("_MOTIF_WM_HINTS");
     }
 };
 
@@ -154,28 +152,21 @@ TEST(TidemereProgram, ConfigureStartsWindowedAndLeavesCleanly)
 
 TEST(TidemereProgram, PreviewLivesInsideAnotherProgramsWindow)
 {
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    const Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 80, 320, 240, 0, 0, 0);
-    XStoreName(display, host, "Display Properties");
-    XMapWindow(display, host);
-    XSync(display, False);
+    XTestDisplay display;
+    ASSERT_TRUE(display.IsOpen());
+    const unsigned long host = display.CreateSimpleWindow(100, 80, 320, 240);
+    display.SetTitle(host, "Display Properties");
+    display.Map(host);
 
     TracingDesktop desktop;
     const pid_t preview = desktop.Start("Tidemere", {"/p", std::to_string(host)});
     ASSERT_GT(preview, 0);
     // The preview is an X child window of the host's window.
-    Window window = 0;
+    unsigned long window = 0;
     WaitFor(
         [&] {
-            Window root = 0;
-            Window parent = 0;
-            Window* children = nullptr;
-            unsigned int count = 0;
-            XQueryTree(display, host, &root, &parent, &children, &count);
-            window = count > 0 ? children[0] : 0;
-            if (children)
-                XFree(children);
+            const std::vector<unsigned long> children = display.Children(host);
+            window = children.empty() ? 0 : children[0];
             return window != 0 && GeometryOf(window).viewable;
         },
         20000);
@@ -198,10 +189,8 @@ TEST(TidemereProgram, PreviewLivesInsideAnotherProgramsWindow)
     EXPECT_TRUE(Desktop::Running(preview));
 
     // The host going away ends the preview.
-    XDestroyWindow(display, host);
-    XSync(display, False);
+    display.Destroy(host);
     EXPECT_EQ(Desktop::Wait(preview, 20000), 0);
-    XCloseDisplay(display);
 }
 
 } // namespace

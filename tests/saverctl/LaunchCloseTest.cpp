@@ -4,6 +4,7 @@
 
 #include "tests/saverctl/SaverCtlRun.h"
 
+#include "tests/platform/support/XTestDisplay.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
@@ -18,8 +19,6 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
-// Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
-#include <X11/Xlib.h>
 
 using saverctltest::RecordingWindows;
 using saverctltest::RunSaverCtl;
@@ -81,11 +80,10 @@ TEST(LaunchClosePeer, DISABLED_PreviewInsideAForeignWindow)
     const char* ready = std::getenv("TM_PEER_READY");
     ASSERT_TRUE(runtime && ready);
     setenv("XDG_RUNTIME_DIR", runtime, 1);
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    const Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 320, 240, 0, 0, 0);
-    XMapWindow(display, host);
-    XSync(display, False);
+    tmtest::XTestDisplay display;
+    ASSERT_TRUE(display.IsOpen());
+    const unsigned long host = display.CreateSimpleWindow(0, 0, 320, 240);
+    display.Map(host);
     {
         RecordingWindows windows;
         const HWND preview = windows.Make("VZ D3D Window", "Brinewave Tidemere", WS_CHILD | WS_VISIBLE,
@@ -94,8 +92,7 @@ TEST(LaunchClosePeer, DISABLED_PreviewInsideAForeignWindow)
         std::ofstream(ready) << "ready";
         EXPECT_TRUE(PumpUntil([&] { return windows.Count(preview, kLaunchClose) > 0; }, 20000));
     }
-    XDestroyWindow(display, host);
-    XCloseDisplay(display);
+    display.Destroy(host);
 }
 
 TEST(LaunchClose, FindsAPreviewInsideAnotherProgramsWindow)

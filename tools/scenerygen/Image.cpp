@@ -69,7 +69,7 @@ std::string Image::EncodeTga() const
     out.push_back(0); // id length
     out.push_back(0); // no colour map
     out.push_back(2); // uncompressed true colour
-    out.append(5, '\0'); // colour map specification
+    out.append(5, '\0'); // colour map fields
     PutU16(out, 0); // x origin
     PutU16(out, 0); // y origin
     PutU16(out, static_cast<uint32_t>(m_width));
