@@ -87,17 +87,19 @@ int GetFormatStencilBits(D3DFORMAT format)
 
 int GetFormatRowPitch(D3DFORMAT format, int width)
 {
-    if (width <= 0)
-        return 0;
+    // A compressed row is never less than one block, whatever the width.
+    const int blocks = width > 4 ? (width + 3) / 4 : 1;
     switch (format) {
     case D3DFMT_DXT1:
-        return 8 * ((width + 3) / 4);
+        return 8 * blocks;
     case D3DFMT_DXT2:
     case D3DFMT_DXT3:
     case D3DFMT_DXT4:
     case D3DFMT_DXT5:
-        return 16 * ((width + 3) / 4);
+        return 16 * blocks;
     default: {
+        if (width <= 0)
+            return 0;
         const long long bits = static_cast<long long>(width) * GetFormatBitsPerPixel(format);
         return static_cast<int>((bits + 31) / 32 * 4);
     }

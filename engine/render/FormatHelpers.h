@@ -9,5 +9,6 @@ int GetFormatAlphaBits(D3DFORMAT format);
 int GetFormatDepthBits(D3DFORMAT format);
 int GetFormatStencilBits(D3DFORMAT format);
 // Bytes of one row of width pixels: every 4x4 block the row touches for the compressed formats
-// (a partly covered block still takes its full size), otherwise whole 32-bit words.
+// (a partly covered block still takes its full size; never less than one block), otherwise whole
+// 32-bit words.
 int GetFormatRowPitch(D3DFORMAT format, int width);

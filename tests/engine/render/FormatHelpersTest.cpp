@@ -44,6 +44,8 @@ TEST(FormatHelpers, RowPitch)
 {
     EXPECT_EQ(GetFormatRowPitch(D3DFMT_DXT1, 64), 128);
     EXPECT_EQ(GetFormatRowPitch(D3DFMT_DXT1, 2), 8); // at least one block
+    EXPECT_EQ(GetFormatRowPitch(D3DFMT_DXT1, 0), 8);
+    EXPECT_EQ(GetFormatRowPitch(D3DFMT_DXT3, 0), 16);
     EXPECT_EQ(GetFormatRowPitch(D3DFMT_DXT1, 6), 16); // a partly covered block counts whole
     EXPECT_EQ(GetFormatRowPitch(D3DFMT_DXT5, 64), 256);
     EXPECT_EQ(GetFormatRowPitch(D3DFMT_R8G8B8, 3), 12); // 9 bytes rounded to words
