@@ -6,6 +6,7 @@
 #include "app/ProgramEntry.h"
 #include "app/SaverNames.h"
 #include "app/UserSetRecord.h"
+#include "ui/app/GuiRoot.h"
 
 #include <cstdio>
 #include <cstring>
@@ -666,7 +667,9 @@ HRESULT AppShell::ApplyDisplaySettings()
             m_deviceLost = true;
         return hr;
     }
-    // The overlay's cursor shape follows here once the overlay exists.
+    // The overlay's cursor images are rebuilt for the new mode.
+    if (g_GuiRoot)
+        g_GuiRoot->UpdateCursorShape(true);
     m_device->SetCursorPosition(cursor.x, cursor.y, 0);
     return S_OK;
 }

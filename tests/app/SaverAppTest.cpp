@@ -41,6 +41,7 @@ public:
     bool captionActive = false;
     int currentIndex = 7;
     int closeAfterFrames = -1;
+    int closeAfterGuiFrames = -1;
     HWND window = nullptr;
     std::function<void()> atDeviceCreation;
 
@@ -81,6 +82,17 @@ public:
             atDeviceCreation();
     }
     void ReleaseSurface() override { Note("release-surface"); }
+    void LoadGuiInfoTable() override { Note("gui-info"); }
+    void LoadLayout(bool createWindow, const char*, bool) override
+    {
+        Note(createWindow ? "layout-window" : "layout");
+    }
+    void GuiRender() override
+    {
+        Note("gui");
+        if (++guiFrames == closeAfterGuiFrames)
+            PostMessageA(window, WM_CLOSE, 0, 0);
+    }
     bool RouteKeyMessage(HWND, UINT message, WPARAM, LPARAM) override
     {
         Note("key:" + Hex(message));
@@ -111,6 +123,7 @@ public:
 private:
     void Note(const std::string& call) { calls.push_back(call); }
     int frames = 0;
+    int guiFrames = 0;
 };
 
 class SaverAppTest : public ::testing::Test {
@@ -355,6 +368,18 @@ TEST_F(SaverAppTest, APreviewNeitherLoadsNorSavesThePlaylist)
     SendMessageA(app->MainWindow(), WM_CLOSE, 0, 0);
     EXPECT_EQ(peers.Only({"playlist", "resume-point", "rewind"}), "");
     EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
+}
+
+TEST_F(SaverAppTest, TheSettingsWindowShowsOnlyTheGuiAndNoScene)
+{
+    g_SaverMode = SaverMode::Configure;
+    g_ModeText = "cC";
+    peers.closeAfterGuiFrames = 3;
+    auto app = Start();
+    EXPECT_EQ(app->Run(), 0);
+    EXPECT_EQ(peers.Only({"gui-info", "layout-window", "scene-reset", "scene-lose", "scene-destroy", "render",
+                  "gui"}),
+        "gui-info layout-window gui gui gui");
 }
 
 TEST_F(SaverAppTest, DeviceLossInTheMiddleOfARunRecoversWithTheHooksInOrder)
