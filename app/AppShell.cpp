@@ -8,6 +8,7 @@
 #include "app/UserSetRecord.h"
 #include "ui/app/GuiRoot.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -567,9 +568,14 @@ HRESULT AppShell::UpdateFrameStats()
         && part.multisampleType <= D3DMULTISAMPLE_16_SAMPLES)
         std::snprintf(
             multisample, sizeof(multisample), " (%dx Multisample)", static_cast<int>(part.multisampleType));
-    std::snprintf(m_frameStats, sizeof(m_frameStats), "%.02f fps (%dx%d), %s%s%s", m_framesPerSecond,
+    // The whole line is built first, then cut to what the statistics keep (89 characters).
+    char line[512];
+    const int length = std::snprintf(line, sizeof(line), "%.02f fps (%dx%d), %s%s%s", m_framesPerSecond,
         static_cast<int>(m_backBufferDesc.Width), static_cast<int>(m_backBufferDesc.Height), formats, depth,
         multisample);
+    const size_t kept = std::min(static_cast<size_t>(std::max(length, 0)), sizeof(m_frameStats) - 1);
+    std::memcpy(m_frameStats, line, kept);
+    m_frameStats[kept] = '\0';
     return S_OK;
 }
 

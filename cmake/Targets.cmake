@@ -13,6 +13,9 @@ target_include_directories(tm_options INTERFACE
   ${PROJECT_SOURCE_DIR}/platform/dinput/include
   ${PROJECT_SOURCE_DIR}/platform/dsound/include
   ${PROJECT_SOURCE_DIR}/platform/dshow/include)
+if(TM_WERROR)
+  target_compile_options(tm_options INTERFACE -Werror)
+endif()
 if(TM_SANITIZE)
   target_compile_options(tm_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)

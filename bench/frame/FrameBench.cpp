@@ -1,9 +1,13 @@
 // The screensaver's frame loop with the scene only, headless (SDL's offscreen driver, llvmpipe on
-// machines without a GPU) at 1280 x 720, from the install folder's data: per frame the scene's
-// update (with the world's paced step on the real clock), the clear, the scene's render (sand,
-// water surface, fog) and Present, as the saver runs them. Each frame is timed on its own; the
-// run prints the median and 95th-percentile frame times and the frames per second, with the
-// llvmpipe thread count (LP_NUM_THREADS, pinned to 2 unless set).
+// machines without a GPU), from the install folder's data: per frame the scene's update (with the
+// world's paced step on the real clock), the clear, the scene's render (sand, water surface, fog)
+// and Present, as the saver runs them. It runs at 1280 x 720 and at the 300 x 200 of a preview,
+// each with pacing off (the IMMEDIATE presentation interval) and on (DEFAULT: Present holds
+// frames to the display's refresh, which the offscreen display does not do itself). Each frame is
+// timed on its own; a run prints the median and 95th-percentile frame times, the frames per
+// second and the process's CPU time per second (every thread, llvmpipe's included), with the
+// llvmpipe thread count (LP_NUM_THREADS, pinned to 2 unless set). One case alone:
+// --benchmark_filter=SceneFrame/width:300/height:200/paced:1 (or a part of it, as paced:0).
 
 #include "aquarium/OceanScene.h"
 #include "tests/support/OffscreenDevice.h"
@@ -12,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,8 +30,6 @@
 
 namespace {
 
-constexpr UINT kWidth = 1280;
-constexpr UINT kHeight = 720;
 constexpr int kWarmUpFrames = 30;
 // The settings' default water colour, as the saver hands it over.
 constexpr D3DCOLOR kWaterColour = 0xFF28644E;
@@ -41,32 +44,10 @@ std::filesystem::path InstallFolder()
     return error ? std::filesystem::path("install") : self.parent_path().parent_path() / "install";
 }
 
-// The scene on its device, made once for the run.
+// The scene on a device of one size and presentation interval, for one benchmark case.
 class SceneRun {
 public:
-    static SceneRun& Get()
-    {
-        static SceneRun run;
-        return run;
-    }
-    bool Ready() const { return m_device != nullptr; }
-
-    // One frame of the loop.
-    void Frame()
-    {
-        m_scene->Update();
-        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x005555FF, 1.0f, 0);
-        if (SUCCEEDED(m_device->BeginScene())) {
-            m_scene->Render(m_device);
-            m_device->EndScene();
-        }
-        m_device->Present(nullptr, nullptr, nullptr, nullptr);
-    }
-    // Waits for everything drawn so far: reading the back buffer waits for it.
-    void Finish() { tmtest::WaitForDrawing(m_device); }
-
-private:
-    SceneRun()
+    SceneRun(UINT width, UINT height, UINT presentationInterval)
     {
         std::error_code error;
         std::filesystem::current_path(InstallFolder(), error);
@@ -78,7 +59,8 @@ private:
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         if (!m_d3d)
             return;
-        D3DPRESENT_PARAMETERS params = tmtest::OffscreenParameters(kWidth, kHeight);
+        D3DPRESENT_PARAMETERS params = tmtest::OffscreenParameters(width, height);
+        params.PresentationInterval = presentationInterval;
         if (FAILED(tmtest::CreateOffscreenDevice(m_d3d, &params, &m_device))) {
             m_device = nullptr;
             return;
@@ -108,7 +90,26 @@ private:
         if (m_d3d)
             m_d3d->Release();
     }
+    SceneRun(const SceneRun&) = delete;
+    SceneRun& operator=(const SceneRun&) = delete;
 
+    bool Ready() const { return m_device != nullptr; }
+
+    // One frame of the loop.
+    void Frame()
+    {
+        m_scene->Update();
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x005555FF, 1.0f, 0);
+        if (SUCCEEDED(m_device->BeginScene())) {
+            m_scene->Render(m_device);
+            m_device->EndScene();
+        }
+        m_device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    // Waits for everything drawn so far: reading the back buffer waits for it.
+    void Finish() { tmtest::WaitForDrawing(m_device); }
+
+private:
     std::unique_ptr<OceanScene> m_scene;
     IDirect3D9* m_d3d = nullptr;
     IDirect3DDevice9* m_device = nullptr;
@@ -122,9 +123,20 @@ double Percentile(std::vector<double> values, double p)
     return values[index];
 }
 
+// CPU time the process has used so far, in seconds, all its threads together.
+double ProcessCpuSeconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void SceneFrame(benchmark::State& state)
 {
-    SceneRun& run = SceneRun::Get();
+    const UINT width = static_cast<UINT>(state.range(0));
+    const UINT height = static_cast<UINT>(state.range(1));
+    const bool paced = state.range(2) != 0;
+    SceneRun run(width, height, paced ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE);
     if (!run.Ready()) {
         state.SkipWithError("no device or no install folder");
         return;
@@ -134,6 +146,7 @@ void SceneFrame(benchmark::State& state)
     run.Finish();
 
     std::vector<double> milliseconds;
+    const double cpuAtStart = ProcessCpuSeconds();
     auto last = std::chrono::steady_clock::now();
     for (auto _ : state) {
         run.Frame();
@@ -144,6 +157,7 @@ void SceneFrame(benchmark::State& state)
         last = now;
     }
     run.Finish();
+    const double cpu = ProcessCpuSeconds() - cpuAtStart;
     if (milliseconds.empty())
         return;
     const double median = Percentile(milliseconds, 0.5), p95 = Percentile(milliseconds, 0.95);
@@ -151,15 +165,26 @@ void SceneFrame(benchmark::State& state)
     for (double ms : milliseconds)
         total += ms;
     const double fps = 1000.0 * static_cast<double>(milliseconds.size()) / total;
+    const double cpuPerSecond = cpu / (total / 1000.0);
     state.counters["median_ms"] = median;
     state.counters["p95_ms"] = p95;
     state.counters["fps"] = fps;
+    state.counters["cpu_s_per_s"] = cpuPerSecond;
     const char* threads = std::getenv("LP_NUM_THREADS");
-    std::printf("frame %ux%u, %zu frames, LP_NUM_THREADS=%s: median %.2f ms, 95th percentile %.2f ms, "
-                "%.1f frames per second\n",
-        kWidth, kHeight, milliseconds.size(), threads ? threads : "(unset)", median, p95, fps);
+    std::printf("frame %ux%u, pacing %s, %zu frames, LP_NUM_THREADS=%s: median %.2f ms, 95th percentile "
+                "%.2f ms, %.1f frames per second, %.2f s of CPU time per second\n",
+        width, height, paced ? "on" : "off", milliseconds.size(), threads ? threads : "(unset)", median, p95,
+        fps, cpuPerSecond);
 }
-BENCHMARK(SceneFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneFrame)
+    ->ArgNames({"width", "height", "paced"})
+    ->Args({1280, 720, 0})
+    ->Args({1280, 720, 1})
+    ->Args({300, 200, 0})
+    ->Args({300, 200, 1})
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -169,8 +194,7 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LP_NUM_THREADS", "2", 0);
     benchmark::AddCustomContext("LP_NUM_THREADS", std::getenv("LP_NUM_THREADS"));
-    benchmark::AddCustomContext(
-        "frame", std::to_string(kWidth) + "x" + std::to_string(kHeight) + ", scene only");
+    benchmark::AddCustomContext("frame", "scene only");
     const std::string renderer = tmtest::RendererName();
     if (!renderer.empty())
         benchmark::AddCustomContext("renderer", renderer);

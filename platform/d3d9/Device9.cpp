@@ -393,6 +393,9 @@ HRESULT Device9::Present(const RECT*, const RECT*, HWND destWindowOverride, cons
     if (target.window && !ClientAreaInNative(target.deviceWindow, &target.area))
         target.window = nullptr;
     Gpu()->Present(m_backBuffer, target);
+    D3DDISPLAYMODE mode = {};
+    GetDisplayMode(0, &mode);
+    m_pacer.FrameShown(m_params.PresentationInterval, mode.RefreshRate);
     return D3D_OK;
 }
 

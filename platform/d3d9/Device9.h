@@ -5,10 +5,12 @@
 // device is lost (full screen without focus, or a loss injected by a test) it makes no backend
 // call: draws succeed without drawing, Present reports D3DERR_DEVICELOST, TestCooperativeLevel
 // answers D3DERR_DEVICELOST until a Reset can succeed and D3DERR_DEVICENOTRESET then; Reset is
-// refused while D3DPOOL_DEFAULT resources or references to the back buffer live.
+// refused while D3DPOOL_DEFAULT resources or references to the back buffer live. Present lets
+// frames go no faster than the presentation interval allows (PresentPacer.h).
 
 #include "platform/d3d9/D3d9TestHooks.h"
 #include "platform/d3d9/DeviceState.h"
+#include "platform/d3d9/PresentPacer.h"
 #include "platform/d3d9/backend/RenderBackend.h"
 
 #include <d3d9.h>
@@ -200,6 +202,7 @@ private:
     ProgramBinding* m_program = nullptr;
     std::set<DeviceChild*> m_children;
     bool m_inScene = false;
+    PresentPacer m_pacer;
 
     Loss m_loss = Loss::None;
     UINT m_presentsUntilLoss = 0; // 0: no loss scheduled

@@ -60,6 +60,19 @@ void AdvanceClockMilliseconds(double milliseconds)
         AdvanceClock(static_cast<uint64_t>(milliseconds * 1e6 + 0.5));
 }
 
+void SleepUntil(uint64_t nanoseconds)
+{
+    if (g_manual.load()) {
+        uint64_t now = g_manualNs.load();
+        while (now < nanoseconds && !g_manualNs.compare_exchange_weak(now, nanoseconds)) { }
+        return;
+    }
+    // The real clock is steady_clock's own count.
+    std::this_thread::sleep_until(
+        std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::nanoseconds(nanoseconds))));
+}
+
 } // namespace platform
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count)

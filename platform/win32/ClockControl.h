@@ -1,5 +1,5 @@
 #pragma once
-// The one clock behind QueryPerformanceCounter, timeGetTime, GetTickCount and Sleep.
+// The one clock behind QueryPerformanceCounter, timeGetTime, GetTickCount, Sleep and SleepUntil.
 // Normally the system's monotonic clock; tests switch to a manual clock that only moves when they
 // (or Sleep) advance it, so timing-dependent behaviour replays exactly.
 
@@ -18,6 +18,9 @@ bool IsManualClock();
 // Moves the manual clock forward (no effect on the real clock).
 void AdvanceClock(uint64_t nanoseconds);
 void AdvanceClockMilliseconds(double milliseconds);
+// Waits, without using the processor, until the clock reads at least `nanoseconds`; a manual clock
+// is moved there instead (never back).
+void SleepUntil(uint64_t nanoseconds);
 
 // A manual clock for the lifetime of the object (tests), restoring the real clock after.
 class ManualClockScope {

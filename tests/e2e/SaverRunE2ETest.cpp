@@ -134,8 +134,9 @@ TEST_F(SaverRun, ShowsItsLoadingMessageThenFramesAndEscEndsItWithTheSettingsSave
     ASSERT_NE(window, 0u) << "no window titled \"Brinewave Tidemere\"";
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), Shown::Frame) << "the aquarium came on screen";
-    if (seen.size() > 1)
+    if (seen.size() > 1) {
         EXPECT_EQ(seen.front(), Shown::LoadingMessage) << Name(seen.front());
+    }
 
     // The loading message lasts only until the device takes the window over, too short to be sure
     // of catching on screen; what the program put on screen is traced, in order.

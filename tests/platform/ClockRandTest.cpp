@@ -51,6 +51,15 @@ TEST(Clock, ManualClockDrivesEveryCounter)
     EXPECT_EQ(later.QuadPart - count.QuadPart, 250500000LL);
 }
 
+TEST(Clock, SleepUntilMovesAManualClockForwardOnly)
+{
+    platform::ManualClockScope clock(5000000000ULL);
+    platform::SleepUntil(5000000123ULL);
+    EXPECT_EQ(platform::ClockNanoseconds(), 5000000123ULL);
+    platform::SleepUntil(4000000000ULL); // already past
+    EXPECT_EQ(platform::ClockNanoseconds(), 5000000123ULL);
+}
+
 TEST(Clock, MillisecondCountersWrapLikeWindows)
 {
     const uint64_t wrapMs = 1ULL << 32;
