@@ -1,0 +1,149 @@
+// fishgen OUTDIR: writes every fish of the aquarium into OUTDIR/fish (model packs and catalogue
+// files) and the food pellet into OUTDIR/media/food.kmf, the same bytes on every run.
+// fishgen --sheet FILE.png: draws every species from four sides into one picture to look at.
+
+#include "tools/fishgen/FishBuilder.h"
+#include "tools/fishgen/Rasteriser.h"
+#include "tools/fishgen/Species.h"
+#include "tools/fishgen/TexturePainter.h"
+
+#include "tools/fishgen/SpeciesPackage.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace fishgen;
+
+bool WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+int ContactSheet(const std::string& path)
+{
+    const std::vector<Species> all = ShippedSpecies();
+    const int cellW = 360, cellH = 200;
+    const struct {
+        float yaw, pitch;
+    } views[] = {{0.0f, 0.0f}, {kPi, 0.12f}, {-0.65f, 0.3f}, {0.0f, 1.35f}};
+    Picture sheet(cellW * 4, cellH * static_cast<int>(all.size()), Rgba {0.05f, 0.1f, 0.15f, 1.0f});
+    for (size_t i = 0; i < all.size(); ++i) {
+        const BuiltFish fish = BuildFish(all[i]);
+        const FishTextures textures = PaintTextures(all[i]);
+        for (int v = 0; v < 4; ++v) {
+            RenderView view;
+            view.width = cellW;
+            view.height = cellH;
+            view.supersample = 3;
+            view.yaw = views[v].yaw;
+            view.pitch = views[v].pitch;
+            const Picture fishPicture = RenderFish(fish.model, all[i].textured ? &textures.diffuse : nullptr,
+                all[i].bump ? &textures.normal : nullptr, view);
+            sheet.Paste(
+                OverWater(fishPicture, static_cast<unsigned>(i)), v * cellW, static_cast<int>(i) * cellH);
+        }
+        std::printf("%s: %zu triangles drawn, %zu in all, %zu vertices, %zu bones\n", all[i].stem.c_str(),
+            DrawnTriangles(fish), fish.model.faces.size(), fish.model.vertices.size(),
+            fish.model.bones.size());
+        WriteBytes(path + "." + all[i].stem + "-d.png", textures.diffuse.EncodePng());
+        WriteBytes(path + "." + all[i].stem + "-b.png", textures.normal.EncodePng());
+    }
+    if (!WriteBytes(path, sheet.EncodePng())) {
+        std::fprintf(stderr, "fishgen: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// Writes beside the target and renames, so an interrupted run never leaves a cut-off file.
+bool WriteWhole(const std::filesystem::path& path, const std::string& bytes, std::string* error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::filesystem::path partial = path;
+    partial += ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            *error = "cannot write " + partial.string();
+            std::filesystem::remove(partial, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(partial, path, ec);
+    if (ec) {
+        *error = "cannot write " + path.string() + ": " + ec.message();
+        std::filesystem::remove(partial, ec);
+        return false;
+    }
+    return true;
+}
+
+int Generate(const std::filesystem::path& folder)
+{
+    // Every species (and the pellet) is made on its own; spread them over a few threads, then
+    // write nothing unless all of them were made.
+    std::vector<std::function<bool(std::vector<OutputFile>*, std::string*)>> jobs;
+    for (const Species& species : ShippedSpecies())
+        jobs.push_back([species](std::vector<OutputFile>* files, std::string* error) {
+            return MakeSpeciesFiles(species, files, error);
+        });
+    jobs.push_back([](std::vector<OutputFile>* files, std::string* error) {
+        return MakeFoodFiles(FoodPellet(), files, error);
+    });
+    std::vector<std::vector<OutputFile>> outputs(jobs.size());
+    std::vector<std::string> errors(jobs.size());
+    std::vector<char> done(jobs.size(), 0);
+    const unsigned workers = std::max(1U, std::min(4U, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            for (size_t i = w; i < jobs.size(); i += workers)
+                done[i] = jobs[i](&outputs[i], &errors[i]) ? 1 : 0;
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (!done[i]) {
+            std::fprintf(stderr, "fishgen: %s\n", errors[i].c_str());
+            return 1;
+        }
+    }
+    for (const std::vector<OutputFile>& files : outputs) {
+        for (const OutputFile& file : files) {
+            std::string error;
+            if (!WriteWhole(folder / file.path, file.bytes, &error)) {
+                std::fprintf(stderr, "fishgen: %s\n", error.c_str());
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--sheet") == 0)
+        return ContactSheet(argv[2]);
+    if (argc == 2 && argv[1][0] != '\0' && argv[1][0] != '-')
+        return Generate(argv[1]);
+    std::fprintf(stderr, "usage: fishgen OUTDIR | fishgen --sheet FILE.png\n");
+    return 2;
+}
