@@ -254,6 +254,9 @@ AssertionResult CheckScene(const XTextTree& scene, const std::string& stem, Scen
                     + std::fabs(frame->translation[2])
                 < 1e-6)
                 return AssertionFailure() << current << " has no translation";
+            // Head first at +z: S01 lies in front of the root, every later frame behind the last.
+            if (current == "S01" ? frame->translation[2] <= 0.0 : frame->translation[2] >= 0.0)
+                return AssertionFailure() << current << " does not lead from the head to the tail";
             facts->spine.push_back(current);
             previous = current;
             // The next lettered sub-frame, in either case.

@@ -1,5 +1,6 @@
 #include "tools/fishgen/BodyGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fishgen {
@@ -14,7 +15,12 @@ BodyGeometry::BodyGeometry(const Species& species) : m_species(species), m_lengt
 {
     const float tailShare = species.tail.kind == TailKind::Pointed ? 0.5f : 0.85f;
     m_length = species.length / (1.0f + species.tail.length * tailShare);
-    m_noseZ = species.pectoralS * m_length;
+    m_noseZ = OriginS(species) * m_length;
+}
+
+float BodyGeometry::OriginS(const Species& species)
+{
+    return std::max(species.pectoralS, species.headS + 0.04f);
 }
 
 BodyGeometry::Section BodyGeometry::At(float s) const

@@ -19,6 +19,10 @@ public:
         float half = 0.0f; // half width there
     };
 
+    // The model origin lies on the spine line a little behind the first spine frame, at the
+    // pectoral fins when they sit further back.
+    static float OriginS(const Species& species);
+
     float BodyLength() const { return m_length; }
     float NoseZ() const { return m_noseZ; }
     float Z(float s) const { return m_noseZ - s * m_length; }

@@ -89,6 +89,7 @@ private:
     void MakeMedian(const MedianFin& fin, bool below, const AtlasCell& cell, int bone, int material);
     void MakePectorals();
     void MakePelvics();
+    void MakeBarbels();
     void MakeJaw();
     void MakeMaterials();
     void MakeTags();
@@ -139,7 +140,7 @@ void Builder::MakeFrames()
     // Spine frames from behind the head to the tail root, sub-frames spread between a spine frame
     // and the next.
     const int n = m_sp.spineFrames;
-    const float head = n <= 3 ? 0.24f : 0.16f;
+    const float head = m_sp.headS;
     std::vector<std::pair<std::string, float>> chain;
     for (int k = 0; k < n; ++k) {
         char name[16];
@@ -455,6 +456,7 @@ void Builder::MakeCaudal()
         return Lerp(base, tip, b);
     };
     auto thickness = [&](float b) { return Lerp(0.014f, 0.002f, b) * m_b; };
+    m_out.tailRoot = Vec3(0.0f, end.centre, z0);
     const auto bone = m_finFrames.count("FinC") ? m_finFrames["FinC"] : -1;
     MakeSheet(12, 5, point, thickness, Vec3(1, 0, 0), Atlas().caudal, kMedianFinMaterial, bone,
         [](float, float b) { return 0.15f + 0.8f * b; });
@@ -477,7 +479,7 @@ void Builder::MakeMedian(const MedianFin& fin, bool below, const AtlasCell& cell
     };
     auto thickness = [&](float b) { return Lerp(0.012f, 0.0015f, b) * m_b; };
     const int na = std::max(4, static_cast<int>(std::round((fin.s1 - fin.s0) * 40.0f)) + 4);
-    MakeSheet(std::min(na, 14), 4, point, thickness, Vec3(1, 0, 0), cell, material, bone,
+    MakeSheet(std::min(na, 20), 4, point, thickness, Vec3(1, 0, 0), cell, material, bone,
         [](float, float b) { return 0.85f * b; });
 }
 
@@ -489,6 +491,7 @@ void Builder::MakePectorals()
     for (float side : {-1.0f, 1.0f}) {
         const float a0 = m_g.AngleAtHeight(fin.s, fin.h);
         const Vec3 root = m_g.Point(fin.s, a0, side) - m_g.Normal(fin.s, a0, side) * (0.006f * m_b);
+        m_out.pectoralRoot[side < 0.0f ? 0 : 1] = root;
         // The root runs along the body surface, upwards and slightly back.
         const float da = fin.root * m_b / std::max(m_g.ArcLength(fin.s) / kPi, 1e-4f);
         const Vec3 rootDir = Normalised(m_g.Point(fin.s, a0 - da, side) - m_g.Point(fin.s, a0 + da, side)
@@ -530,6 +533,33 @@ void Builder::MakePelvics()
         const int bone = m_finFrames.count("FinV") ? m_finFrames["FinV"] : -1;
         MakeSheet(5, 4, point, thickness, Cross(Vec3(0, 0, -1), dir) * side, Atlas().pelvic, material, bone,
             [](float, float b) { return 0.9f * b; });
+    }
+    EndPiece();
+}
+
+void Builder::MakeBarbels()
+{
+    BeginPiece("barbels");
+    const float lip = m_sp.mouthY * m_b;
+    for (float side : {-1.0f, 1.0f}) {
+        for (int k = 0; k < m_sp.barbels; ++k) {
+            // From the corner of the mouth (or the chin), out, down and sweeping back.
+            const float s0 = m_sp.jawS * (0.9f - 0.35f * static_cast<float>(k));
+            const BodyGeometry::Section c = m_g.At(s0);
+            const Vec3 root(
+                side * c.half * 0.8f, Lerp(lip, c.bottom, 0.4f * static_cast<float>(k)), m_g.Z(s0));
+            const float length = m_sp.barbelLength * m_b * (1.0f - 0.3f * static_cast<float>(k));
+            const Vec3 out(side * 0.8f, -0.35f - 0.3f * static_cast<float>(k), 0.2f);
+            const Vec3 back(side * 0.3f, -0.2f, -1.0f);
+            auto point = [&](float a, float b) {
+                const Vec3 along = Normalised(Lerp(out, back, b * b));
+                const Vec3 p = root + along * (length * b);
+                return p + Vec3(0.0f, 1.0f, 0.0f) * (0.012f * m_b * (1.0f - b) * (a - 0.5f));
+            };
+            auto thickness = [&](float b) { return Lerp(0.01f, 0.003f, b) * m_b; };
+            MakeSheet(1, 6, point, thickness, Vec3(0.0f, 0.0f, 1.0f), Atlas().adipose, kBodyMaterial,
+                m_finFrames.count("Jaw") ? m_finFrames["Jaw"] : -1, [](float, float) { return 0.0f; });
+        }
     }
     EndPiece();
 }
@@ -616,6 +646,21 @@ void Builder::MakeMaterials()
         paired.b = l.fin.b;
     }
     m_model.materials = {body, median, paired};
+    // A material without faces would make no subset, and the subsets would no longer match the
+    // material records one to one: drop those.
+    std::vector<int> remap(m_model.materials.size(), -1);
+    std::vector<Material> kept;
+    for (size_t m = 0; m < m_model.materials.size(); ++m) {
+        const bool used = std::any_of(m_model.faces.begin(), m_model.faces.end(),
+            [m](const Face& f) { return f.material == static_cast<int>(m); });
+        if (used) {
+            remap[m] = static_cast<int>(kept.size());
+            kept.push_back(m_model.materials[m]);
+        }
+    }
+    for (Face& f : m_model.faces)
+        f.material = remap[static_cast<size_t>(f.material)];
+    m_model.materials = kept;
 }
 
 void Builder::AddTag(
@@ -705,6 +750,8 @@ BuiltFish Builder::Build()
     const Atlas atlas;
     const auto frame = [&](const char* name) { return m_finFrames.count(name) ? m_finFrames[name] : -1; };
     // Pieces in material order, so each subset is one run of faces: the body's pieces first.
+    if (m_sp.barbels > 0)
+        MakeBarbels();
     if (m_sp.adipose.present) {
         BeginPiece("adipose");
         MakeMedian(m_sp.adipose, false, atlas.adipose, -1, kBodyMaterial);
@@ -741,6 +788,26 @@ const FishPiece* BuiltFish::Piece(const std::string& name) const
 BuiltFish BuildFish(const Species& species)
 {
     return Builder(species).Build();
+}
+
+bool BuiltFish::PartBounds(const std::string& tag, Vec3* low, Vec3* high) const
+{
+    const std::string texture = "0000-" + tag + ".tga";
+    bool found = false;
+    for (const Face& f : model.faces) {
+        if (model.materials[static_cast<size_t>(f.material)].texture != texture)
+            continue;
+        for (uint32_t v : {f.a, f.b, f.c}) {
+            const Vec3& p = model.vertices[v].position;
+            if (!found) {
+                *low = *high = p;
+                found = true;
+            }
+            *low = Vec3(std::min(low->x, p.x), std::min(low->y, p.y), std::min(low->z, p.z));
+            *high = Vec3(std::max(high->x, p.x), std::max(high->y, p.y), std::max(high->z, p.z));
+        }
+    }
+    return found;
 }
 
 size_t DrawnTriangles(const BuiltFish& fish)

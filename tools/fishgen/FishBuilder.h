@@ -26,6 +26,11 @@ struct BuiltFish {
     std::vector<std::string> tagNames; // tags in material order ("ta", "mo1", ...)
     float headRatio = 0.5f; // S01's distance from the root over the spine length
     Vec3 mouth; // mean of the lower jaw's rest positions
+    Vec3 pectoralRoot[2]; // middle of each pectoral fin's root, left then right
+    Vec3 tailRoot; // middle of the tail fin's root
+
+    // The bounds of a tagged part's vertices; false when the part is not tagged.
+    bool PartBounds(const std::string& tag, Vec3* low, Vec3* high) const;
 
     const FishPiece* Piece(const std::string& name) const;
 };

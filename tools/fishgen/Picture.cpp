@@ -102,6 +102,16 @@ Picture Picture::Reduced(int factor) const
     return out;
 }
 
+Picture Picture::Enlarged(int factor) const
+{
+    Picture out(m_width * factor, m_height * factor);
+    for (int y = 0; y < out.m_height; ++y) {
+        for (int x = 0; x < out.m_width; ++x)
+            out.At(x, y) = At(x / factor, y / factor);
+    }
+    return out;
+}
+
 void Picture::Paste(const Picture& other, int x, int y)
 {
     for (int j = 0; j < other.m_height; ++j) {

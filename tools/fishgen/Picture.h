@@ -29,6 +29,8 @@ public:
     // The picture reduced by a whole factor, each pixel the mean of factor x factor pixels with
     // colours weighted by their alpha.
     Picture Reduced(int factor) const;
+    // The picture enlarged by a whole factor, each pixel repeated.
+    Picture Enlarged(int factor) const;
     // Copies another picture with its top-left corner at (x, y), clipped.
     void Paste(const Picture& other, int x, int y);
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -122,11 +123,15 @@ struct Species {
     float widestAt = 0.5f; // height of the widest point, 0 belly .. 1 back
     float eyeS = 0.09f, eyeH = 0.62f, eyeSize = 0.035f;
     float jawS = 0.06f; // lower jaw hinge
-    float pectoralS = 0.26f; // the model origin sits on the spine line at this s
+    float pectoralS = 0.26f; // pectoral fin root
+    float headS = 0.16f; // the first spine frame; the head in front of it is rigid
     MedianFin dorsal, anal, adipose;
     TailFin tail;
     PairedFin pectoral, pelvic;
+    int barbels = 0; // whiskers on each side of the mouth
+    float barbelLength = 0.2f;
     Looks looks;
+    float iconPitch = 0.0f; // the catalogue's view, tilted to show the back (flat fish)
 
     // Model.
     Road road = Road::Skinned;
@@ -140,6 +145,10 @@ struct Species {
     std::vector<std::string> tags; // tagged parts: "ta", "do", "ab", "py", "pel", "per", "ey", "mo"
     std::string customPart; // a further tagged part (its fins listed by customFins)
     std::string customFins; // "pelvic", "pectoral", ...
+    // Part controllers written to ".att", by part: "hinge", "hinge1", "wave", "morph", "fishtype",
+    // "none" (a SubDeformer without controller) or "default" (no SubDeformer: the program's own).
+    // Pectoral parts without an entry get a hinge about their root.
+    std::map<std::string, std::string> controls;
     SwimCycle swim;
     int animBlocks = 1; // blocks in ".anim"; the first holds firstBlockSets sets
     int firstBlockSets = 1;

@@ -11,6 +11,7 @@
 #include "tools/fishgen/TexturePainter.h"
 #include "tools/packtool/PackWriter.h"
 
+#include <map>
 #include <sstream>
 
 namespace fishgen {
@@ -33,6 +34,69 @@ float ModelLength(const FishModel& model)
         high = std::max(high, v.position.z);
     }
     return high > low ? high - low : 1.0f;
+}
+
+// The part controllers of ".att", each fitted to the bounds of its part's vertices.
+void AddControllers(const Species& species, const BuiltFish& fish, AttributeFile* file)
+{
+    std::map<std::string, std::string> controls = species.controls;
+    for (const char* pectoral : {"pel", "per"}) {
+        if (!controls.count(pectoral))
+            controls[pectoral] = "hinge";
+    }
+    for (const auto& [part, kind] : controls) {
+        Vec3 low, high;
+        const bool tagged = fish.PartBounds(part == "mo" ? "mo1" : part, &low, &high);
+        if (kind == "default" || (!tagged && kind != "none"))
+            continue;
+        SubDeformer d;
+        d.part = part;
+        if (kind == "hinge" || kind == "hinge1") {
+            // A pectoral fin rows about the upright through its root; a tail fin sweeps about the
+            // upright through the tail root.
+            const bool tail = part == "ta";
+            const float side = part == "per" ? -1.0f : 1.0f;
+            const float sweep = tail ? 0.3f : 0.35f;
+            HingeControl& h = d.hinge;
+            h.extended = kind == "hinge1";
+            h.waveNumber = tail ? 1.0f : 0.5f;
+            h.speed = tail ? 1.0f : 0.8f; // the short form's frequency
+            h.upFrom = -sweep * side;
+            h.upTo = sweep * side;
+            h.downFrom = -0.6f * sweep * side;
+            h.downTo = 0.6f * sweep * side;
+            h.hingeAxis = 1;
+            h.min = low;
+            h.max = high;
+            h.hingePoint = tail ? fish.tailRoot : fish.pectoralRoot[part == "pel" ? 0 : 1];
+            h.frequency = tail ? 1.0f / species.swim.period : 0.8f;
+            d.child = SubDeformer::Child::Hinge;
+        } else if (kind == "wave") {
+            // A fin hanging back and down: the wave runs along it and grows towards its tip.
+            BoxWaveControl& w = d.boxWave;
+            w.mainAxis = 2;
+            w.falloffAxis = 1;
+            w.waveSizeAxis = 0;
+            w.falloffRatio = -1.0f;
+            w.min = low;
+            w.max = high;
+            w.mainLength = std::max(high.z - low.z, 0.01f);
+            w.waveSize = 0.06f * species.length;
+            w.speed = 5.0f;
+            w.freq = 1.5f;
+            d.child = SubDeformer::Child::BoxWave;
+        } else if (kind == "morph") {
+            d.morph.freq = 0.4f;
+            d.morph.stopPoint = 2; // the mouth holds open for a moment
+            d.morph.stopTime = 0.6f;
+            d.morph.flags[1] = 1; // open and close again
+            d.child = SubDeformer::Child::Morph;
+        } else if (kind == "fishtype") {
+            d.fishTypeCount = 1;
+            d.child = SubDeformer::Child::FishType;
+        }
+        file->deformers.push_back(d);
+    }
 }
 
 // The block every species starts from; the species' own function changes what sets it apart.
@@ -62,6 +126,8 @@ AttributeFile BaseAttributes(const Species& species, const BuiltFish& fish)
     b.SetFloat(136, 1.0f); // wave scale
     if (species.attributes)
         species.attributes(file);
+    if (species.number != 0)
+        AddControllers(species, fish, &file);
     return file;
 }
 
@@ -102,6 +168,18 @@ std::string TimingFile(const Species& species, double period)
 }
 
 } // namespace
+
+Picture CataloguePicture(const Species& species, const BuiltFish& fish, const FishTextures& textures)
+{
+    RenderView view;
+    view.width = kIconWidth;
+    view.height = kIconHeight;
+    view.supersample = 4;
+    view.margin = 0.04f;
+    view.pitch = species.iconPitch;
+    return RenderFish(fish.model, species.textured ? &textures.diffuse : nullptr,
+        species.bump ? &textures.normal : nullptr, view);
+}
 
 bool MakeSpeciesFiles(const Species& species, std::vector<OutputFile>* files, std::string* error)
 {
@@ -144,14 +222,8 @@ bool MakeSpeciesFiles(const Species& species, std::vector<OutputFile>* files, st
         return false;
     files->push_back({"fish/" + stem + ".kmf", pack});
 
-    // The catalogue: a side view over water (icon) and over nothing (picture).
-    RenderView view;
-    view.width = kIconWidth;
-    view.height = kIconHeight;
-    view.supersample = 4;
-    view.margin = 0.04f;
-    const Picture side = RenderFish(fish.model, species.textured ? &textures.diffuse : nullptr,
-        species.bump ? &textures.normal : nullptr, view);
+    // The catalogue: the picture over water (icon) and over nothing (picture).
+    const Picture side = CataloguePicture(species, fish, textures);
     files->push_back(
         {"fish/" + stem + ".bmp", OverWater(side, static_cast<unsigned>(species.number)).EncodeBmp()});
     files->push_back({"fish/" + stem + ".tga", side.EncodeTga()});

@@ -214,8 +214,8 @@ void Painter::Markings(Texel& t, const BodyPoint& q)
                     + 0.4f * m.size * std::sin(q.s * 61.0f + static_cast<float>(i) * 5.3f);
                 best = std::min(best, std::fabs(q.h - base - wave));
             }
-            const float half = 0.25f * (m.h1 - m.h0) / static_cast<float>(m.count);
-            Lay(t, m.colour, Soft(best, half, 0.008f) * ends * m.amount, m.glow);
+            const float half = 0.14f * (m.h1 - m.h0) / static_cast<float>(m.count);
+            Lay(t, m.colour, Soft(best, half, 0.005f) * ends * m.amount, m.glow);
             break;
         }
         case Marking::Kind::Mottle: {

@@ -1,6 +1,7 @@
 // fishgen OUTDIR: writes every fish of the aquarium into OUTDIR/fish (model packs and catalogue
 // files) and the food pellet into OUTDIR/media/food.kmf, the same bytes on every run.
-// fishgen --sheet FILE.png: draws every species from four sides into one picture to look at.
+// fishgen --sheet FILE.png [STEM...]: draws every species (or the ones named) from four sides into
+// one picture to look at.
 
 #include "tools/fishgen/FishBuilder.h"
 #include "tools/fishgen/Rasteriser.h"
@@ -31,17 +32,25 @@ bool WriteBytes(const std::string& path, const std::string& bytes)
     return static_cast<bool>(out);
 }
 
-int ContactSheet(const std::string& path)
+// Four views of every species, and its catalogue icon and picture three times enlarged (the
+// picture over a chequer board, to show its transparency); beside the sheet, every texture atlas.
+int ContactSheet(const std::string& path, const std::vector<std::string>& only)
 {
-    const std::vector<Species> all = ShippedSpecies();
+    std::vector<Species> all;
+    for (const Species& species : ShippedSpecies()) {
+        if (only.empty() || std::find(only.begin(), only.end(), species.stem) != only.end())
+            all.push_back(species);
+    }
     const int cellW = 360, cellH = 200;
     const struct {
         float yaw, pitch;
     } views[] = {{0.0f, 0.0f}, {kPi, 0.12f}, {-0.65f, 0.3f}, {0.0f, 1.35f}};
-    Picture sheet(cellW * 4, cellH * static_cast<int>(all.size()), Rgba {0.05f, 0.1f, 0.15f, 1.0f});
+    Picture sheet(cellW * 5, cellH * static_cast<int>(all.size()), Rgba {0.05f, 0.1f, 0.15f, 1.0f});
     for (size_t i = 0; i < all.size(); ++i) {
-        const BuiltFish fish = BuildFish(all[i]);
-        const FishTextures textures = PaintTextures(all[i]);
+        const Species& species = all[i];
+        const BuiltFish fish = BuildFish(species);
+        const FishTextures textures = PaintTextures(species);
+        const int top = static_cast<int>(i) * cellH;
         for (int v = 0; v < 4; ++v) {
             RenderView view;
             view.width = cellW;
@@ -49,16 +58,29 @@ int ContactSheet(const std::string& path)
             view.supersample = 3;
             view.yaw = views[v].yaw;
             view.pitch = views[v].pitch;
-            const Picture fishPicture = RenderFish(fish.model, all[i].textured ? &textures.diffuse : nullptr,
-                all[i].bump ? &textures.normal : nullptr, view);
-            sheet.Paste(
-                OverWater(fishPicture, static_cast<unsigned>(i)), v * cellW, static_cast<int>(i) * cellH);
+            const Picture picture = RenderFish(fish.model, species.textured ? &textures.diffuse : nullptr,
+                species.bump ? &textures.normal : nullptr, view);
+            sheet.Paste(OverWater(picture, static_cast<unsigned>(i)), v * cellW, top);
         }
-        std::printf("%s: %zu triangles drawn, %zu in all, %zu vertices, %zu bones\n", all[i].stem.c_str(),
-            DrawnTriangles(fish), fish.model.faces.size(), fish.model.vertices.size(),
+        const Picture catalogue = CataloguePicture(species, fish, textures);
+        sheet.Paste(OverWater(catalogue, static_cast<unsigned>(species.number)).Enlarged(3), 4 * cellW + 69,
+            top + 10);
+        Picture chequer = catalogue.Enlarged(3);
+        for (int y = 0; y < chequer.Height(); ++y) {
+            for (int x = 0; x < chequer.Width(); ++x) {
+                const Rgba board = ((x / 8 + y / 8) & 1) ? Rgba {0.55f, 0.55f, 0.55f, 1.0f}
+                                                         : Rgba {0.8f, 0.8f, 0.8f, 1.0f};
+                const Rgba& c = chequer.At(x, y);
+                chequer.At(x, y) = Mix(board, Rgba {c.r, c.g, c.b, 1.0f}, c.a);
+            }
+        }
+        sheet.Paste(chequer, 4 * cellW + 69, top + 106);
+        std::printf("%s %s: %zu triangles drawn, %zu in all, %zu vertices, %zu bones\n", species.stem.c_str(),
+            species.name.c_str(), DrawnTriangles(fish), fish.model.faces.size(), fish.model.vertices.size(),
             fish.model.bones.size());
-        WriteBytes(path + "." + all[i].stem + "-d.png", textures.diffuse.EncodePng());
-        WriteBytes(path + "." + all[i].stem + "-b.png", textures.normal.EncodePng());
+        const std::string atlas = path.substr(0, path.rfind('.')) + "-" + species.stem;
+        WriteBytes(atlas + "-d.png", textures.diffuse.EncodePng());
+        WriteBytes(atlas + "-b.png", textures.normal.EncodePng());
     }
     if (!WriteBytes(path, sheet.EncodePng())) {
         std::fprintf(stderr, "fishgen: cannot write %s\n", path.c_str());
@@ -140,10 +162,10 @@ int Generate(const std::filesystem::path& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--sheet") == 0)
-        return ContactSheet(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "--sheet") == 0)
+        return ContactSheet(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (argc == 2 && argv[1][0] != '\0' && argv[1][0] != '-')
         return Generate(argv[1]);
-    std::fprintf(stderr, "usage: fishgen OUTDIR | fishgen --sheet FILE.png\n");
+    std::fprintf(stderr, "usage: fishgen OUTDIR | fishgen --sheet FILE.png [STEM...]\n");
     return 2;
 }
