@@ -126,7 +126,7 @@ Species EmberBarb()
     l.finEdgeWidth = 0.22f;
     l.iris = C(0.9f, 0.5f, 0.12f);
     l.gill = C(0.92f, 0.62f, 0.4f);
-    l.marks = {Bars(C(0.04f, 0.04f, 0.05f), -0.12f, 1.18f, 4, 0.032f, 0.08f),
+    l.marks = {Bars(C(0.04f, 0.04f, 0.05f), -0.035f, 0.965f, 4, 0.03f, 0.08f),
         Tint(C(0.9f, 0.25f, 0.12f), -0.1f, 0.05f, 0.55f)};
 
     s.road = Road::Skinned;

@@ -4,11 +4,13 @@
 // one picture to look at.
 
 #include "tools/fishgen/FishBuilder.h"
+#include "tools/fishgen/Poser.h"
 #include "tools/fishgen/Rasteriser.h"
 #include "tools/fishgen/Species.h"
 #include "tools/fishgen/TexturePainter.h"
 
 #include "tools/fishgen/SpeciesPackage.h"
+#include "tools/fishgen/SwimAnimation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,7 +34,8 @@ bool WriteBytes(const std::string& path, const std::string& bytes)
     return static_cast<bool>(out);
 }
 
-// Four views of every species, and its catalogue icon and picture three times enlarged (the
+// Four views of every species (the last two mid-stroke: the swim cycle's fins and a wave through
+// the spine), and its catalogue icon and picture three times enlarged (the
 // picture over a chequer board, to show its transparency); beside the sheet, every texture atlas.
 int ContactSheet(const std::string& path, const std::vector<std::string>& only)
 {
@@ -51,6 +54,10 @@ int ContactSheet(const std::string& path, const std::vector<std::string>& only)
         const BuiltFish fish = BuildFish(species);
         const FishTextures textures = PaintTextures(species);
         const int top = static_cast<int>(i) * cellH;
+        const std::vector<AnimSet> sets
+            = species.road == Road::Unskinned ? std::vector<AnimSet>() : MakeSwimSets(species, fish);
+        const FishModel posed = PosedModel(
+            fish.model, sets.empty() ? nullptr : &sets.front(), 0.3f * species.swim.period, 0.1f, fish.chain);
         for (int v = 0; v < 4; ++v) {
             RenderView view;
             view.width = cellW;
@@ -58,8 +65,9 @@ int ContactSheet(const std::string& path, const std::vector<std::string>& only)
             view.supersample = 3;
             view.yaw = views[v].yaw;
             view.pitch = views[v].pitch;
-            const Picture picture = RenderFish(fish.model, species.textured ? &textures.diffuse : nullptr,
-                species.bump ? &textures.normal : nullptr, view);
+            const Picture picture
+                = RenderFish(v < 2 ? fish.model : posed, species.textured ? &textures.diffuse : nullptr,
+                    species.bump ? &textures.normal : nullptr, view);
             sheet.Paste(OverWater(picture, static_cast<unsigned>(i)), v * cellW, top);
         }
         const Picture catalogue = CataloguePicture(species, fish, textures);
@@ -81,6 +89,11 @@ int ContactSheet(const std::string& path, const std::vector<std::string>& only)
         const std::string atlas = path.substr(0, path.rfind('.')) + "-" + species.stem;
         WriteBytes(atlas + "-d.png", textures.diffuse.EncodePng());
         WriteBytes(atlas + "-b.png", textures.normal.EncodePng());
+        for (int bit = 0; bit < 3; ++bit) {
+            if (species.lightmaps & (1 << bit))
+                WriteBytes(
+                    atlas + "-L" + std::to_string(bit + 1) + ".png", textures.lightmap[bit].EncodePng());
+        }
     }
     if (!WriteBytes(path, sheet.EncodePng())) {
         std::fprintf(stderr, "fishgen: cannot write %s\n", path.c_str());
