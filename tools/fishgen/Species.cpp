@@ -126,7 +126,7 @@ Species EmberBarb()
     l.finEdgeWidth = 0.22f;
     l.iris = C(0.9f, 0.5f, 0.12f);
     l.gill = C(0.92f, 0.62f, 0.4f);
-    l.marks = {Bars(C(0.04f, 0.04f, 0.05f), -0.035f, 0.965f, 4, 0.03f, 0.08f),
+    l.marks = {Bars(C(0.04f, 0.04f, 0.05f), -0.035f, 0.965f, 4, 0.03f, 0.08f, 1.0f),
         Tint(C(0.9f, 0.25f, 0.12f), -0.1f, 0.05f, 0.55f)};
 
     s.road = Road::Skinned;
@@ -190,6 +190,7 @@ Species BubblePuffer()
     l.finAlphaEdge = 0.25f;
     l.iris = C(0.35f, 0.8f, 0.45f);
     l.gill = l.flank;
+    l.gillLine = 0.0f;
     l.marks = {Spots(C(0.25f, 0.17f, 0.08f), 0.05f, 0.95f, 0.38f, 1.0f, 0.028f, 110),
         Spots(C(0.3f, 0.2f, 0.1f), 0.05f, 0.95f, 0.85f, 1.0f, 0.045f, 14)};
 
@@ -471,6 +472,7 @@ Species GliderRay()
     l.finAlphaEdge = 0.6f;
     l.iris = C(0.7f, 0.6f, 0.3f);
     l.gill = l.flank;
+    l.gillLine = 0.0f;
     l.marks = {Spots(C(0.08f, 0.06f, 0.05f), 0.04f, 0.68f, 0.5f, 1.0f, 0.022f, 70),
         Spots(C(0.9f, 0.7f, 0.4f), 0.04f, 0.66f, 0.5f, 1.0f, 0.011f, 60),
         Bars(C(0.12f, 0.09f, 0.07f), 0.72f, 1.0f, 5, 0.02f, 0.3f, 1.1f)};
@@ -682,6 +684,7 @@ Species RibbonEel()
     l.finAlphaEdge = 0.6f;
     l.iris = C(0.95f, 0.8f, 0.2f);
     l.gill = l.flank;
+    l.gillLine = 0.2f;
     l.marks = {Glowing(Bars(C(1.0f, 0.78f, 0.2f), 0.06f, 1.02f, 11, 0.011f, -0.2f, 1.3f), 1)};
     l.glowFins = 1;
 

@@ -94,6 +94,7 @@ struct Looks {
     float tailTintAmount = 0.0f;
     Rgba iris;
     Rgba gill; // operculum shade
+    float gillLine = 0.6f; // strength of the gill cover's rim
     std::vector<Marking> marks;
     int glowFins = 0; // lightmap bits that light up the fin edges
 };

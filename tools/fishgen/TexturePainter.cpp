@@ -79,8 +79,9 @@ private:
     void PaintBody(std::vector<Texel>& texels, int width, int rows);
     Texel BodyTexel(const BodyPoint& q);
     void Markings(Texel& t, const BodyPoint& q);
-    void PaintFin(
-        std::vector<Texel>& texels, int width, const AtlasCell& cell, int rays, bool tail, bool fleshy);
+    // median: the dorsal or anal fin whose texels continue the body's bars, or null.
+    void PaintFin(std::vector<Texel>& texels, int width, const AtlasCell& cell, int rays, bool tail,
+        bool fleshy, const MedianFin* median = nullptr);
     void PaintEye(std::vector<Texel>& texels, int width, const AtlasCell& cell);
     void PrepareSpots();
 
@@ -159,6 +160,20 @@ void Painter::PrepareSpots()
         m_finSpots.push_back({m_random.Unit(), m_random.Range(0.1f, 0.85f), m_random.Range(0.025f, 0.05f)});
 }
 
+void MarkBars(Texel& t, const BodyPoint& q, const Marking& m)
+{
+    const float pitch = (m.s1 - m.s0) / static_cast<float>(m.count);
+    float best = 1e9f;
+    for (int i = 0; i < m.count; ++i) {
+        // Bars lean back a little towards the belly, as on a fish.
+        const float centre = m.s0 + (static_cast<float>(i) + 0.5f) * pitch + 0.03f * (0.5f - q.h);
+        best = std::min(best, std::fabs(q.s - centre));
+    }
+    const float fade
+        = SmoothStep(m.h0 - 0.08f, m.h0 + 0.1f, q.h) * (1.0f - SmoothStep(m.h1 - 0.05f, m.h1 + 0.05f, q.h));
+    Lay(t, m.colour, Soft(best, m.size, 0.006f) * fade * m.amount, m.glow);
+}
+
 void Painter::Markings(Texel& t, const BodyPoint& q)
 {
     const Looks& l = m_sp.looks;
@@ -167,19 +182,9 @@ void Painter::Markings(Texel& t, const BodyPoint& q)
         const float ends = SmoothStep(m.s0 - 0.03f, m.s0 + 0.03f, q.s)
             * (1.0f - SmoothStep(m.s1 - 0.03f, m.s1 + 0.03f, q.s));
         switch (m.kind) {
-        case Marking::Kind::Bars: {
-            const float pitch = (m.s1 - m.s0) / static_cast<float>(m.count);
-            float best = 1e9f;
-            for (int i = 0; i < m.count; ++i) {
-                // Bars lean back a little towards the belly, as on a fish.
-                const float centre = m.s0 + (static_cast<float>(i) + 0.5f) * pitch + 0.03f * (0.5f - q.h);
-                best = std::min(best, std::fabs(q.s - centre));
-            }
-            const float fade = SmoothStep(m.h0 - 0.08f, m.h0 + 0.1f, q.h)
-                * (1.0f - SmoothStep(m.h1 - 0.05f, m.h1 + 0.05f, q.h));
-            Lay(t, m.colour, Soft(best, m.size, 0.006f) * fade * m.amount, m.glow);
+        case Marking::Kind::Bars:
+            MarkBars(t, q, m);
             break;
-        }
         case Marking::Kind::Stripe: {
             const float along = Clamp01((q.s - m.s0) / std::max(m.s1 - m.s0, 1e-4f));
             const float centre = Lerp(m.h0, m.h1, along);
@@ -281,9 +286,9 @@ Texel Painter::BodyTexel(const BodyPoint& q)
     const float behindGill = SmoothStep(gillS - 0.004f, gillS + 0.004f, q.s);
     const float rim = Soft(std::fabs(q.s - gillS), 0.004f, 0.003f) * SmoothStep(0.08f, 0.25f, q.h)
         * (1.0f - SmoothStep(0.85f, 0.95f, q.h));
-    Lay(t, Shade(l.gill, 0.8f), rim * 0.6f, 0);
+    Lay(t, Shade(l.gill, 0.7f), rim * l.gillLine, 0);
     Lay(t, l.gill, (1.0f - behindGill) * 0.25f * SmoothStep(0.1f, 0.4f, q.h), 0);
-    t.height += rim * 0.6f * (q.s > gillS ? -1.0f : 1.0f);
+    t.height += rim * l.gillLine * (q.s > gillS ? -1.0f : 1.0f);
 
     // Scales, lying like tiles: the visible one is the nearest to the head among those covering
     // the point; each rises towards its free back edge.
@@ -350,8 +355,8 @@ void Painter::PaintBody(std::vector<Texel>& texels, int width, int rows)
     }
 }
 
-void Painter::PaintFin(
-    std::vector<Texel>& texels, int width, const AtlasCell& cell, int rays, bool tail, bool fleshy)
+void Painter::PaintFin(std::vector<Texel>& texels, int width, const AtlasCell& cell, int rays, bool tail,
+    bool fleshy, const MedianFin* median)
 {
     const Looks& l = m_sp.looks;
     for (int y = static_cast<int>(cell.y); y < static_cast<int>(cell.y + cell.h); ++y) {
@@ -384,8 +389,23 @@ void Painter::PaintFin(
                 c.a = Clamp01(alpha);
                 t.colour = c;
                 t.height = ray * 0.8f;
-                if (l.glowFins)
-                    Lay(t, Rgba {l.finEdge.r, l.finEdge.g, l.finEdge.b, 1.0f}, 0.0f, 0);
+                if (median) {
+                    // Bars that reach beyond the back run on into the fin, upright as on the body.
+                    BodyPoint q;
+                    q.s = Lerp(median->s0, median->s1, a) + b * median->height * median->sweep(a);
+                    q.h = 0.5f;
+                    for (const Marking& m : l.marks) {
+                        if (m.kind != Marking::Kind::Bars || m.h1 <= 1.05f)
+                            continue;
+                        Marking only = m;
+                        only.h0 = -1.0f;
+                        only.amount *= 0.8f;
+                        Texel bar;
+                        bar.colour = t.colour;
+                        MarkBars(bar, q, only);
+                        t.colour = Rgba {bar.colour.r, bar.colour.g, bar.colour.b, t.colour.a};
+                    }
+                }
                 for (int bit = 0; bit < 3; ++bit) {
                     if (l.glowFins & (1 << bit)) {
                         t.glow[bit] = edge;
@@ -436,8 +456,8 @@ FishTextures Painter::Paint()
     const Atlas atlas;
     PaintBody(texels, width, static_cast<int>(atlas.body.h));
     PaintFin(texels, width, atlas.caudal, 12, true, false);
-    PaintFin(texels, width, atlas.dorsal, m_sp.dorsal.rays, false, false);
-    PaintFin(texels, width, atlas.anal, m_sp.anal.rays, false, false);
+    PaintFin(texels, width, atlas.dorsal, m_sp.dorsal.rays, false, false, &m_sp.dorsal);
+    PaintFin(texels, width, atlas.anal, m_sp.anal.rays, false, false, &m_sp.anal);
     PaintFin(texels, width, atlas.pectoral, m_sp.pectoral.rays, false, false);
     PaintFin(texels, width, atlas.pelvic, m_sp.pelvic.rays, false, false);
     PaintFin(texels, width, atlas.adipose, 1, false, true);
