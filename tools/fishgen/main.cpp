@@ -130,6 +130,15 @@ bool WriteWhole(const std::filesystem::path& path, const std::string& bytes, std
 
 int Generate(const std::filesystem::path& folder)
 {
+    // Refuse a folder that cannot take the output before spending time on it.
+    for (const char* sub : {"fish", "media"}) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder / sub, ec);
+        if (!std::filesystem::is_directory(folder / sub, ec)) {
+            std::fprintf(stderr, "fishgen: cannot make the folder %s\n", (folder / sub).string().c_str());
+            return 1;
+        }
+    }
     // Every species (and the pellet) is made on its own; spread them over a few threads, then
     // write nothing unless all of them were made.
     std::vector<std::function<bool(std::vector<OutputFile>*, std::string*)>> jobs;
