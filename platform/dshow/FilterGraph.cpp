@@ -64,10 +64,11 @@ HRESULT ResultOfError(const GError* error)
     return E_FAIL;
 }
 
-// The failure of the first error waiting on the bus, or fallback when there is none.
+// The failure of the first error on the bus, or fallback when none comes. A failed state change
+// may be seen a moment before the error that caused it reaches the bus.
 HRESULT TakeError(GstBus* bus, HRESULT fallback)
 {
-    GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+    GstMessage* message = gst_bus_timed_pop_filtered(bus, GST_SECOND, GST_MESSAGE_ERROR);
     if (!message)
         return fallback;
     GError* error = nullptr;
@@ -214,6 +215,16 @@ HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR)
     }
     m_position = 0;
     put_Volume(m_volume);
+    // Some streams (MP3 without a header that gives its length) learn their duration a little
+    // after the preroll.
+    for (int tries = 0; tries < 10; ++tries) {
+        gint64 nanoseconds = 0;
+        if (gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &nanoseconds) && nanoseconds >= 0)
+            break;
+        if (GstMessage* message
+            = gst_bus_timed_pop_filtered(m_bus, 50 * GST_MSECOND, GST_MESSAGE_DURATION_CHANGED))
+            gst_message_unref(message);
+    }
     return S_OK;
 }
 
@@ -251,8 +262,10 @@ int FilterGraph::OnBusMessage(GstBus*, GstMessage* message, void* data)
         std::lock_guard<std::mutex> guard(self->m_notifyLock);
         if (self->m_notifyWindow)
             PostMessageA(self->m_notifyWindow, self->m_notifyMessage, 0, self->m_notifyInstance);
+        return GST_BUS_PASS;
     }
-    return GST_BUS_PASS;
+    // Only the events and a newly known duration are taken off the bus; the rest would pile up.
+    return type == GST_MESSAGE_DURATION_CHANGED ? GST_BUS_PASS : GST_BUS_DROP;
 }
 
 HRESULT FilterGraph::GetEvent(long* code, LONG_PTR* param1, LONG_PTR* param2, long timeout)
@@ -340,9 +353,14 @@ HRESULT FilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLON
     if (!current)
         return E_POINTER;
     const LONGLONG target = *current < 0 ? 0 : *current;
-    if (!gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
-            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), target * 100))
-        return E_FAIL;
+    const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+    if (!gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME, flags, target * 100)) {
+        // A pipeline in the middle of a state change may refuse the seek: let the change settle
+        // (briefly) and ask once more.
+        gst_element_get_state(m_pipeline, nullptr, nullptr, 100 * GST_MSECOND);
+        if (!gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME, flags, target * 100))
+            return E_FAIL;
+    }
     m_position = target;
     return S_OK;
 }

@@ -338,6 +338,11 @@ bool Playlist::Import(PlaylistListView* view)
         }
         if (name.empty())
             return;
+        // The list may come from another system: its "/" separators become this program's "\".
+        for (char& c : name) {
+            if (c == '/')
+                c = '\\';
+        }
         // A relative name is a file beside the list, whatever the current folder is.
         PathBuffer path;
         if (IsAbsoluteName(name)) {

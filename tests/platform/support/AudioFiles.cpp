@@ -1,10 +1,11 @@
 #include "tests/platform/support/AudioFiles.h"
 
+#include "tests/support/TempDir.h"
+
 #include <gst/gst.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 namespace tmtest {
@@ -47,11 +48,7 @@ bool WriteWav(const std::string& path, double seconds, int rate)
         Put16(out, static_cast<uint16_t>(sample));
         Put16(out, static_cast<uint16_t>(sample));
     }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    return std::fclose(file) == 0 && written;
+    return WriteFile(path, std::string(out.begin(), out.end()));
 }
 
 bool EncodeTone(const std::string& path, const std::string& format, double seconds)

@@ -6,7 +6,7 @@
 
 namespace tmtest {
 
-// A 16-bit stereo PCM WAV of a 440 Hz tone lasting seconds.
+// A 16-bit stereo PCM WAV of a 440 Hz tone lasting seconds (folders are made on the way).
 bool WriteWav(const std::string& path, double seconds, int rate = 22050);
 // Encodes a tone of seconds with the encoder and muxer of a format: "ogg", "flac" or "mp3".
 // False when GStreamer lacks them.
