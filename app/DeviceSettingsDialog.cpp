@@ -76,12 +76,13 @@ const char* PresentIntervalName(UINT interval)
 const char* MultisampleTypeName(D3DMULTISAMPLE_TYPE type)
 {
     static const char* const names[] = {"D3DMULTISAMPLE_NONE", "D3DMULTISAMPLE_NONMASKABLE",
-        "D3DMULTISAMPLE_2_SAMPLES", "D3DMULTISAMPLE_3_SAMPLES", "D3DMULTISAMPLE_4_SAMPLES", "D3DMULTISAMPLE_5_SAMPLES",
-        "D3DMULTISAMPLE_6_SAMPLES", "D3DMULTISAMPLE_7_SAMPLES", "D3DMULTISAMPLE_8_SAMPLES", "D3DMULTISAMPLE_9_SAMPLES",
-        "D3DMULTISAMPLE_10_SAMPLES", "D3DMULTISAMPLE_11_SAMPLES", "D3DMULTISAMPLE_12_SAMPLES",
-        "D3DMULTISAMPLE_13_SAMPLES", "D3DMULTISAMPLE_14_SAMPLES", "D3DMULTISAMPLE_15_SAMPLES",
-        "D3DMULTISAMPLE_16_SAMPLES"};
-    return static_cast<size_t>(type) < sizeof(names) / sizeof(names[0]) ? names[type] : "Unknown Multisample Type";
+        "D3DMULTISAMPLE_2_SAMPLES", "D3DMULTISAMPLE_3_SAMPLES", "D3DMULTISAMPLE_4_SAMPLES",
+        "D3DMULTISAMPLE_5_SAMPLES", "D3DMULTISAMPLE_6_SAMPLES", "D3DMULTISAMPLE_7_SAMPLES",
+        "D3DMULTISAMPLE_8_SAMPLES", "D3DMULTISAMPLE_9_SAMPLES", "D3DMULTISAMPLE_10_SAMPLES",
+        "D3DMULTISAMPLE_11_SAMPLES", "D3DMULTISAMPLE_12_SAMPLES", "D3DMULTISAMPLE_13_SAMPLES",
+        "D3DMULTISAMPLE_14_SAMPLES", "D3DMULTISAMPLE_15_SAMPLES", "D3DMULTISAMPLE_16_SAMPLES"};
+    return static_cast<size_t>(type) < sizeof(names) / sizeof(names[0]) ? names[type]
+                                                                        : "Unknown Multisample Type";
 }
 
 INT_PTR DeviceSettingsDialog::Run(HWND owner)
@@ -106,7 +107,8 @@ void DeviceSettingsDialog::ResetList(int id, bool enabled)
 
 void DeviceSettingsDialog::AddItem(int id, const char* text, LRESULT value)
 {
-    if (SendDlgItemMessageA(m_dialog, id, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text))
+    if (SendDlgItemMessageA(
+            m_dialog, id, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text))
         != CB_ERR)
         return;
     const LRESULT index = SendDlgItemMessageA(m_dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
@@ -127,7 +129,8 @@ void DeviceSettingsDialog::SelectValue(int id, LRESULT value)
     if (chosen == CB_ERR)
         return;
     SendDlgItemMessageA(m_dialog, id, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
-    PostMessageA(m_dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(m_dialog, id)));
+    PostMessageA(m_dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+        reinterpret_cast<LPARAM>(GetDlgItem(m_dialog, id)));
 }
 
 LRESULT DeviceSettingsDialog::SelectedValue(int id) const
@@ -250,7 +253,8 @@ void DeviceSettingsDialog::OnWindowModeChosen()
         ResetList(kAdapterFormatList, false);
         AddItem(kAdapterFormatList, FormatName(desktop.Format, true), desktop.Format);
         ResetList(kResolutionList, false);
-        std::snprintf(text, sizeof(text), "%d by %d", static_cast<int>(desktop.Width), static_cast<int>(desktop.Height));
+        std::snprintf(text, sizeof(text), "%d by %d", static_cast<int>(desktop.Width),
+            static_cast<int>(desktop.Height));
         AddItem(kResolutionList, text, MAKELONG(desktop.Width, desktop.Height));
         SendDlgItemMessageA(m_dialog, kResolutionList, CB_SETCURSEL, 0, 0);
         ResetList(kRefreshRateList, false);
@@ -309,7 +313,8 @@ void DeviceSettingsDialog::OnAdapterFormatChosen()
 void DeviceSettingsDialog::OnResolutionChosen()
 {
     auto* adapter = reinterpret_cast<AdapterInfo*>(SelectedValue(kAdapterList));
-    if (m_settings.windowed || !adapter || SendDlgItemMessageA(m_dialog, kResolutionList, CB_GETCURSEL, 0, 0) < 0)
+    if (m_settings.windowed || !adapter
+        || SendDlgItemMessageA(m_dialog, kResolutionList, CB_GETCURSEL, 0, 0) < 0)
         return;
     const LRESULT size = SelectedValue(kResolutionList);
     D3DDISPLAYMODE& mode = m_settings.fullscreenPart.displayMode;
@@ -318,7 +323,8 @@ void DeviceSettingsDialog::OnResolutionChosen()
     ResetList(kRefreshRateList);
     char text[64];
     for (const D3DDISPLAYMODE& candidate : adapter->displayModes) {
-        if (candidate.Format != mode.Format || candidate.Width != mode.Width || candidate.Height != mode.Height)
+        if (candidate.Format != mode.Format || candidate.Width != mode.Width
+            || candidate.Height != mode.Height)
             continue;
         if (candidate.RefreshRate == 0)
             std::snprintf(text, sizeof(text), "Default Rate");
@@ -332,7 +338,8 @@ void DeviceSettingsDialog::OnResolutionChosen()
 void DeviceSettingsDialog::OnRefreshRateChosen()
 {
     if (!m_settings.windowed && SendDlgItemMessageA(m_dialog, kRefreshRateList, CB_GETCURSEL, 0, 0) >= 0)
-        m_settings.fullscreenPart.displayMode.RefreshRate = static_cast<UINT>(SelectedValue(kRefreshRateList));
+        m_settings.fullscreenPart.displayMode.RefreshRate
+            = static_cast<UINT>(SelectedValue(kRefreshRateList));
 }
 
 void DeviceSettingsDialog::OnBackBufferChosen()
@@ -381,14 +388,16 @@ void DeviceSettingsDialog::OnDepthStencilChosen()
     const DeviceCombo* combo = part.deviceCombo;
     if (!combo)
         return;
-    if (m_enumeration.usesDepthBuffer && SendDlgItemMessageA(m_dialog, kDepthStencilList, CB_GETCURSEL, 0, 0) >= 0)
+    if (m_enumeration.usesDepthBuffer
+        && SendDlgItemMessageA(m_dialog, kDepthStencilList, CB_GETCURSEL, 0, 0) >= 0)
         part.depthStencilFormat = static_cast<D3DFORMAT>(SelectedValue(kDepthStencilList));
     ResetList(kMultisampleList);
     for (D3DMULTISAMPLE_TYPE type : combo->multisampleTypes) {
         const bool conflict = m_enumeration.usesDepthBuffer
-            && std::any_of(combo->conflicts.begin(), combo->conflicts.end(), [&](const DepthMultisampleConflict& c) {
-                   return c.depthFormat == part.depthStencilFormat && c.multisampleType == type;
-               });
+            && std::any_of(
+                combo->conflicts.begin(), combo->conflicts.end(), [&](const DepthMultisampleConflict& c) {
+                    return c.depthFormat == part.depthStencilFormat && c.multisampleType == type;
+                });
         if (!conflict)
             AddItem(kMultisampleList, MultisampleTypeName(type), type);
     }
@@ -403,7 +412,8 @@ void DeviceSettingsDialog::OnMultisampleChosen()
         return;
     part.multisampleType = static_cast<D3DMULTISAMPLE_TYPE>(SelectedValue(kMultisampleList));
     DWORD levels = 0;
-    for (size_t i = 0; i < combo->multisampleTypes.size() && i < combo->multisampleQualityCounts.size(); ++i) {
+    for (size_t i = 0; i < combo->multisampleTypes.size() && i < combo->multisampleQualityCounts.size();
+         ++i) {
         if (combo->multisampleTypes[i] == part.multisampleType)
             levels = combo->multisampleQualityCounts[i];
     }

@@ -106,7 +106,7 @@ void RegisterProgramResources()
         static_cast<int>(sizeof(kAccelerators) / sizeof(kAccelerators[0])));
     const std::vector<uint32_t> icon = FishIcon();
     platform::RegisterIconResource(AppShell::kIconResource, kIconSize, kIconSize, icon.data());
-    const platform::DialogTemplate settings = {"Direct3D Settings", "MS Shell Dlg", 8, 289, 302, kSettingsItems,
-        static_cast<int>(sizeof(kSettingsItems) / sizeof(kSettingsItems[0]))};
+    const platform::DialogTemplate settings = {"Direct3D Settings", "MS Shell Dlg", 8, 289, 302,
+        kSettingsItems, static_cast<int>(sizeof(kSettingsItems) / sizeof(kSettingsItems[0]))};
     platform::RegisterDialogTemplate(DeviceSettingsDialog::kTemplate, settings);
 }

@@ -52,8 +52,8 @@ void RegisterDialogTemplate(int id, const DialogTemplate& dialog)
         dialog.pointSize, dialog.cx, dialog.cy, {}};
     for (int i = 0; i < dialog.count; ++i) {
         const DialogItem& item = dialog.items[i];
-        stored.items.push_back(StoredItem {item.className ? item.className : "STATIC", item.text ? item.text : "",
-            item.id, item.style, item.x, item.y, item.cx, item.cy});
+        stored.items.push_back(StoredItem {item.className ? item.className : "STATIC",
+            item.text ? item.text : "", item.id, item.style, item.x, item.y, item.cx, item.cy});
     }
     std::lock_guard<std::mutex> guard(g_templateLock);
     Templates()[id] = std::move(stored);
@@ -170,7 +170,8 @@ void PaintControl(HDC dc, HWND hwnd, const Dialog& d)
         GetTextExtentPoint32A(dc, label.c_str(), static_cast<int>(label.size()), &extent);
         const RECT caption = {r.left + 6, r.top, r.left + 10 + extent.cx, r.top + d.rowHeight};
         Fill(dc, caption, kFace);
-        Text(dc, label, RECT {caption.left + 2, caption.top, caption.right, caption.bottom}, ink, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+        Text(dc, label, RECT {caption.left + 2, caption.top, caption.right, caption.bottom}, ink,
+            DT_LEFT | DT_SINGLELINE | DT_VCENTER);
         break;
     }
     case ControlKind::PushButton:
@@ -218,8 +219,8 @@ void PaintControl(HDC dc, HWND hwnd, const Dialog& d)
             Fill(dc, RECT {textBox.left - 1, r.top + 2, textBox.right, r.bottom - 2}, kHighlight);
         }
         if (s.selection >= 0 && s.selection < static_cast<int>(s.items.size()))
-            Text(dc, s.items[static_cast<size_t>(s.selection)].text, textBox, focused && !s.dropped ? kLight : ink,
-                DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+            Text(dc, s.items[static_cast<size_t>(s.selection)].text, textBox,
+                focused && !s.dropped ? kLight : ink, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         break;
     }
     }
@@ -242,8 +243,9 @@ void PaintOpenList(HDC dc, HWND dialog, HWND combo, const Dialog& d)
         const bool hot = index == s.hot;
         if (hot)
             Fill(dc, line, kHighlight);
-        Text(dc, s.items[static_cast<size_t>(index)].text, RECT {line.left + 3, line.top, line.right, line.bottom},
-            hot ? kLight : kText, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+        Text(dc, s.items[static_cast<size_t>(index)].text,
+            RECT {line.left + 3, line.top, line.right, line.bottom}, hot ? kLight : kText,
+            DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     }
 }
 
@@ -373,9 +375,11 @@ void MoveFocus(const Dialog& d, bool backwards)
     int at = static_cast<int>(std::find(d.controls.begin(), d.controls.end(), focus) - d.controls.begin());
     if (at >= count)
         at = backwards ? 0 : count - 1;
-    const std::vector<HWND> ownGroup = IsControlKind(focus, ControlKind::RadioButton) ? RadioGroup(d, focus) : std::vector<HWND>();
+    const std::vector<HWND> ownGroup
+        = IsControlKind(focus, ControlKind::RadioButton) ? RadioGroup(d, focus) : std::vector<HWND>();
     for (int step = 1; step <= count; ++step) {
-        HWND next = d.controls[static_cast<size_t>(((at + (backwards ? -step : step)) % count + count) % count)];
+        HWND next
+            = d.controls[static_cast<size_t>(((at + (backwards ? -step : step)) % count + count) % count)];
         if (std::find(ownGroup.begin(), ownGroup.end(), next) != ownGroup.end())
             continue;
         if (IsControlKind(next, ControlKind::RadioButton)) {
@@ -609,8 +613,9 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     d->param = param;
     d->owner = owner;
     // Points at 96 dots per inch, as the desktop's dialogs are laid out.
-    d->font = CreateFontA(-MulDiv(stored.pointSize, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, stored.fontFace.c_str());
+    d->font = CreateFontA(-MulDiv(stored.pointSize, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+        stored.fontFace.c_str());
     int baseX = 0;
     int baseY = 0;
     BaseUnits(d->font, &baseX, &baseY);
@@ -626,8 +631,8 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
         GetWindowRect(owner, &around);
     const int x = std::max(0, (around.left + around.right - width) / 2);
     const int y = std::max(0, (around.top + around.bottom - height) / 2);
-    HWND dialog = CreateWindowExA(0, "TidemereDialog", stored.caption.c_str(), style, x, y, width, height, owner,
-        nullptr, instance, nullptr);
+    HWND dialog = CreateWindowExA(0, "TidemereDialog", stored.caption.c_str(), style, x, y, width, height,
+        owner, nullptr, instance, nullptr);
     if (!dialog) {
         DeleteObject(d->font);
         return -1;
@@ -637,9 +642,10 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
         Dialogs()[dialog] = d;
     }
     for (const platform::StoredItem& item : stored.items) {
-        HWND control = CreateWindowExA(0, item.className.c_str(), item.text.c_str(), WS_CHILD | WS_VISIBLE | item.style,
-            MulDiv(item.x, baseX, 4), MulDiv(item.y, baseY, 8), MulDiv(item.cx, baseX, 4), MulDiv(item.cy, baseY, 8),
-            dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
+        HWND control = CreateWindowExA(0, item.className.c_str(), item.text.c_str(),
+            WS_CHILD | WS_VISIBLE | item.style, MulDiv(item.x, baseX, 4), MulDiv(item.y, baseY, 8),
+            MulDiv(item.cx, baseX, 4), MulDiv(item.cy, baseY, 8), dialog,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
         if (control)
             d->controls.push_back(control);
     }

@@ -40,7 +40,8 @@ void Repaint(HWND control)
 void Notify(HWND control, int code)
 {
     if (HWND parent = GetParent(control))
-        SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
+        SendMessageA(
+            parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
 }
 
 ControlKind KindOf(const char* className, DWORD style)
@@ -185,7 +186,8 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_LBUTTONDOWN: {
         ControlState state;
-        if (!GetControlState(hwnd, &state) || state.kind == ControlKind::Static || state.kind == ControlKind::GroupBox)
+        if (!GetControlState(hwnd, &state) || state.kind == ControlKind::Static
+            || state.kind == ControlKind::GroupBox)
             break;
         SetFocus(hwnd);
         if (state.kind == ControlKind::DropList) {
