@@ -82,6 +82,7 @@ struct Dialog {
     bool ended = false;
     INT_PTR result = 0;
     std::vector<HWND> controls; // in tab order
+    HWND lastFocus = nullptr; // the control that had the focus last
 };
 
 std::mutex g_dialogLock;
@@ -309,6 +310,17 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     }
     if (message == WM_ERASEBKGND)
         return 1;
+    if (message == WM_SETFOCUS) {
+        // The dialog itself never keeps the focus: it goes back to the control that had it.
+        HWND target = d->lastFocus && IsWindow(d->lastFocus) ? d->lastFocus : nullptr;
+        for (size_t i = 0; !target && i < d->controls.size(); ++i) {
+            if (IsWindowEnabled(d->controls[i]) && (GetWindowLongA(d->controls[i], GWL_STYLE) & WS_TABSTOP))
+                target = d->controls[i];
+        }
+        if (target)
+            SetFocus(target);
+        return 0;
+    }
     if (HWND open = OpenListOf(hwnd); open && (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN)) {
         ListMouse(hwnd, open, *d, message, lParam);
         return 0;
@@ -661,6 +673,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     if (ownerWasEnabled)
         EnableWindow(owner, FALSE);
     ShowWindow(dialog, SW_SHOW);
+    d->lastFocus = first;
     if (proc && proc(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && first)
         SetFocus(first);
     InvalidateRect(dialog, nullptr, FALSE);
@@ -678,8 +691,11 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
         if (got < 0)
             break;
         if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && BelongsTo(msg.hwnd, dialog)
-            && DialogKey(dialog, *d, msg))
+            && DialogKey(dialog, *d, msg)) {
+            if (HWND focus = GetFocus(); focus && GetParent(focus) == dialog)
+                d->lastFocus = focus;
             continue;
+        }
         // Keys and clicks meant for the disabled owner do not reach it.
         if (owner && msg.hwnd && (msg.hwnd == owner || GetParent(msg.hwnd) == owner)
             && ((msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)
@@ -687,6 +703,8 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
             continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
+        if (HWND focus = GetFocus(); focus && GetParent(focus) == dialog)
+            d->lastFocus = focus;
     }
 
     if (ownerWasEnabled)
