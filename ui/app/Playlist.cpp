@@ -252,6 +252,9 @@ void Playlist::SetVolume(int percent)
 
 PlaylistEntry* Playlist::Add(PlaylistListView* view, const char* path)
 {
+    // The list file holds one path a line: a path that could not be read back is not taken.
+    if (!path || !*path || std::strlen(path) > static_cast<size_t>(kMaxLine) || std::strpbrk(path, "\r\n"))
+        return nullptr;
     m_modified = true;
     if (PlaylistEntry* existing = static_cast<PlaylistEntry*>(Find(path)))
         return existing;

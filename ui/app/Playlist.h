@@ -56,7 +56,8 @@ public:
     // Clamped to 0-100 and stored.
     void SetVolume(int percent);
 
-    // The entry with this path, else a new one appended (and shown in view when given).
+    // The entry with this path, else a new one appended (and shown in view when given). Null for a
+    // path the list file could not hold (a line break in it, or longer than kMaxLine).
     PlaylistEntry* Add(PlaylistListView* view, const char* path);
     // The add-music dialog; false when cancelled.
     bool AddFiles(PlaylistListView* view);

@@ -271,6 +271,10 @@ TEST_F(PlaylistTest, EditsKeepTheCurrentEntryAndMarkTheListModified)
 
     EXPECT_EQ(list.Add(nullptr, "/music/two.mp3"), list.EntryAt(1));
     EXPECT_EQ(list.Count(), 3);
+    // Paths the list file could not give back are refused.
+    EXPECT_EQ(list.Add(nullptr, "/music/two\nlines.mp3"), nullptr);
+    EXPECT_EQ(list.Add(nullptr, ("/" + std::string(Playlist::kMaxLine, 'x')).c_str()), nullptr);
+    EXPECT_EQ(list.Count(), 3);
     EXPECT_TRUE(list.IsModified());
 
     ASSERT_TRUE(list.Swap(0, 2));
