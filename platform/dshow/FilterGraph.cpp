@@ -217,12 +217,12 @@ HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR)
     put_Volume(m_volume);
     // Some streams (MP3 without a header that gives its length) learn their duration a little
     // after the preroll.
-    for (int tries = 0; tries < 10; ++tries) {
+    for (int tries = 0; tries < 10; ++tries) { // at most 0.2 s
         gint64 nanoseconds = 0;
         if (gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &nanoseconds) && nanoseconds >= 0)
             break;
         if (GstMessage* message
-            = gst_bus_timed_pop_filtered(m_bus, 50 * GST_MSECOND, GST_MESSAGE_DURATION_CHANGED))
+            = gst_bus_timed_pop_filtered(m_bus, 20 * GST_MSECOND, GST_MESSAGE_DURATION_CHANGED))
             gst_message_unref(message);
     }
     return S_OK;
