@@ -34,9 +34,16 @@ FakeAdapter TestAdapter()
     return adapter;
 }
 
-void Settle()
+// The lists refill one after the other through posted notifications: a look waits until what it
+// expects has come (or ten seconds have passed).
+bool Eventually(const std::function<bool()>& condition)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i < 500; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
 }
 
 std::vector<std::string> Items(HWND dialog, int id)
@@ -72,7 +79,6 @@ void Choose(HWND dialog, int id, const char* text)
     SendDlgItemMessageA(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     PostMessageA(
         dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-    Settle();
 }
 
 class DeviceSettingsDialogTest : public testing::Test {
@@ -98,7 +104,9 @@ protected:
             }
             if (!window)
                 return;
-            Settle();
+            // The cascade has reached the last list.
+            Eventually(
+                [&] { return SendDlgItemMessageA(window, D::kPresentIntervalList, CB_GETCOUNT, 0, 0) > 0; });
             script(window);
         });
         const INT_PTR result = dialog.Run(nullptr);
@@ -133,11 +141,12 @@ TEST_F(DeviceSettingsDialogTest, WindowedFixesTheDisplayModeToTheDesktopsAndOkRe
 
         // Full screen: the adapter's own formats and modes, the lists enabled again.
         PostMessageA(GetDlgItem(d, D::kFullscreenRadio), BM_CLICK, 0, 0);
-        Settle();
+        const std::vector<std::string> sizes = {"640 by 480", "1024 by 768"};
+        EXPECT_TRUE(Eventually([&] { return Items(d, D::kResolutionList) == sizes; }));
         EXPECT_TRUE(Enabled(d, D::kResolutionList));
-        EXPECT_EQ(Items(d, D::kResolutionList), (std::vector<std::string> {"640 by 480", "1024 by 768"}));
         Choose(d, D::kResolutionList, "1024 by 768");
-        EXPECT_EQ(Items(d, D::kRefreshRateList), (std::vector<std::string> {"60 Hz", "75 Hz"}));
+        const std::vector<std::string> rates = {"60 Hz", "75 Hz"};
+        EXPECT_TRUE(Eventually([&] { return Items(d, D::kRefreshRateList) == rates; }));
         Choose(d, D::kRefreshRateList, "75 Hz");
         PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });
@@ -155,11 +164,12 @@ TEST_F(DeviceSettingsDialogTest, AMultisampleTypeThatConflictsWithTheDepthFormat
     DeviceSettingsDialog dialog(enumeration, Windowed());
     const INT_PTR result = Run(dialog, [](HWND d) {
         Choose(d, D::kDepthStencilList, "D3DFMT_D24S8");
-        EXPECT_EQ(Items(d, D::kMultisampleList),
-            (std::vector<std::string> {"D3DMULTISAMPLE_NONE", "D3DMULTISAMPLE_2_SAMPLES"}));
+        const std::vector<std::string> both = {"D3DMULTISAMPLE_NONE", "D3DMULTISAMPLE_2_SAMPLES"};
+        EXPECT_TRUE(Eventually([&] { return Items(d, D::kMultisampleList) == both; }));
         Choose(d, D::kMultisampleList, "D3DMULTISAMPLE_2_SAMPLES");
         Choose(d, D::kDepthStencilList, "D3DFMT_D16");
-        EXPECT_EQ(Items(d, D::kMultisampleList), std::vector<std::string> {"D3DMULTISAMPLE_NONE"});
+        const std::vector<std::string> none = {"D3DMULTISAMPLE_NONE"};
+        EXPECT_TRUE(Eventually([&] { return Items(d, D::kMultisampleList) == none; }));
         EXPECT_EQ(Selected(d, D::kMultisampleList), "D3DMULTISAMPLE_NONE");
         PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
@@ -184,6 +194,8 @@ TEST_F(FullscreenOnlyDialogTest, AFullScreenOnlyDeviceDisablesWindowedAndChecksF
     settings.windowed = true; // even a copy that asks for a window
     DeviceSettingsDialog dialog(enumeration, settings);
     const INT_PTR result = Run(dialog, [](HWND d) {
+        EXPECT_TRUE(Eventually(
+            [&] { return IsDlgButtonChecked(d, D::kFullscreenRadio) == static_cast<UINT>(BST_CHECKED); }));
         EXPECT_FALSE(Enabled(d, D::kWindowedRadio));
         EXPECT_TRUE(Enabled(d, D::kFullscreenRadio));
         EXPECT_EQ(IsDlgButtonChecked(d, D::kFullscreenRadio), static_cast<UINT>(BST_CHECKED));
