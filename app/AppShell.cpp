@@ -2,6 +2,7 @@
 
 #include "app/AppTimer.h"
 #include "app/CursorSurface.h"
+#include "app/DeviceSettingsDialog.h"
 #include "app/FormatName.h"
 #include "app/ProgramEntry.h"
 #include "app/SaverNames.h"
@@ -102,13 +103,6 @@ int Width(const RECT& rect)
 int Height(const RECT& rect)
 {
     return rect.bottom - rect.top;
-}
-
-// The Direct3D Settings dialog is not part of the program yet: no menu or key of the program
-// reaches it, and until it exists it answers as if the user had pressed Cancel.
-int RunDeviceSettingsDialog(const DeviceEnumeration&, DeviceSettings*, HWND)
-{
-    return IDCANCEL; // PLACEHOLDER until the settings dialog is built
 }
 
 } // namespace
@@ -706,10 +700,10 @@ HRESULT AppShell::ShowSettingsDialog()
         ReportError(kErrorResetFailed, ErrorFatal);
         return E_FAIL;
     }
-    DeviceSettings copy = m_settings;
-    if (RunDeviceSettingsDialog(m_enumeration, &copy, m_mainWindow) != IDOK)
+    DeviceSettingsDialog dialog(m_enumeration, m_settings);
+    if (dialog.Run(m_mainWindow) != IDOK)
         return S_OK;
-    m_settings = copy;
+    m_settings = dialog.Settings();
     m_windowed = m_settings.windowed;
     ReleaseDevice();
     const HRESULT hr = CreateDevice();

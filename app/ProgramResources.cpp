@@ -1,6 +1,7 @@
 #include "app/ProgramResources.h"
 
 #include "app/AppShell.h"
+#include "app/DeviceSettingsDialog.h"
 #include "platform/win32/user/ProgramResources.h"
 
 #include <windows.h>
@@ -20,6 +21,41 @@ const ACCEL kAccelerators[] = {
     {FVIRTKEY | FALT, VK_RETURN, AppShell::kCommandToggleFullscreen},
     {FVIRTKEY, VK_SPACE, kCommandTool},
     {FVIRTKEY, VK_F1, kCommandHelp},
+};
+
+// The "Direct3D Settings" dialog, in dialog units of its 8-point font, controls in tab order.
+using D = DeviceSettingsDialog;
+constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+const platform::DialogItem kSettingsItems[] = {
+    {"BUTTON", "Adapter and device", -1, BS_GROUPBOX, 7, 5, 275, 46},
+    {"STATIC", "Display &Adapter:", -1, SS_LEFT, 14, 18, 104, 8},
+    {"COMBOBOX", "", D::kAdapterList, kList, 120, 16, 154, 12},
+    {"STATIC", "Render &Device:", -1, SS_LEFT, 14, 34, 104, 8},
+    {"COMBOBOX", "", D::kDeviceList, kList, 120, 32, 154, 12},
+    {"BUTTON", "Display mode settings", -1, BS_GROUPBOX, 7, 56, 275, 96},
+    {"BUTTON", "&Windowed", D::kWindowedRadio, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 16, 68, 120, 10},
+    {"BUTTON", "&Fullscreen", D::kFullscreenRadio, BS_AUTORADIOBUTTON, 16, 81, 120, 10},
+    {"STATIC", "Adapter F&ormat:", -1, SS_LEFT | WS_GROUP, 14, 98, 104, 8},
+    {"COMBOBOX", "", D::kAdapterFormatList, kList, 120, 96, 154, 12},
+    {"STATIC", "&Resolution:", -1, SS_LEFT, 14, 115, 104, 8},
+    {"COMBOBOX", "", D::kResolutionList, kList, 120, 113, 154, 12},
+    {"STATIC", "R&efresh Rate:", -1, SS_LEFT, 14, 132, 104, 8},
+    {"COMBOBOX", "", D::kRefreshRateList, kList, 120, 130, 154, 12},
+    {"BUTTON", "Device settings", -1, BS_GROUPBOX, 7, 157, 275, 118},
+    {"STATIC", "&Back Buffer Format:", -1, SS_LEFT, 14, 170, 104, 8},
+    {"COMBOBOX", "", D::kBackBufferList, kList, 120, 168, 154, 12},
+    {"STATIC", "De&pth/Stencil Buffer Format:", -1, SS_LEFT, 14, 187, 104, 8},
+    {"COMBOBOX", "", D::kDepthStencilList, kList, 120, 185, 154, 12},
+    {"STATIC", "&Multisample Type:", -1, SS_LEFT, 14, 204, 104, 8},
+    {"COMBOBOX", "", D::kMultisampleList, kList, 120, 202, 154, 12},
+    {"STATIC", "Multisample &Quality:", -1, SS_LEFT, 14, 221, 104, 8},
+    {"COMBOBOX", "", D::kMultisampleQualityList, kList, 120, 219, 154, 12},
+    {"STATIC", "&Vertex Processing:", -1, SS_LEFT, 14, 238, 104, 8},
+    {"COMBOBOX", "", D::kVertexProcessingList, kList, 120, 236, 154, 12},
+    {"STATIC", "Present &Interval:", -1, SS_LEFT, 14, 255, 104, 8},
+    {"COMBOBOX", "", D::kPresentIntervalList, kList, 120, 253, 154, 12},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 176, 282, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 232, 282, 50, 14},
 };
 
 constexpr int kIconSize = 32;
@@ -70,4 +106,7 @@ void RegisterProgramResources()
         static_cast<int>(sizeof(kAccelerators) / sizeof(kAccelerators[0])));
     const std::vector<uint32_t> icon = FishIcon();
     platform::RegisterIconResource(AppShell::kIconResource, kIconSize, kIconSize, icon.data());
+    const platform::DialogTemplate settings = {"Direct3D Settings", "MS Shell Dlg", 8, 289, 302,
+        kSettingsItems, static_cast<int>(sizeof(kSettingsItems) / sizeof(kSettingsItems[0]))};
+    platform::RegisterDialogTemplate(DeviceSettingsDialog::kTemplate, settings);
 }

@@ -77,6 +77,8 @@ public:
     void ShowHint(int kind);
 
     bool IsLoading() const { return m_loading; }
+    // The action map the saver registers with its input devices.
+    static DIACTIONFORMATA InputActionFormat();
     int MouseMoveCount() const { return m_mouseMoveCount; }
     OrbitCamera& Camera() { return *m_orbitCamera; }
 
@@ -87,7 +89,7 @@ protected:
 
     // Input devices: the action map with a 24-byte block per device.
     HRESULT CreateInputDevices(HWND window);
-    HRESULT OnInputDeviceFound(ActionMapInput::DeviceEntry* entry);
+    HRESULT OnInputDeviceFound(ActionMapInput::DeviceEntry* entry, const DIDEVICEINSTANCEA* instance);
     void ReleaseInputDevices();
     void ClearInputBlocks();
 

@@ -2,12 +2,13 @@
 // the species cycle and the spawning of fish groups.
 //
 // PLACEHOLDER until scene input and fish following exist. The tank has no fish yet, so nothing is
-// picked, cycled or spawned, and messages are not handled. Where the scene would follow a fish (a
-// new species stage, single-species mode, the next fish), it follows a stand-in swimmer instead: a
-// fish without a model, not in the world, that cruises 100 to 800 units over the sand, turning
-// slowly, so that the camera tour shows the floor, the surface and the water between. The whole of
-// this file, and the stand-in with it, is replaced with the real operations.
+// picked, cycled or spawned, and messages only start the sound output (which stays). Where the
+// scene would follow a fish (a new species stage, single-species mode, the next fish), it follows a
+// stand-in swimmer instead: a fish without a model, not in the world, that cruises 100 to 800 units
+// over the sand, turning slowly, so that the camera tour shows the floor, the surface and the water
+// between. The whole of this file, and the stand-in with it, is replaced with the real operations.
 
+#include "app/SoundService.h"
 #include "aquarium/NoiseValue.h"
 #include "aquarium/OceanScene.h"
 #include "engine/io/SceneClock.h"
@@ -25,7 +26,10 @@ constexpr float kStandInRange = 6000.0f;
 
 } // namespace
 
-void OceanScene::HandleMessage(HWND, UINT, WPARAM, LPARAM) { }
+void OceanScene::HandleMessage(HWND window, UINT, WPARAM, LPARAM)
+{
+    SoundService::Instance().StartOutput(window);
+}
 
 bool OceanScene::FollowNextFish()
 {

@@ -7,7 +7,7 @@ set -u
 root=${1:-.}
 cd "$root" || exit 2
 sources=(--include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc')
-backends='SDL2?/|SDL[_.a-z0-9]*\.h|GL/|GLES[0-9]*/|EGL/|epoxy/|ft2build\.h|freetype/|FT_|fontconfig/|gst/|glib|X11/'
+backends='SDL2?/|SDL[_.a-z0-9]*\.h|gtk/|gdk/|GL/|GLES[0-9]*/|EGL/|epoxy/|ft2build\.h|freetype/|FT_|fontconfig/|gst/|glib|X11/'
 pattern="^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($backends|png\\.h|zlib\\.h)"
 # Tests may still use libpng and zlib themselves (pictures written for people to look at,
 # deflated streams made as reference data).

@@ -1,5 +1,7 @@
 #pragma once
-// The common open and save dialogs. Without a desktop file dialog they answer FALSE (cancelled).
+// The common open and save dialogs, shown with the desktop's file chooser. Without a desktop they
+// answer FALSE (cancelled); TM_FILE_DIALOG_ANSWER gives a scripted answer instead (see
+// platform/win32/dialogs/CommonDialogs.cpp).
 
 #include "windef.h"
 #include "winerror.h"
@@ -40,6 +42,8 @@ typedef OPENFILENAMEA* LPOPENFILENAMEA;
 #define OFN_NONETWORKBUTTON 0x00020000
 #define OFN_EXPLORER 0x00080000
 
-// TRUE with the chosen path in lpstrFile; FALSE when cancelled.
+// TRUE with the chosen path in lpstrFile (with OFN_ALLOWMULTISELECT and OFN_EXPLORER, several files
+// come as the folder and each name, NUL-separated and ended by a second NUL); FALSE when cancelled
+// or when the answer does not fit in nMaxFile.
 BOOL GetOpenFileNameA(LPOPENFILENAMEA dialog);
 BOOL GetSaveFileNameA(LPOPENFILENAMEA dialog);

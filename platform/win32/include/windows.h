@@ -9,6 +9,7 @@
 #include "io.h"
 #include "libloaderapi.h"
 #include "mmsystem.h"
+#include "objbase.h"
 #include "processenv.h"
 #include "processthreadsapi.h"
 #include "profileapi.h"

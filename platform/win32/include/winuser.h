@@ -10,6 +10,7 @@
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
+typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
 #define MAKEINTRESOURCE(i) MAKEINTRESOURCEA(i)
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
@@ -532,6 +533,38 @@ typedef ACCEL* LPACCEL;
 #define LR_DEFAULTSIZE 0x00000040
 #define LR_SHARED 0x00008000
 
+// ---- Dialogs and their controls ----
+#define DS_MODALFRAME 0x80L
+#define SS_LEFT 0x0L
+#define BS_PUSHBUTTON 0x0L
+#define BS_DEFPUSHBUTTON 0x1L
+#define BS_GROUPBOX 0x7L
+#define BS_AUTORADIOBUTTON 0x9L
+#define BS_TYPEMASK 0xFL
+#define CBS_DROPDOWNLIST 0x3L
+
+#define BM_GETCHECK 0x00F0
+#define BM_SETCHECK 0x00F1
+#define BM_CLICK 0x00F5
+#define BST_UNCHECKED 0x0
+#define BST_CHECKED 0x1
+#define BN_CLICKED 0
+
+#define CB_ERR (-1)
+#define CB_ADDSTRING 0x0143
+#define CB_GETCOUNT 0x0146
+#define CB_GETCURSEL 0x0147
+#define CB_GETLBTEXT 0x0148
+#define CB_GETLBTEXTLEN 0x0149
+#define CB_RESETCONTENT 0x014B
+#define CB_SETCURSEL 0x014E
+#define CB_SHOWDROPDOWN 0x014F
+#define CB_GETITEMDATA 0x0150
+#define CB_SETITEMDATA 0x0151
+#define CB_GETDROPPEDSTATE 0x0157
+#define CB_FINDSTRINGEXACT 0x0158
+#define CBN_SELCHANGE 1
+
 // ---- Clipboard ----
 #define CF_TEXT 1
 #define CF_UNICODETEXT 13
@@ -658,6 +691,22 @@ BOOL EmptyClipboard();
 HANDLE SetClipboardData(UINT format, HANDLE data);
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
+
+// ---- Dialogs ----
+// A modal dialog from a dialog template the program registered (platform/win32/user/
+// ProgramResources.h): the owner is disabled while it runs; the dialog procedure gets WM_INITDIALOG
+// with param, then the controls' WM_COMMAND notifications. Tab and Shift+Tab move between controls,
+// arrows change a list's selection or the checked radio button, Space presses the focused button,
+// Alt with a label's underlined letter goes to its control, Enter is OK and Esc is Cancel. Returns
+// EndDialog's result, -1 when the template does not exist.
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
+BOOL EndDialog(HWND dialog, INT_PTR result);
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND control);
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+// Checks `check` and clears the other buttons from first to last.
+BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
 
 // ---- Message boxes ----
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

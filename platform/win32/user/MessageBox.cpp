@@ -1,7 +1,8 @@
-// Message boxes. A run without a desktop (no display, under CI, or TM_NO_MESSAGE_BOX set) must
-// never block on one: the caption and text go to standard error and the default button answers.
+// Message boxes. A run without a desktop must never block on one: the caption and text go to
+// standard error and the default button answers.
 
 #include "platform/win32/NativeWindow.h"
+#include "platform/win32/user/DesktopPresence.h"
 #include "platform/win32/user/Video.h"
 
 #include <winuser.h>
@@ -9,8 +10,6 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -38,20 +37,6 @@ std::vector<Button> ButtonsOf(UINT type)
     }
 }
 
-bool HaveDesktop()
-{
-    if (std::getenv("CI") || std::getenv("TM_NO_MESSAGE_BOX"))
-        return false;
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!display || !*display) && (!wayland || !*wayland))
-        return false;
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy"))
-        return false;
-    return true;
-}
-
 } // namespace
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
@@ -62,7 +47,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         defaultIndex = 0;
     const char* title = caption ? caption : "Error";
     const char* body = text ? text : "";
-    if (HaveDesktop()) {
+    if (platform::user::DesktopPresent()) {
         std::vector<SDL_MessageBoxButtonData> data;
         for (size_t i = 0; i < buttons.size(); ++i) {
             Uint32 flags = 0;

@@ -47,6 +47,18 @@ bool XTestDisplay::IsOpen() const
     return m_connection->display != nullptr;
 }
 
+bool XTestDisplay::KeyboardGrabbedElsewhere()
+{
+    Display* display = m_connection->display;
+    const int result = XGrabKeyboard(
+        display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (result == GrabSuccess) {
+        XUngrabKeyboard(display, CurrentTime);
+        XSync(display, False);
+    }
+    return result == AlreadyGrabbed;
+}
+
 unsigned long XTestDisplay::CreateSimpleWindow(int x, int y, int width, int height)
 {
     Display* display = m_connection->display;

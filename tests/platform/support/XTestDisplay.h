@@ -51,6 +51,9 @@ public:
     // What the whole window shows; false when it is not viewable or cannot be read.
     bool Capture(unsigned long window, ScreenPicture* out);
 
+    // Whether another client holds the keyboard grabbed (this connection cannot grab it).
+    bool KeyboardGrabbedElsewhere();
+
     // The atom of the name, made when the server has none yet.
     unsigned long InternAtom(const std::string& name);
 

@@ -1,0 +1,165 @@
+#include "ui/app/MediaPlayer.h"
+
+#include "tests/platform/support/AudioFiles.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/app/MusicWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using tmtest::MusicWindow;
+
+constexpr int64_t kSecond = 10000000;
+
+TEST(MediaPlayerVolume, MapsPercentOntoTheHundredthDecibelScale)
+{
+    const struct {
+        double fraction;
+        long level;
+    } cases[] = {{0.0, -10000}, {0.01, -4921}, {0.5, -1073}, {0.63, -51}, {0.64, 0}, {1.0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MediaPlayer::VolumeLevel(c.fraction, -10000), c.level) << c.fraction;
+}
+
+class MediaPlayerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        player.SetMessages(WM_APP + 3, WM_APP + 4);
+        ASSERT_TRUE(player.Init(window.hwnd(), false));
+        window.onGraphEvent = [this] { player.HandleGraphEvents(); };
+    }
+
+    std::string Wav(const char* name, double seconds)
+    {
+        const std::string path = dir.file(name);
+        EXPECT_TRUE(tmtest::WriteWav(path, seconds));
+        return path;
+    }
+
+    tmtest::TempDir dir;
+    MusicWindow window;
+    MediaPlayer player;
+};
+
+// Each generated format plays to its end, and the end reaches the window as the end-of-title
+// message through the graph-event message.
+class MediaPlayerFormats : public MediaPlayerTest, public testing::WithParamInterface<const char*> { };
+
+TEST_P(MediaPlayerFormats, PlaysToTheEndAndPostsTheEndOfTitle)
+{
+    const std::string format = GetParam();
+    const std::string path = dir.file("tone." + format);
+    if (format == "wav")
+        ASSERT_TRUE(tmtest::WriteWav(path, 0.4));
+    else
+        ASSERT_TRUE(tmtest::EncodeTone(path, format, 0.4));
+
+    ASSERT_TRUE(player.Open(path.c_str()));
+    EXPECT_EQ(player.GetState(), MediaPlayer::kRunning);
+    EXPECT_NEAR(static_cast<double>(player.Duration()) / kSecond, 0.4, 0.06);
+    ASSERT_TRUE(tmtest::PumpUntil([&] { return window.endsOfTitle > 0; }, 10000));
+    EXPECT_GE(window.graphEvents, 1);
+    EXPECT_EQ(window.endsOfTitle, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, MediaPlayerFormats, testing::Values("wav", "ogg", "flac", "mp3"));
+
+TEST_F(MediaPlayerTest, RepeatStartsTheTitleAgainWithoutTellingTheWindow)
+{
+    const std::string path = Wav("short.wav", 0.25);
+    player.SetRepeat(true);
+    ASSERT_TRUE(player.Open(path.c_str()));
+    // Two ends played through: each went back to the start on its own.
+    ASSERT_TRUE(tmtest::PumpUntil([&] { return window.graphEvents >= 2; }, 10000));
+    EXPECT_EQ(window.endsOfTitle, 0);
+    EXPECT_EQ(player.GetState(), MediaPlayer::kRunning);
+}
+
+TEST_F(MediaPlayerTest, PausesSeeksAndSetsTheVolume)
+{
+    const std::string path = Wav("long.wav", 3.0);
+    ASSERT_TRUE(player.Open(path.c_str()));
+    player.TogglePause();
+    EXPECT_EQ(player.GetState(), MediaPlayer::kPaused);
+    player.SetPosition(2 * kSecond);
+    ASSERT_TRUE(tmtest::PumpUntil(
+        [&] { return std::llabs(player.GetPosition() - 2 * kSecond) < kSecond / 10; }, 5000));
+    // Paused, the position stays where the seek put it.
+    tmtest::PumpUntil([] { return false; }, 200);
+    EXPECT_NEAR(static_cast<double>(player.GetPosition()) / kSecond, 2.0, 0.1);
+    EXPECT_EQ(player.SetVolume(0.5, MediaPlayer::kVolumeFloor), S_OK);
+    EXPECT_EQ(player.SetVolume(0.0, MediaPlayer::kVolumeFloor), S_OK);
+
+    player.TogglePause();
+    EXPECT_EQ(player.GetState(), MediaPlayer::kRunning);
+    ASSERT_TRUE(tmtest::PumpUntil([&] { return window.endsOfTitle > 0; }, 10000));
+
+    player.Rewind();
+    EXPECT_EQ(player.GetState(), MediaPlayer::kRunning); // the state field keeps its value
+    ASSERT_TRUE(tmtest::PumpUntil([&] { return player.GetPosition() < kSecond / 10; }, 5000));
+}
+
+TEST_F(MediaPlayerTest, AFileThatCannotPlayFailsAndLeavesNothingToControl)
+{
+    const struct {
+        const char* name;
+        const char* bytes;
+    } cases[] = {
+        {"garbage.mp3", "this is no music at all, only words in a file named like music"},
+        {"truncated.wav", "RIFF\x24\x00\x00\x00WAVEfmt "},
+        {"empty.ogg", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        ASSERT_TRUE(tmtest::WriteFile(path, c.bytes));
+        EXPECT_FALSE(player.Open(path.c_str()));
+        EXPECT_TRUE(FAILED(player.LastOpenResult()));
+        EXPECT_EQ(player.GetState(), MediaPlayer::kStopped);
+        player.TogglePause();
+        player.Rewind();
+        player.SetPosition(kSecond);
+        player.HandleGraphEvents();
+        EXPECT_EQ(player.GetState(), MediaPlayer::kStopped);
+        EXPECT_EQ(player.GetPosition(), 0);
+        EXPECT_EQ(player.SetVolume(0.5, MediaPlayer::kVolumeFloor), 0);
+    }
+    EXPECT_FALSE(player.Open(dir.file("missing.wav").c_str()));
+    EXPECT_EQ(window.endsOfTitle, 0);
+}
+
+TEST_F(MediaPlayerTest, ClosedPlayerIgnoresControls)
+{
+    player.Rewind();
+    player.TogglePause();
+    EXPECT_EQ(player.GetState(), MediaPlayer::kNoGraph);
+    EXPECT_EQ(player.GetPosition(), 0);
+
+    const std::string path = Wav("a.wav", 1.0);
+    ASSERT_TRUE(player.Open(path.c_str()));
+    player.Close();
+    EXPECT_EQ(player.GetState(), MediaPlayer::kNoGraph);
+    EXPECT_EQ(player.Duration(), 0);
+    // A graph event that arrives after the close finds nothing to act on.
+    player.HandleGraphEvents();
+    EXPECT_EQ(window.endsOfTitle, 0);
+}
+
+TEST_F(MediaPlayerTest, ProbesADurationWithoutPlaying)
+{
+    const std::string path = Wav("probe.wav", 1.5);
+    EXPECT_EQ(player.ProbeDuration(path.c_str()), 0);
+    EXPECT_NEAR(static_cast<double>(player.Duration()) / kSecond, 1.5, 0.01);
+    EXPECT_EQ(player.GetState(), MediaPlayer::kNoGraph);
+
+    const std::string bad = dir.file("bad.wav");
+    ASSERT_TRUE(tmtest::WriteFile(bad, "not a wave"));
+    EXPECT_TRUE(FAILED(player.ProbeDuration(bad.c_str())));
+}
+
+} // namespace

@@ -1,0 +1,419 @@
+#include "ui/app/Playlist.h"
+
+#include "app/UserSetRecord.h"
+#include "platform/win32/HostPath.h"
+#include "tests/platform/support/AudioFiles.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/app/MusicWindow.h"
+#include "ui/app/PlaylistListView.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tmtest::MusicWindow;
+
+constexpr int64_t kSecond = 10000000;
+
+// The list box of the music panel as far as the playlist fills it.
+class FakeListView : public PlaylistListView {
+public:
+    int AddItem(const char*, void* data, bool) override
+    {
+        items.push_back(data);
+        return static_cast<int>(items.size()) - 1;
+    }
+    int GetSelection() const override { return selection; }
+    bool SetSelection(int index, bool) override
+    {
+        selection = index < static_cast<int>(items.size()) ? index : static_cast<int>(items.size()) - 1;
+        return selection >= 0;
+    }
+    void UpdateScrollRange() override { ++scrollUpdates; }
+
+    std::vector<void*> items;
+    int selection = -1;
+    int scrollUpdates = 0;
+};
+
+// Sets or clears the file dialog's scripted answer for one test.
+class DialogAnswer {
+public:
+    explicit DialogAnswer(const std::string& answer) { setenv("TM_FILE_DIALOG_ANSWER", answer.c_str(), 1); }
+    ~DialogAnswer() { unsetenv("TM_FILE_DIALOG_ANSWER"); }
+};
+
+class PlaylistTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings.Reset();
+        settings.playlistFlags = 0;
+        settings.playlistIndex = -1;
+        settings.resumePosition = 0;
+        settings.volume = 80;
+        window.onGraphEvent = [this] { list.Player().HandleGraphEvents(); };
+    }
+
+    // A Windows-style path in the test folder, as the program sees paths.
+    std::string Path(const std::string& name) const { return platform::WindowsPath(dir.file(name)); }
+    std::string Wav(const std::string& name, double seconds)
+    {
+        EXPECT_TRUE(tmtest::WriteWav(dir.file(name), seconds));
+        return Path(name);
+    }
+    std::string Garbage(const std::string& name)
+    {
+        EXPECT_TRUE(tmtest::WriteFile(dir.file(name), "no music in here, just some words for the decoder"));
+        return Path(name);
+    }
+    void InitWith(const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        ASSERT_TRUE(tmtest::WriteFile(dir.file("Musics.txt"), text));
+        list.Init(window.hwnd(), Path("Musics.txt").c_str(), &settings);
+    }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < list.Count(); ++i)
+            names.push_back(list.EntryAt(i)->Name());
+        return names;
+    }
+
+    tmtest::TempDir dir;
+    UserSetRecord settings;
+    MusicWindow window;
+    Playlist list;
+};
+
+TEST_F(PlaylistTest, LoadKeepsPathLinesAndSaveWritesThemBack)
+{
+    const std::string tooLong(300, 'x');
+    const std::string text = "C:\\Music\\one.mp3\r\n" // a list written on Windows
+                             "abc\n" // three characters: no path
+                             "abc\r\n"
+                             "\n"
+        + tooLong + "\n" + "/music/two.ogg\n" + "/music/last line without end";
+    ASSERT_TRUE(tmtest::WriteFile(dir.file("Musics.txt"), text));
+    list.Init(window.hwnd(), Path("Musics.txt").c_str(), &settings);
+    const std::vector<std::string> expected
+        = {"C:\\Music\\one.mp3", "/music/two.ogg", "/music/last line without end"};
+    EXPECT_EQ(Names(), expected);
+    EXPECT_FALSE(list.IsModified());
+
+    ASSERT_TRUE(list.Save(Path("copy.txt").c_str()));
+    std::string saved;
+    ASSERT_TRUE(tmtest::ReadFile(dir.file("copy.txt"), &saved));
+    EXPECT_EQ(saved, "C:\\Music\\one.mp3\n/music/two.ogg\n/music/last line without end\n");
+
+    Playlist again;
+    again.Load(Path("copy.txt").c_str());
+    EXPECT_EQ(again.Count(), 3);
+}
+
+TEST_F(PlaylistTest, AMissingListIsEmptyAndNeverCreated)
+{
+    list.Init(window.hwnd(), Path("Musics.txt").c_str(), &settings);
+    EXPECT_EQ(list.Count(), 0);
+    list.SaveIfModified();
+    std::string bytes;
+    EXPECT_FALSE(tmtest::ReadFile(dir.file("Musics.txt"), &bytes));
+}
+
+TEST_F(PlaylistTest, SaveReplacesTheOldListWholeOrNotAtAll)
+{
+    InitWith({"/music/one.mp3"});
+    list.Add(nullptr, "/music/two.mp3");
+    ASSERT_TRUE(list.IsModified());
+    list.SaveIfModified();
+    EXPECT_FALSE(list.IsModified());
+    std::string saved;
+    ASSERT_TRUE(tmtest::ReadFile(dir.file("Musics.txt"), &saved));
+    EXPECT_EQ(saved, "/music/one.mp3\n/music/two.mp3\n");
+    EXPECT_FALSE(tmtest::ReadFile(dir.file("Musics.txt.new"), &saved));
+
+    EXPECT_FALSE(list.Save(Path("no such folder/list.txt").c_str()));
+}
+
+TEST_F(PlaylistTest, InitTakesTheCurrentEntryAndRepeatFromTheSettings)
+{
+    settings.playlistIndex = 1;
+    settings.playlistFlags = Playlist::kFlagRepeat;
+    InitWith({"/music/one.mp3", "/music/two.mp3"});
+    EXPECT_EQ(list.GetCurrentIndex(), 1);
+    EXPECT_TRUE(list.Player().Repeat());
+
+    settings.playlistIndex = 7;
+    list.Load(Path("Musics.txt").c_str());
+    EXPECT_EQ(list.GetCurrentIndex(), -1);
+}
+
+TEST(PlaylistChoice, StartsAfterTheCurrentTitleOrRepeatsIt)
+{
+    const struct {
+        int count;
+        int current;
+        uint32_t flags;
+        int start;
+    } cases[] = {
+        {3, -1, 0, 0},
+        {3, 0, 0, 1},
+        {3, 2, 0, 0}, // past the end: back to the first
+        {3, 1, Playlist::kFlagRepeat, 1},
+        {3, -1, Playlist::kFlagRepeat, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Playlist::ChooseStart(c.count, c.current, c.flags), c.start)
+            << c.count << " " << c.current << " " << c.flags;
+}
+
+TEST(PlaylistChoice, RandomOrderNeverPicksTheCurrentTitleTwiceInARow)
+{
+    srand(12345);
+    for (int count : {2, 3, 7}) {
+        int current = 0;
+        std::vector<int> seen(static_cast<size_t>(count), 0);
+        for (int draw = 0; draw < 1000; ++draw) {
+            const int next = Playlist::ChooseStart(count, current, Playlist::kFlagRandom);
+            ASSERT_NE(next, current);
+            ASSERT_GE(next, 0);
+            ASSERT_LT(next, count);
+            ++seen[static_cast<size_t>(next)];
+            current = next;
+        }
+        for (int n : seen)
+            EXPECT_GT(n, 0) << count;
+    }
+}
+
+TEST_F(PlaylistTest, PlayNextSkipsTitlesThatCannotPlayAndWrapsAround)
+{
+    const std::string a = Wav("a.wav", 2.0);
+    const std::string b = Wav("b.wav", 2.0);
+    InitWith({Path("missing.wav"), a, Garbage("bad.mp3"), b});
+    list.PlayNext();
+    EXPECT_EQ(list.GetCurrentIndex(), 1);
+    EXPECT_EQ(list.Player().GetState(), MediaPlayer::kRunning);
+    list.PlayNext();
+    EXPECT_EQ(list.GetCurrentIndex(), 3);
+    list.PlayNext();
+    EXPECT_EQ(list.GetCurrentIndex(), 1);
+
+    settings.playlistFlags = Playlist::kFlagRepeat;
+    list.PlayNext();
+    EXPECT_EQ(list.GetCurrentIndex(), 1);
+}
+
+TEST_F(PlaylistTest, NothingPlayableStopsAfterTryingEachTitleOnce)
+{
+    InitWith({Path("missing.wav"), Garbage("bad.mp3")});
+    list.PlayNext();
+    EXPECT_EQ(list.GetCurrentIndex(), -1);
+    EXPECT_NE(list.Player().GetState(), MediaPlayer::kRunning);
+}
+
+TEST_F(PlaylistTest, EachEndOfTitleMovesToTheNextAndASingleTitlePlaysAgain)
+{
+    const std::string a = Wav("a.wav", 0.3);
+    const std::string b = Wav("b.wav", 0.3);
+    InitWith({a, b});
+    std::vector<int> played;
+    window.onEndOfTitle = [&] {
+        list.PlayNext();
+        played.push_back(list.GetCurrentIndex());
+    };
+    list.PlayNext();
+    ASSERT_TRUE(tmtest::PumpUntil([&] { return played.size() >= 2; }, 10000));
+    EXPECT_EQ(played[0], 1);
+    EXPECT_EQ(played[1], 0);
+
+    played.clear();
+    InitWith({a});
+    list.PlayNext();
+    ASSERT_TRUE(tmtest::PumpUntil([&] { return played.size() >= 2; }, 10000));
+    EXPECT_EQ(played, (std::vector<int> {0, 0}));
+}
+
+TEST_F(PlaylistTest, AResumePointReplaysItsOwnTitleFromThere)
+{
+    settings.playlistIndex = 0;
+    InitWith({Wav("a.wav", 3.0), Wav("b.wav", 3.0)});
+    list.Player().Close();
+    list.PlayIndex(0);
+    list.Player().SetPosition(kSecond + kSecond / 2);
+    list.StoreResumePoint();
+    EXPECT_EQ(settings.playlistIndex, 0);
+    EXPECT_NEAR(static_cast<double>(settings.resumePosition) / kSecond, 1.5, 0.1);
+
+    list.Load(Path("Musics.txt").c_str());
+    list.PlayNext();
+    EXPECT_EQ(list.GetCurrentIndex(), 0);
+    EXPECT_EQ(settings.resumePosition, 0);
+    ASSERT_TRUE(
+        tmtest::PumpUntil([&] { return list.Player().GetPosition() >= kSecond + kSecond / 2; }, 5000));
+    EXPECT_LT(list.Player().GetPosition(), 3 * kSecond);
+}
+
+TEST_F(PlaylistTest, EditsKeepTheCurrentEntryAndMarkTheListModified)
+{
+    const std::string a = Wav("a.wav", 3.0);
+    InitWith({a, "/music/two.mp3", "/music/three.mp3"});
+    ASSERT_TRUE(list.PlayIndex(0));
+    PlaylistEntry* current = list.EntryAt(0);
+
+    EXPECT_EQ(list.Add(nullptr, "/music/two.mp3"), list.EntryAt(1));
+    EXPECT_EQ(list.Count(), 3);
+    // Paths the list file could not give back are refused.
+    EXPECT_EQ(list.Add(nullptr, "/music/two\nlines.mp3"), nullptr);
+    EXPECT_EQ(list.Add(nullptr, ("/" + std::string(Playlist::kMaxLine, 'x')).c_str()), nullptr);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_TRUE(list.IsModified());
+
+    ASSERT_TRUE(list.Swap(0, 2));
+    EXPECT_EQ(list.EntryAt(2), current);
+    EXPECT_EQ(list.GetCurrentIndex(), 2);
+    EXPECT_FALSE(list.Swap(0, 9));
+
+    EXPECT_EQ(list.Remove(0), 0);
+    EXPECT_EQ(list.GetCurrentIndex(), 1);
+    EXPECT_EQ(list.Remove(5), -1);
+    EXPECT_EQ(list.Remove(1), 1); // the playing title: the player stops
+    EXPECT_EQ(list.GetCurrentIndex(), -1);
+    EXPECT_EQ(list.Player().GetState(), MediaPlayer::kNoGraph);
+
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(PlaylistTest, VolumeIsClampedAndPauseFollowsTheRequest)
+{
+    InitWith({Wav("a.wav", 3.0)});
+    list.SetVolume(150);
+    EXPECT_EQ(settings.volume, 100u);
+    list.SetVolume(-5);
+    EXPECT_EQ(settings.volume, 0u);
+
+    ASSERT_TRUE(list.PlayIndex(0));
+    list.SetPaused(true);
+    EXPECT_EQ(list.Player().GetState(), MediaPlayer::kPaused);
+    list.SetPaused(true);
+    EXPECT_EQ(list.Player().GetState(), MediaPlayer::kPaused);
+    list.SetPaused(false);
+    EXPECT_EQ(list.Player().GetState(), MediaPlayer::kRunning);
+
+    // The stored pause flag holds a title that starts.
+    settings.playlistFlags = Playlist::kFlagPaused;
+    ASSERT_TRUE(list.PlayIndex(0));
+    EXPECT_EQ(list.Player().GetState(), MediaPlayer::kPaused);
+}
+
+// The add-files operation the music panel's add button calls, with the dialog's scripted answer.
+TEST_F(PlaylistTest, AddFilesTakesTheDialogsChoiceAndPlaysTheFirst)
+{
+    const std::string a = Wav("a.wav", 3.0);
+    const std::string b = Wav("b.wav", 3.0);
+    InitWith({});
+    FakeListView view;
+    {
+        DialogAnswer answer(dir.file("a.wav") + "|" + dir.file("b.wav"));
+        ASSERT_TRUE(list.AddFiles(&view));
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string> {a, b}));
+    EXPECT_EQ(view.items.size(), 2u);
+    EXPECT_EQ(view.items[0], list.EntryAt(0));
+    EXPECT_EQ(view.selection, 0);
+    EXPECT_EQ(view.scrollUpdates, 1);
+    EXPECT_EQ(list.GetCurrentIndex(), 0);
+    EXPECT_TRUE(list.IsModified());
+
+    // One file already listed: the entry itself is played, not the last one.
+    list.Player().Close();
+    {
+        DialogAnswer answer(dir.file("a.wav"));
+        ASSERT_TRUE(list.AddFiles(&view));
+    }
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.GetCurrentIndex(), 0);
+
+    // Cancelled, or a file that is not there: nothing changes.
+    {
+        DialogAnswer answer("");
+        EXPECT_FALSE(list.AddFiles(&view));
+    }
+    {
+        DialogAnswer answer(dir.file("gone.wav"));
+        EXPECT_FALSE(list.AddFiles(&view));
+    }
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(view.items.size(), 2u);
+}
+
+TEST_F(PlaylistTest, WithoutADesktopTheDialogsAnswerCancelled)
+{
+    InitWith({"/music/one.mp3"});
+    ASSERT_EQ(std::getenv("TM_FILE_DIALOG_ANSWER"), nullptr);
+    EXPECT_FALSE(list.AddFiles(nullptr));
+    EXPECT_FALSE(list.Import(nullptr));
+    EXPECT_FALSE(list.Save(nullptr));
+    EXPECT_EQ(list.Count(), 1);
+}
+
+TEST_F(PlaylistTest, SaveWithTheDialogForcesTheTxtExtension)
+{
+    InitWith({"/music/one.mp3"});
+    DialogAnswer answer(dir.file("mine.m3u"));
+    ASSERT_TRUE(list.Save(nullptr));
+    std::string saved;
+    EXPECT_TRUE(tmtest::ReadFile(dir.file("mine.txt"), &saved));
+    EXPECT_EQ(saved, "/music/one.mp3\n");
+}
+
+TEST_F(PlaylistTest, ImportReadsTxtM3uAndPlsLists)
+{
+    const std::string a = Wav("lists/a.wav", 0.5);
+    const std::string b = Wav("lists/sub/b.wav", 0.5);
+    const std::string c = Wav("elsewhere/c.wav", 0.5);
+    const std::string absoluteC = dir.file("elsewhere/c.wav");
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"lists/plain.txt", "a.wav\r\nsub\\b.wav\n" + absoluteC + "\nabc\nmissing.wav\n", {a, b, c}},
+        {"lists/list.m3u", "#EXTM3U\n#EXTINF:3,Tone\na.wav\n#EXTINF:3,Other\n" + absoluteC + "\n", {a, c}},
+        {"lists/list.PLS",
+            "[playlist]\nNumberOfEntries=3\nFile1=" + absoluteC + "\nTitle1=C\nFile2=sub/b.wav\n"
+                + "File3=http://radio.example/stream\nLength1=3\nVersion=2\n",
+            {c, b}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        InitWith({});
+        ASSERT_TRUE(tmtest::WriteFile(dir.file(test.name), test.text));
+        FakeListView view;
+        DialogAnswer answer(dir.file(test.name));
+        ASSERT_TRUE(list.Import(&view));
+        EXPECT_EQ(Names(), test.entries);
+        EXPECT_EQ(view.items.size(), test.entries.size());
+        EXPECT_EQ(list.GetCurrentIndex(), 0); // nothing played: the first new title starts
+    }
+}
+
+TEST_F(PlaylistTest, DisplayTextShowsTheNameAndTheDurationOrStatus)
+{
+    InitWith({Wav("tone.wav", 61.2), Path("gone.wav"), Garbage("words.mp3")});
+    EXPECT_STREQ(list.EntryAt(0)->DisplayText(), "tone.wav*01:01");
+    EXPECT_EQ(list.EntryAt(0)->Duration(), 61);
+    EXPECT_STREQ(list.EntryAt(1)->DisplayText(), "gone.wav*Missing");
+    EXPECT_STREQ(list.EntryAt(2)->DisplayText(), "words.mp3*Unsupported");
+}
+
+} // namespace
