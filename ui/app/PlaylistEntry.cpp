@@ -31,7 +31,7 @@ void PlaylistEntry::Probe()
 
 const char* PlaylistEntry::DisplayText()
 {
-    static char text[MAX_PATH + 64];
+    static char text[MAX_PATH + 1 + 64]; // name, "*", status
     if (!m_probed)
         Probe();
     const char* path = Name() ? Name() : "";
