@@ -133,6 +133,20 @@ bool IsIntegerType(XPrimitive type)
         || type == XPrimitive::Byte;
 }
 
+// Whether every object of the template holds at least one value (templates nest only templates
+// defined before them, so the walk ends).
+bool HoldsValues(const XTemplate& type)
+{
+    for (const XMember& member : type.members) {
+        bool literal = true;
+        for (const XMember::Dimension& dimension : member.dimensions)
+            literal = literal && dimension.member < 0 && dimension.literal > 0;
+        if (literal && (member.primitive != XPrimitive::None || HoldsValues(*member.type)))
+            return true;
+    }
+    return false;
+}
+
 std::string GuidText(const GUID& g)
 {
     char text[40];
@@ -427,8 +441,9 @@ bool Reader::ReadMembers(const XTemplate& type, XObject* object, int depth)
             if (size < 0)
                 return Fail(m_tokens.Peek().line, "negative size for array '" + member.name + "'");
             count *= static_cast<uint64_t>(size);
-            // Every element needs at least one more byte of the file.
-            if (count > m_tokens.Remaining() && member.primitive != XPrimitive::None)
+            // Every element that holds a value needs at least one more byte of the file.
+            if (count > m_tokens.Remaining()
+                && (member.primitive != XPrimitive::None || HoldsValues(*member.type)))
                 return Fail(m_tokens.Peek().line,
                     "array '" + member.name + "' has more elements (" + std::to_string(count)
                         + ") than the file holds");
@@ -578,6 +593,7 @@ bool Equal4(const char* a, const char* b)
 bool ReadXFile(const char* data, size_t size, const std::string& source, const XTemplateSet& known,
     bool templatesOnly, XDocument* document, std::string* message)
 {
+    document->source = source;
     document->templates = known;
     document->objects.clear();
     document->topLevel.clear();

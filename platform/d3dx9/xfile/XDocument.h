@@ -102,6 +102,7 @@ struct XObject {
 };
 
 struct XDocument {
+    std::string source; // the file name, or "(memory)", for messages
     XTemplateSet templates; // the reader's, then the file's own
     std::vector<std::unique_ptr<XObject>> objects; // every object of the file
     std::vector<XObject*> topLevel;
