@@ -14,9 +14,11 @@ target_include_directories(tm_options INTERFACE
   ${PROJECT_SOURCE_DIR}/platform/dsound/include
   ${PROJECT_SOURCE_DIR}/platform/dshow/include)
 if(TM_SANITIZE)
-  target_compile_options(tm_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-    -fno-sanitize-recover=undefined)
-  target_link_options(tm_options INTERFACE -fsanitize=address,undefined)
+  # GCC leaves float-cast-overflow out of "undefined": a number converted beyond the range of its
+  # type is a fault of ours all the same.
+  target_compile_options(tm_options INTERFACE -fsanitize=address,undefined,float-cast-overflow
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(tm_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # tm_library(NAME DIRS dir... [LIBS lib...])
