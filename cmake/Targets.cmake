@@ -21,6 +21,16 @@ if(TM_SANITIZE)
   target_link_options(tm_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
+if(TM_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TM_FUZZ needs clang (libFuzzer): configure with CMAKE_CXX_COMPILER=clang++-14")
+  endif()
+  # Coverage for libFuzzer in every library; the harnesses add libFuzzer itself when they link.
+  target_compile_options(tm_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tm_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 # tm_library(NAME DIRS dir... [LIBS lib...])
 # A static library of every .cpp below the given folders, except the folders named main/
 # (program entry points), so new files need no edit here.
