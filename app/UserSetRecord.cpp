@@ -94,9 +94,10 @@ void CheckWindow(UserSetRecord& record)
     }
 }
 
-// The ranges the program itself sets its fields in: the highest slider positions of the duration
-// scale for its three offsets (the light phase 5 s, the fish rotations 30 s and 10 s: 231 - offset),
-// the follow interval slider's seconds, and the last light phase.
+// What the program itself writes into its fields: the flags it knows, the highest positions of
+// the duration sliders for their three offsets (the light phase 5 s, the fish rotations 30 s and
+// 10 s: 231 - offset), the follow interval slider's seconds, the last light phase, the longest
+// phase the duration scale reaches, and the options it knows.
 constexpr uint32_t kKnownFlags1 = UserSetRecord::kFlagHideSystemCursor | 0x4
     | UserSetRecord::kFlagSearchedDisplayMode | UserSetRecord::kFlagCloseOnMouseMove
     | UserSetRecord::kFlagFishListOption80 | UserSetRecord::kFlagFishListOption100
@@ -122,40 +123,43 @@ void TakeDefaultsOutsideRanges(UserSetRecord& record)
 {
     UserSetRecord defaults;
     defaults.Reset();
-    auto keep = [](auto& field, const auto& fallback, bool inRange) {
+    auto defaultUnless = [](auto& field, const auto& fallback, bool inRange) {
         if (!inRange)
             field = fallback;
     };
-    keep(record.flags1, defaults.flags1, (record.flags1 & ~kKnownFlags1) == 0);
-    keep(record.fishRotation, defaults.fishRotation, record.fishRotation <= kMaxRotationSlider);
-    keep(record.chosenCount, defaults.chosenCount, record.chosenCount <= UserSetRecord::kMaxChosen);
-    keep(record.fishRotation2, defaults.fishRotation2, record.fishRotation2 <= kMaxRotation2Slider);
-    keep(record.catalogueOptions, defaults.catalogueOptions,
+    defaultUnless(record.flags1, defaults.flags1, (record.flags1 & ~kKnownFlags1) == 0);
+    defaultUnless(record.fishRotation, defaults.fishRotation, record.fishRotation <= kMaxRotationSlider);
+    defaultUnless(record.chosenCount, defaults.chosenCount, record.chosenCount <= UserSetRecord::kMaxChosen);
+    defaultUnless(record.fishRotation2, defaults.fishRotation2, record.fishRotation2 <= kMaxRotation2Slider);
+    defaultUnless(record.catalogueOptions, defaults.catalogueOptions,
         (record.catalogueOptions & ~kKnownCatalogueOptions) == 0);
-    keep(record.playlistFlags, defaults.playlistFlags, (record.playlistFlags & ~kKnownPlaylistFlags) == 0);
-    keep(record.playlistIndex, defaults.playlistIndex, record.playlistIndex >= -1);
-    keep(record.resumePosition, defaults.resumePosition, record.resumePosition >= 0);
-    keep(record.volume, defaults.volume, record.volume <= 100);
+    defaultUnless(
+        record.playlistFlags, defaults.playlistFlags, (record.playlistFlags & ~kKnownPlaylistFlags) == 0);
+    defaultUnless(record.playlistIndex, defaults.playlistIndex, record.playlistIndex >= -1);
+    defaultUnless(record.resumePosition, defaults.resumePosition, record.resumePosition >= 0);
+    defaultUnless(record.volume, defaults.volume, record.volume <= 100);
 
     LightCycleSettings& light = record.light;
     const LightCycleSettings& lightDefaults = defaults.light;
     auto phaseTime = [](float seconds) {
         return std::isfinite(seconds) && seconds >= 0.0f && seconds <= kMaxPhaseSeconds;
     };
-    keep(light.flags, lightDefaults.flags, (light.flags & ~1u) == 0);
-    keep(light.fixedPhase, lightDefaults.fixedPhase, light.fixedPhase <= kLastPhase);
-    keep(light.savedPhase, lightDefaults.savedPhase, light.savedPhase <= kLastPhase);
-    keep(light.savedTime, lightDefaults.savedTime, phaseTime(light.savedTime));
-    keep(light.fixedTime, lightDefaults.fixedTime, phaseTime(light.fixedTime));
-    keep(light.durationSelector, lightDefaults.durationSelector, light.durationSelector <= kMaxPhaseSlider);
-    keep(light.intensityPercent, lightDefaults.intensityPercent, light.intensityPercent <= 100);
+    defaultUnless(light.flags, lightDefaults.flags, (light.flags & ~1u) == 0);
+    defaultUnless(light.fixedPhase, lightDefaults.fixedPhase, light.fixedPhase <= kLastPhase);
+    defaultUnless(light.savedPhase, lightDefaults.savedPhase, light.savedPhase <= kLastPhase);
+    defaultUnless(light.savedTime, lightDefaults.savedTime, phaseTime(light.savedTime));
+    defaultUnless(light.fixedTime, lightDefaults.fixedTime, phaseTime(light.fixedTime));
+    defaultUnless(
+        light.durationSelector, lightDefaults.durationSelector, light.durationSelector <= kMaxPhaseSlider);
+    defaultUnless(light.intensityPercent, lightDefaults.intensityPercent, light.intensityPercent <= 100);
     for (int i = 0; i < 6; ++i)
-        keep(light.mainColours[i], lightDefaults.mainColours[i], light.mainColours[i] <= kMaxColour);
+        defaultUnless(light.mainColours[i], lightDefaults.mainColours[i], light.mainColours[i] <= kMaxColour);
     for (int i = 0; i < 12; ++i)
-        keep(light.extraColours[i], lightDefaults.extraColours[i], light.extraColours[i] <= kMaxColour);
+        defaultUnless(
+            light.extraColours[i], lightDefaults.extraColours[i], light.extraColours[i] <= kMaxColour);
 
-    keep(record.colourPanelByte, defaults.colourPanelByte, record.colourPanelByte <= 1);
-    keep(record.followInterval, defaults.followInterval,
+    defaultUnless(record.colourPanelByte, defaults.colourPanelByte, record.colourPanelByte <= 1);
+    defaultUnless(record.followInterval, defaults.followInterval,
         record.followInterval >= kMinFollowSeconds && record.followInterval <= kMaxFollowSeconds);
     if (!std::memchr(record.sandPath, 0, sizeof(record.sandPath)))
         std::memcpy(record.sandPath, defaults.sandPath, sizeof(record.sandPath));
