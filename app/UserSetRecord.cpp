@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <type_traits>
@@ -93,6 +94,79 @@ void CheckWindow(UserSetRecord& record)
     }
 }
 
+// What the program itself writes into its fields: the flags it knows, the highest positions of
+// the duration sliders for their three offsets (the light phase 5 s, the fish rotations 30 s and
+// 10 s: 231 - offset), the follow interval slider's seconds, the last light phase, the longest
+// phase the duration scale reaches, and the options it knows.
+constexpr uint32_t kKnownFlags1 = UserSetRecord::kFlagHideSystemCursor | 0x4
+    | UserSetRecord::kFlagSearchedDisplayMode | UserSetRecord::kFlagCloseOnMouseMove
+    | UserSetRecord::kFlagFishListOption80 | UserSetRecord::kFlagFishListOption100
+    | UserSetRecord::kFlagAllFishChosen | UserSetRecord::kFlagFishPanelOption800
+    | UserSetRecord::kFlagRefuseMonitorPowerOff | 0x20000 | UserSetRecord::kFlagSwitchFishAfterInterval
+    | UserSetRecord::kFlagKeyboardWithoutWindowsKey | UserSetRecord::kFlagSoundOn;
+constexpr uint32_t kMaxPhaseSlider = 231 - 5;
+constexpr uint32_t kMaxRotationSlider = 231 - 30;
+constexpr uint32_t kMaxRotation2Slider = 231 - 10;
+constexpr uint32_t kMinFollowSeconds = 10;
+constexpr uint32_t kMaxFollowSeconds = 210;
+constexpr uint32_t kLastPhase = 5;
+constexpr float kMaxPhaseSeconds = 86400.0f;
+constexpr uint32_t kMaxColour = 0x00FFFFFF; // COLORREF: no byte above blue
+constexpr uint32_t kKnownCatalogueOptions = 0x3;
+constexpr uint32_t kKnownPlaylistFlags = 0x2 | 0x4 | 0x8;
+
+// Gives every field read from a file that the program could not have written (a value outside the
+// range it sets the field in, a time that is no finite number, a path without its end) the field's
+// default; everything else stays as the file has it. The window is checked apart (CheckWindow),
+// and the tank and species ids by the catalogue, which alone knows its species.
+void TakeDefaultsOutsideRanges(UserSetRecord& record)
+{
+    UserSetRecord defaults;
+    defaults.Reset();
+    auto defaultUnless = [](auto& field, const auto& fallback, bool inRange) {
+        if (!inRange)
+            field = fallback;
+    };
+    defaultUnless(record.flags1, defaults.flags1, (record.flags1 & ~kKnownFlags1) == 0);
+    defaultUnless(record.fishRotation, defaults.fishRotation, record.fishRotation <= kMaxRotationSlider);
+    defaultUnless(record.chosenCount, defaults.chosenCount, record.chosenCount <= UserSetRecord::kMaxChosen);
+    defaultUnless(record.fishRotation2, defaults.fishRotation2, record.fishRotation2 <= kMaxRotation2Slider);
+    defaultUnless(record.catalogueOptions, defaults.catalogueOptions,
+        (record.catalogueOptions & ~kKnownCatalogueOptions) == 0);
+    defaultUnless(
+        record.playlistFlags, defaults.playlistFlags, (record.playlistFlags & ~kKnownPlaylistFlags) == 0);
+    defaultUnless(record.playlistIndex, defaults.playlistIndex, record.playlistIndex >= -1);
+    defaultUnless(record.resumePosition, defaults.resumePosition, record.resumePosition >= 0);
+    defaultUnless(record.volume, defaults.volume, record.volume <= 100);
+
+    LightCycleSettings& light = record.light;
+    const LightCycleSettings& lightDefaults = defaults.light;
+    auto phaseTime = [](float seconds) {
+        return std::isfinite(seconds) && seconds >= 0.0f && seconds <= kMaxPhaseSeconds;
+    };
+    defaultUnless(light.flags, lightDefaults.flags, (light.flags & ~1u) == 0);
+    defaultUnless(light.fixedPhase, lightDefaults.fixedPhase, light.fixedPhase <= kLastPhase);
+    defaultUnless(light.savedPhase, lightDefaults.savedPhase, light.savedPhase <= kLastPhase);
+    defaultUnless(light.savedTime, lightDefaults.savedTime, phaseTime(light.savedTime));
+    defaultUnless(light.fixedTime, lightDefaults.fixedTime, phaseTime(light.fixedTime));
+    defaultUnless(
+        light.durationSelector, lightDefaults.durationSelector, light.durationSelector <= kMaxPhaseSlider);
+    defaultUnless(light.intensityPercent, lightDefaults.intensityPercent, light.intensityPercent <= 100);
+    for (int i = 0; i < 6; ++i)
+        defaultUnless(light.mainColours[i], lightDefaults.mainColours[i], light.mainColours[i] <= kMaxColour);
+    for (int i = 0; i < 12; ++i)
+        defaultUnless(
+            light.extraColours[i], lightDefaults.extraColours[i], light.extraColours[i] <= kMaxColour);
+
+    defaultUnless(record.colourPanelByte, defaults.colourPanelByte, record.colourPanelByte <= 1);
+    defaultUnless(record.followInterval, defaults.followInterval,
+        record.followInterval >= kMinFollowSeconds && record.followInterval <= kMaxFollowSeconds);
+    if (!std::memchr(record.sandPath, 0, sizeof(record.sandPath)))
+        std::memcpy(record.sandPath, defaults.sandPath, sizeof(record.sandPath));
+    if (!std::memchr(record.rockPath, 0, sizeof(record.rockPath)))
+        std::memcpy(record.rockPath, defaults.rockPath, sizeof(record.rockPath));
+}
+
 bool FileExists(const std::string& path)
 {
     if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
@@ -173,9 +247,7 @@ UserSetLoad UserSetRecord::Load(const char* path)
     switch (outcome) {
     case Loaded:
         std::memcpy(static_cast<void*>(this), image, kSize);
-        // The count comes from the file: keep it within the array it counts.
-        if (chosenCount > kMaxChosen)
-            chosenCount = kMaxChosen;
+        TakeDefaultsOutsideRanges(*this);
         ProtectedFiles().erase(file);
         result = UserSetLoad::Loaded;
         break;

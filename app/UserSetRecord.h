@@ -68,7 +68,11 @@ public:
     // Fills the record with its defaults.
     void Reset();
     // Loads path (null: the data folder + "UserSet"), then checks the window rectangle against the
-    // screen. See UserSetLoad for what happens to a missing, odd-sized or unreadable file.
+    // screen. A field the file holds outside the range the program sets it in (flags it does not
+    // know, slider positions past their sliders, counts and phases past their tables, colours with
+    // a byte above blue, times that are no finite number, paths without their end) takes its
+    // default; the rest of the record stays as read. See UserSetLoad for what happens to a
+    // missing, odd-sized or unreadable file.
     UserSetLoad Load(const char* path);
     // Writes the record to a new file beside path and renames it over path, so a failed save leaves
     // the old file whole. Writes nothing over a file that a load found unreadable. Returns whether

@@ -17,8 +17,20 @@ if(TM_WERROR)
   target_compile_options(tm_options INTERFACE -Werror)
 endif()
 if(TM_SANITIZE)
-  target_compile_options(tm_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-    -fno-sanitize-recover=undefined)
+  # GCC leaves float-cast-overflow out of "undefined": a number converted beyond the range of its
+  # type is a fault of ours all the same.
+  target_compile_options(tm_options INTERFACE -fsanitize=address,undefined,float-cast-overflow
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(tm_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
+endif()
+
+if(TM_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TM_FUZZ needs clang (libFuzzer): configure with CMAKE_CXX_COMPILER=clang++-14")
+  endif()
+  # Coverage for libFuzzer in every library; the harnesses add libFuzzer itself when they link.
+  target_compile_options(tm_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tm_options INTERFACE -fsanitize=address,undefined)
 endif()
 

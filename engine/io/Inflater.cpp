@@ -459,8 +459,11 @@ private:
                 return StatusBadDistance;
             if (length > static_cast<size_t>(m_outEnd - m_out))
                 return StatusBadData;
+            // Byte by byte from a pointer of its own: the copy may overlap what it writes, and an
+            // index (i - distance) would wrap below zero.
+            const uint8_t* from = m_out - distance;
             for (unsigned i = 0; i < length; ++i)
-                m_out[i] = m_out[i - distance];
+                m_out[i] = from[i];
             m_out += length;
         }
     }

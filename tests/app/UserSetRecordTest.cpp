@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -51,8 +52,8 @@ protected:
         std::memcpy(&value, static_cast<const uint8_t*>(image) + offset, 4);
         return value;
     }
-    // A record image saved with a window rectangle and a count of chosen ids.
-    void WriteRecord(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t count = 0)
+    // A record image saved with a window rectangle.
+    void WriteRecord(int32_t x, int32_t y, int32_t width, int32_t height)
     {
         UserSetRecord record;
         record.Reset();
@@ -60,10 +61,11 @@ protected:
         record.windowY = y;
         record.windowWidth = width;
         record.windowHeight = height;
-        record.chosenCount = count;
         ASSERT_TRUE(tmtest::WriteFile(
             HostFile(), std::string(reinterpret_cast<const char*>(&record), sizeof(record))));
     }
+    static std::string Le32(uint32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
+    static std::string Bits(float value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
 
     tmtest::TempDir dir;
 };
@@ -181,16 +183,42 @@ TEST_F(UserSetTest, WindowRectangleIsCheckedAgainstTheScreen)
 
 TEST_F(UserSetTest, SavedRecordIsTheNextRunsMemoryImage)
 {
+    // Every field at a value of its own within the range the program sets it in; the bytes no
+    // one reads are random.
     UserSetRecord saved;
+    saved.Reset();
     std::mt19937 random(9);
-    auto* bytes = reinterpret_cast<uint8_t*>(&saved);
-    for (size_t i = 0; i < sizeof(saved); ++i)
-        bytes[i] = static_cast<uint8_t>(random());
+    for (uint8_t& b : saved.reserved080)
+        b = static_cast<uint8_t>(random());
+    for (int32_t& id : saved.tankIds)
+        id = static_cast<int32_t>(random());
+    for (int32_t& id : saved.chosenIds)
+        id = static_cast<int32_t>(random());
+    saved.flags1 = 0x2210494D; // every flag the program knows
+    saved.flags2 = random();
+    saved.displayModeWidth = 1280;
+    saved.displayModeHeight = 720;
+    saved.reserved020 = random();
+    saved.fishRotation = 201;
     saved.chosenCount = 17;
+    saved.fishRotation2 = 221;
     saved.windowX = 5;
     saved.windowY = 6;
     saved.windowWidth = 700;
     saved.windowHeight = 400;
+    saved.catalogueOptions = 1;
+    saved.playlistFlags = 0xE;
+    saved.playlistIndex = -1;
+    saved.resumePosition = 123456789012;
+    saved.volume = 37;
+    saved.light = {1, 5, 3, 12.5f, 86400.0f, 226, 100, {}, {}};
+    for (uint32_t& colour : saved.light.mainColours)
+        colour = random() & 0xFFFFFF;
+    for (uint32_t& colour : saved.light.extraColours)
+        colour = random() & 0xFFFFFF;
+    saved.colourPanelByte = 1;
+    saved.followInterval = 210;
+    std::strcpy(saved.sandPath, "Media\\Other.kmf");
     ASSERT_TRUE(saved.Save(Path().c_str()));
     EXPECT_EQ(FileBytes(), std::string(reinterpret_cast<const char*>(&saved), sizeof(saved)));
     EXPECT_FALSE(std::filesystem::exists(HostFile() + ".new"));
@@ -200,16 +228,75 @@ TEST_F(UserSetTest, SavedRecordIsTheNextRunsMemoryImage)
     EXPECT_EQ(std::memcmp(&loaded, &saved, sizeof(saved)), 0);
 }
 
-TEST_F(UserSetTest, ChosenCountNeverPassesTheArray)
+TEST_F(UserSetTest, FieldsOutsideTheirRangesTakeTheirDefaults)
 {
-    WriteRecord(0, 0, 800, 500, 5000);
+    // Each case spoils one field of a good record (volume 64 marks it) with a value the program
+    // never writes; that field comes back as its default, and the rest as the file has it.
+    const float nan = std::nanf(""), infinity = HUGE_VALF;
+    const struct {
+        const char* name;
+        size_t offset;
+        std::string value; // the bytes written at offset
+    } cases[] = {
+        {"an unknown flag", 0x000, Le32(0x2002024C | 0x10)},
+        {"the fish rotation past its slider", 0x040, Le32(202)},
+        {"more chosen ids than the array holds", 0x044, Le32(129)},
+        {"the second fish rotation past its slider", 0x048, Le32(222)},
+        {"an unknown catalogue option", 0x05C, Le32(4)},
+        {"an unknown playlist flag", 0x060, Le32(1)},
+        {"a playlist index below none", 0x064, Le32(uint32_t(-2))},
+        {"a negative resume position", 0x068, std::string(7, '\0') + '\x80'},
+        {"a volume over 100 %", 0x070, Le32(101)},
+        {"an unknown light flag", 0x398, Le32(2)},
+        {"a fixed phase past the sixth", 0x39C, Le32(6)},
+        {"a saved phase past the sixth", 0x3A0, Le32(0xFFFFFFFF)},
+        {"a saved time that is no number", 0x3A4, Bits(nan)},
+        {"an endless fixed time", 0x3A8, Bits(infinity)},
+        {"a negative fixed time", 0x3A8, Bits(-1.0f)},
+        {"a phase duration past its slider", 0x3AC, Le32(227)},
+        {"an intensity over 100 %", 0x3B0, Le32(101)},
+        {"a water colour with a fourth byte", 0x3B4, Le32(0xFFFFFFFF)},
+        {"a phase colour with a fourth byte", 0x3C8, Le32(0x01000000)},
+        {"an extra colour with a fourth byte", 0x3F8, Le32(0x80000000)},
+        {"a colour-panel byte that is no switch", 0x408, std::string(1, '\x02')},
+        {"a follow interval below the slider", 0x410, Le32(9)},
+        {"a follow interval past the slider", 0x410, Le32(211)},
+        {"a sand path without its end", 0x41C, std::string(260, 'x')},
+        {"a rock path without its end", 0x520, std::string(260, 'y')},
+    };
+    UserSetRecord defaults;
+    defaults.Reset();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserSetRecord good = defaults;
+        good.volume = 64;
+        std::string image(reinterpret_cast<const char*>(&good), sizeof(good));
+        image.replace(c.offset, c.value.size(), c.value);
+        ASSERT_TRUE(tmtest::WriteFile(HostFile(), image));
+        UserSetRecord record;
+        ASSERT_EQ(record.Load(Path().c_str()), UserSetLoad::Loaded);
+        const auto* bytes = reinterpret_cast<const char*>(&record);
+        const auto* expected = reinterpret_cast<const char*>(&defaults);
+        EXPECT_EQ(
+            std::string(bytes + c.offset, c.value.size()), std::string(expected + c.offset, c.value.size()));
+        EXPECT_EQ(record.volume, c.offset == 0x070 ? 100u : 64u) << "the other fields are kept";
+    }
+
+    // A file of 0xFF bytes: no white fog, no count past the array, and what is saved back loads as
+    // it is.
+    ASSERT_TRUE(tmtest::WriteFile(HostFile(), std::string(UserSetRecord::kSize, '\xFF')));
     UserSetRecord record;
     ASSERT_EQ(record.Load(Path().c_str()), UserSetLoad::Loaded);
-    EXPECT_EQ(record.chosenCount, 128u);
-    record.chosenCount = 0xFFFFFFFF;
+    EXPECT_EQ(record.light.mainColours[0], 0x004E6428u);
+    EXPECT_EQ(record.chosenCount, 0u);
+    EXPECT_EQ(record.followInterval, 40u);
+    ASSERT_TRUE(record.Save(Path().c_str()));
+    UserSetRecord again;
+    ASSERT_EQ(again.Load(Path().c_str()), UserSetLoad::Loaded);
+    EXPECT_EQ(std::memcmp(&again, &record, sizeof(record)), 0);
+
+    record.chosenCount = 0xFFFFFFFF; // set in memory: reads still stop at the array's end
     EXPECT_EQ(record.ChosenCount(), 128u);
-    record.chosenCount = 3;
-    EXPECT_EQ(record.ChosenCount(), 3u);
 }
 
 TEST_F(UserSetTest, AnUnreadableFileIsNeverOverwritten)

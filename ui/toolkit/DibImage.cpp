@@ -95,11 +95,16 @@ bool DibImage::LoadBmp(const char* name, int mode, ResourcePack* pack)
     const int64_t tableEnd = tableStart + int64_t(paletteEntries) * 4;
     // Pixels start where the file header says; 0 there means right after the colour table.
     const int64_t pixelStart = pixelOffset ? int64_t(pixelOffset) : tableEnd;
-    const int64_t pixelBytes = int64_t(stride) * std::llabs(int64_t(height));
     const int64_t remaining = source.Remaining();
     const int64_t position = int64_t(sizeof(head));
-    if (pixelStart < tableEnd || remaining < 0 || pixelStart + pixelBytes > position + remaining)
+    if (pixelStart < tableEnd || remaining < 0 || pixelStart > position + remaining)
         return false;
+    // The rows must fit in what follows the pixel start; compared by division, since stride times
+    // rows can pass 64 bits for the widths and heights a header can state.
+    const uint64_t rows = uint64_t(std::llabs(int64_t(height)));
+    if (rows > uint64_t(position + remaining - pixelStart) / stride)
+        return false;
+    const int64_t pixelBytes = int64_t(stride * rows);
 
     DibImage image;
     if (!image.Create(width, height, bits))

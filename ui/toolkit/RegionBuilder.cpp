@@ -5,6 +5,7 @@
 #include "ui/toolkit/DibImage.h"
 #include "ui/toolkit/NamedSource.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -16,6 +17,42 @@ constexpr uint32_t kRectBytes = sizeof(RECT);
 constexpr uint32_t kTrailerBytes = 36;
 // Rectangles handed to ExtCreateRegion at once.
 constexpr uint32_t kPieceRects = 4094;
+
+// Whether a cache's rectangles describe a region this builder could have saved, at a cost that
+// stays small: each rectangle non-empty and inside the window, and the bands they cut the region
+// into, each counted once per rectangle crossing it, no more than kMaxCacheRects. That count bounds
+// both the work of building the region and the rectangles it ends up with; rectangles that overlap
+// in a staircase would otherwise make bands times rectangles of both.
+bool Describable(const uint8_t* bytes, uint32_t count, int width, int height)
+{
+    std::vector<std::pair<LONG, int>> edges; // y, +1 where a rectangle starts and -1 where it ends
+    try {
+        edges.reserve(size_t(count) * 2);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        RECT r;
+        std::memcpy(&r, bytes + size_t(i) * kRectBytes, sizeof(r));
+        if (r.left < 0 || r.top < 0 || r.left >= r.right || r.top >= r.bottom || r.right > width
+            || r.bottom > height)
+            return false;
+        edges.push_back({r.top, 1});
+        edges.push_back({r.bottom, -1});
+    }
+    std::sort(edges.begin(), edges.end());
+    uint64_t cost = 0;
+    int64_t crossing = 0;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        crossing += edges[i].second;
+        if (i + 1 < edges.size() && edges[i + 1].first != edges[i].first) {
+            cost += uint64_t(crossing);
+            if (cost > RegionBuilder::kMaxCacheRects)
+                return false;
+        }
+    }
+    return true;
+}
 
 HRGN RegionFromRects(const std::vector<RECT>& rects)
 {
@@ -83,7 +120,7 @@ bool RegionBuilder::FromMask(const DibImage& mask, COLORREF key)
     return m_region != nullptr;
 }
 
-bool RegionBuilder::LoadCache(const char* name, int mode, ResourcePack* pack)
+bool RegionBuilder::LoadCache(const char* name, int mode, ResourcePack* pack, int width, int height)
 {
     Replace(nullptr);
     NamedSource source;
@@ -96,22 +133,28 @@ bool RegionBuilder::LoadCache(const char* name, int mode, ResourcePack* pack)
     const int64_t remaining = source.Remaining();
     if (length < kHeaderBytes || remaining < 0 || int64_t(length) > remaining)
         return false;
+    RGNDATAHEADER header;
+    if (!source.ReadExact(&header, sizeof(header)))
+        return false;
+    if (header.dwSize != kHeaderBytes || header.iType != RDH_RECTANGLES || header.nCount == 0
+        || header.nCount > kMaxCacheRects || kHeaderBytes + uint64_t(header.nCount) * kRectBytes > length)
+        return false;
+    // Only the header and the rectangles are kept, however long the file says it is.
     std::vector<uint8_t> block;
     try {
-        block.assign(length, 0);
+        block.assign(kHeaderBytes + size_t(header.nCount) * kRectBytes, 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (!source.ReadExact(block.data(), length))
+    std::memcpy(block.data(), &header, sizeof(header));
+    if (!source.ReadExact(block.data() + kHeaderBytes, int64_t(header.nCount) * kRectBytes))
         return false;
-    RGNDATAHEADER header;
-    std::memcpy(&header, block.data(), sizeof(header));
-    if (header.dwSize != kHeaderBytes || header.iType != RDH_RECTANGLES || header.nCount == 0
-        || kHeaderBytes + uint64_t(header.nCount) * kRectBytes > length)
+    if (!Describable(block.data() + kHeaderBytes, header.nCount, width, height))
         return false;
 
     if (header.nCount <= kPieceRects) {
-        Replace(ExtCreateRegion(nullptr, length, reinterpret_cast<const RGNDATA*>(block.data())));
+        Replace(
+            ExtCreateRegion(nullptr, DWORD(block.size()), reinterpret_cast<const RGNDATA*>(block.data())));
         return m_region != nullptr;
     }
     // In pieces: each gets a header of its own written just before its first rectangle, over

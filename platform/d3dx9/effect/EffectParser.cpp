@@ -7,6 +7,7 @@
 
 #include <strings.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -64,6 +65,14 @@ std::string Describe(const Token& token)
     }
 }
 
+// Whether a number converts to a finite float. Converting one beyond the float range is undefined,
+// so the range is checked on the double.
+bool FitsFloat(double value)
+{
+    return std::fabs(value) <= static_cast<double>(FLT_MAX);
+}
+
+// The bits of a number that FitsFloat.
 uint32_t FloatBits(double value)
 {
     const float f = static_cast<float>(value);
@@ -179,8 +188,10 @@ private:
         Token token = m_lexer.Next();
         if (token.kind != Kind::Number)
             Fail(token, std::string("expected ") + what + ", found " + Describe(token));
-        if (negative)
+        if (negative) {
             token.value = -token.value;
+            token.text = "-" + token.text;
+        }
         return token;
     }
 
@@ -197,7 +208,7 @@ private:
         const Token token = SignedNumber(("a value for " + owner).c_str());
         switch (base) {
         case BaseType::Float:
-            if (!std::isfinite(static_cast<float>(token.value)))
+            if (!FitsFloat(token.value))
                 Fail(token, "the value " + token.text + " of " + owner + " is out of the float range");
             return FloatBits(token.value);
         case BaseType::Int:
@@ -349,8 +360,13 @@ private:
             return value;
         }
         const Token token = SignedNumber((std::string("a value for ") + state.name).c_str());
-        if (state.kind == StateValueKind::Float)
+        if (state.kind == StateValueKind::Float) {
+            if (!FitsFloat(token.value))
+                Fail(token,
+                    "the value " + token.text + " of " + std::string(state.name)
+                        + " is out of the float range");
             return FloatBits(token.value);
+        }
         if (!token.integer || token.value < 0 || token.value > 4294967295.0)
             Fail(token,
                 std::string("the value of ") + state.name + " must be a whole number from 0 to 0xFFFFFFFF");

@@ -40,6 +40,11 @@ bool EnsureVideo()
                 const char* driver = SDL_GetCurrentVideoDriver();
                 g_x11 = driver && std::strcmp(driver, "x11") == 0;
                 g_wakeEvent = SDL_RegisterEvents(1);
+                // The OpenGL driver stays loaded for the program's life. Otherwise closing the last
+                // OpenGL window (a device made again, a display mode change) unloads it, to be
+                // loaded again with the next one, and what the driver still held is left behind
+                // in code that is gone, past any tool's power to tell whose it was.
+                SDL_GL_LoadLibrary(nullptr);
                 // Posts from other threads to the video thread's queue wake its event wait.
                 CurrentQueue().SetWakeHook([] { WakeVideoThread(); });
             }

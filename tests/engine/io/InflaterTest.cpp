@@ -304,6 +304,9 @@ TEST(Inflater, DecodesHandMadeStreams)
         w.PutCode(codes[256], 1);
         cases.push_back({"dynamic, no distance codes", w.Finish(), "qqq"});
     }
+    // zlib's "aaaaa": a literal, then a match of length 4 at distance 1 among the last bytes of
+    // input, where the careful loop copies it.
+    cases.push_back({"a match in the last bytes", {0x4B, 0x4C, 0x04, 0x02, 0x00}, "aaaaa"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes out;

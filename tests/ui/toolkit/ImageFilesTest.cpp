@@ -167,6 +167,13 @@ TEST(ImageFiles, MalformedFilesAreRefusedAndLeaveNothingBehind)
                 PutU32(f, 22, 0x40000000);
                 return f;
             }},
+        {"BMP whose pixel bytes pass 64 bits", Reader::Bmp,
+            [] {
+                std::string f = BmpWith(18, 0x7FFFFFFF);
+                PutU32(f, 22, 0x7FFFFFFF);
+                PutU16(f, 28, 32);
+                return f.substr(0, 54);
+            }},
         {"BMP of negative width", Reader::Bmp, [] { return BmpWith(18, uint32_t(-3)); }},
         {"BMP of height 0", Reader::Bmp, [] { return BmpWith(22, 0); }},
         {"BMP of the lowest height", Reader::Bmp, [] { return BmpWith(22, 0x80000000u); }},

@@ -113,3 +113,71 @@ TEST(RegionBuilder, CacheFileRoundTrip)
     EXPECT_FALSE(empty.SaveCache(dir.file("none.rgn").c_str()));
     EXPECT_FALSE(empty.LoadCache(dir.file("none.rgn").c_str(), DataStream::ModeFile, nullptr));
 }
+
+namespace {
+
+// A cache file as SaveCache lays it out, holding the rectangles given.
+std::string CacheFile(const std::vector<RECT>& rects)
+{
+    RGNDATAHEADER header {};
+    header.dwSize = sizeof(header);
+    header.iType = RDH_RECTANGLES;
+    header.nCount = DWORD(rects.size());
+    header.nRgnSize = DWORD(rects.size() * sizeof(RECT));
+    const uint32_t length = uint32_t(sizeof(header) + rects.size() * sizeof(RECT) + 36);
+    std::string file(reinterpret_cast<const char*>(&length), 4);
+    file.append(reinterpret_cast<const char*>(&header), sizeof(header));
+    file.append(reinterpret_cast<const char*>(rects.data()), rects.size() * sizeof(RECT));
+    return file + std::string(36, '\0');
+}
+
+// n columns one pixel wide and n high, each a row lower and two columns further right: every
+// rectangle crosses n of the 2n - 1 bands they cut the region into, n x n in all.
+std::vector<RECT> Staircase(int n)
+{
+    std::vector<RECT> rects;
+    for (int i = 0; i < n; ++i)
+        rects.push_back(RECT {2 * i, i, 2 * i + 1, i + n});
+    return rects;
+}
+
+} // namespace
+
+TEST(RegionBuilder, ACacheMustFitItsWindowAndTheBandLimit)
+{
+    const int limitSide = 512; // 512 x 512 band crossings: exactly the limit
+    static_assert(RegionBuilder::kMaxCacheRects == 512u * 512u, "the staircase below sits on the limit");
+    const struct {
+        const char* name;
+        std::vector<RECT> rects;
+        int width, height;
+        bool loads;
+    } cases[] = {
+        {"inside its window", {{0, 0, 4, 1}, {1, 1, 3, 3}}, 4, 3, true},
+        {"one column too wide", {{0, 0, 4, 1}, {1, 1, 3, 3}}, 3, 3, false},
+        {"one row too high", {{0, 0, 4, 1}, {1, 1, 3, 3}}, 4, 2, false},
+        {"left of the window", {{-1, 0, 2, 1}}, 4, 3, false},
+        {"above the window", {{0, -1, 2, 1}}, 4, 3, false},
+        {"an empty rectangle", {{0, 0, 2, 1}, {2, 1, 2, 2}}, 4, 3, false},
+        {"an inverted rectangle", {{3, 0, 1, 1}}, 4, 3, false},
+        {"past the largest window when none is named", {{0, 0, RegionBuilder::kMaxCacheSide + 1, 1}}, 0, 0,
+            false},
+        {"a staircase on the band limit", Staircase(limitSide), 2 * limitSide, 2 * limitSide, true},
+        {"a staircase past the band limit", Staircase(limitSide + 1), 2 * limitSide + 2, 2 * limitSide + 2,
+            false},
+        // 64 KB that would take gigabytes: a damaged or hostile cache is refused at once.
+        {"a staircase of 4000 columns", Staircase(4000), 8000, 8000, false},
+    };
+    tmtest::TempDir dir;
+    const std::string path = dir.file("Layout.rgn");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tmtest::WriteFile(path, CacheFile(c.rects)));
+        RegionBuilder builder;
+        const bool loaded = c.width
+            ? builder.LoadCache(path.c_str(), DataStream::ModeFile, nullptr, c.width, c.height)
+            : builder.LoadCache(path.c_str(), DataStream::ModeFile, nullptr);
+        EXPECT_EQ(c.loads, loaded);
+        EXPECT_EQ(c.loads, builder.Region() != nullptr);
+    }
+}
