@@ -2,6 +2,7 @@
 
 #include "platform/win32/user/Activation.h"
 #include "platform/win32/user/ForeignHost.h"
+#include "platform/win32/user/InputMethod.h"
 #include "platform/win32/user/Keyboard.h"
 #include "platform/win32/user/Messaging.h"
 
@@ -297,11 +298,22 @@ void Text(const SDL_TextInputEvent& event)
         return;
     WindowPtr target = KeyTarget(top);
     const std::u16string text = Utf16(event.text);
-    if (text.empty() || AttachTextToKeyDown(target, text))
+    if (text.empty() || ImeCommit(target, text) || AttachTextToKeyDown(target, text))
         return;
     // Text without a key (an input method's result) arrives as characters of its own.
     for (char16_t c : text)
         PostTo(target, WM_CHAR, c, 1);
+}
+
+// The input method's text being composed (empty: the composition ended without a result).
+void Editing(Uint32 windowId, const char* text)
+{
+    WindowPtr top = FindBySdlId(windowId);
+    if (!top)
+        top = FindLocal(ActiveTopLevel());
+    if (!top || top->destroying)
+        return;
+    ImeEditing(KeyTarget(top), Utf16(text ? text : ""));
 }
 
 void InvalidateTree(const WindowPtr& window)
@@ -448,6 +460,13 @@ void TranslateSdlEvent(const SDL_Event& event)
         break;
     case SDL_TEXTINPUT:
         Text(event.text);
+        break;
+    case SDL_TEXTEDITING:
+        Editing(event.edit.windowID, event.edit.text);
+        break;
+    case SDL_TEXTEDITING_EXT:
+        Editing(event.editExt.windowID, event.editExt.text);
+        SDL_free(event.editExt.text);
         break;
     case SDL_MOUSEMOTION:
         MouseMotion(event.motion);
