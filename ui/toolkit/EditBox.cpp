@@ -84,7 +84,8 @@ void EditBox::UpdateRects()
     POINT origin {0, 0};
     GetSurface(origin);
     const RECT r = OffsetRectBy(rect, origin.x, origin.y);
-    textRect = RECT {r.left + border + spacing, r.top + border, r.right - 2 * border - spacing, r.bottom - 2 * border};
+    textRect = RECT {
+        r.left + border + spacing, r.top + border, r.right - 2 * border - spacing, r.bottom - 2 * border};
 }
 
 int EditBox::CaretX(HDC dc, int cp, bool trailing)
@@ -379,12 +380,14 @@ void EditBox::Paint(HDC dc, int left, int top, int right, int bottom)
     if (g_FocusWidget != this || !caretOn || CompositionShown())
         return;
     MeasureDc measure(*this);
-    const int x = textRect.left + CaretX(measure.Get(), caret, false) - CaretX(measure.Get(), firstVisible, false);
+    const int x
+        = textRect.left + CaretX(measure.Get(), caret, false) - CaretX(measure.Get(), firstVisible, false);
     int width = 2;
     int from = x - 1;
     if (!insertMode) {
         width = std::max(CaretX(measure.Get(), caret, true) - CaretX(measure.Get(), caret, false), 2);
         from = x;
     }
-    g_SkinPainter.FillRect(dc, RECT {from, textRect.top + 2, from + width, textRect.bottom - 1}, RGB(255, 255, 255));
+    g_SkinPainter.FillRect(
+        dc, RECT {from, textRect.top + 2, from + width, textRect.bottom - 1}, RGB(255, 255, 255));
 }

@@ -36,7 +36,8 @@ public:
             if (!grown)
                 return false;
             m_items = static_cast<T*>(grown);
-            std::memset(static_cast<void*>(m_items + m_capacity), 0, sizeof(T) * size_t(capacity - m_capacity));
+            std::memset(
+                static_cast<void*>(m_items + m_capacity), 0, sizeof(T) * size_t(capacity - m_capacity));
             m_capacity = capacity;
         }
         m_count = n;
@@ -74,7 +75,8 @@ public:
     {
         if (index < 0 || index >= m_count)
             return;
-        std::memmove(static_cast<void*>(m_items + index), m_items + index + 1, sizeof(T) * size_t(m_count - index - 1));
+        std::memmove(static_cast<void*>(m_items + index), m_items + index + 1,
+            sizeof(T) * size_t(m_count - index - 1));
         --m_count;
     }
     void Clear() { Grow(0); }

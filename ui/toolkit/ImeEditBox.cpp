@@ -189,7 +189,8 @@ void ImeEditBox::ReadComposition(LPARAM lParam)
     constexpr int kUnits = 256;
     WCHAR text[kUnits];
     if (lParam & GCS_RESULTSTR) {
-        const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, text, (kUnits - 1) * sizeof(WCHAR));
+        const LONG bytes
+            = ImmGetCompositionStringW(context, GCS_RESULTSTR, text, (kUnits - 1) * sizeof(WCHAR));
         text[std::max(0, std::min(int(bytes / LONG(sizeof(WCHAR))), kUnits - 1))] = 0;
         g_ImeState.composition.SetText(text);
         TypeResult();
@@ -291,9 +292,11 @@ int ImeEditBox::OnKey(UINT msg, WPARAM wParam, LPARAM lParam)
             auto is = [&](int major, int minor, uint32_t lang) {
                 return version == ((uint32_t(major) << 24) | (uint32_t(minor) << 16)) && language == lang;
             };
-            if (is(4, 1, 0x0804) || is(4, 2, 0x0404) || is(4, 2, 0x0804) || is(4, 3, 0x0404) || is(4, 4, 0x0404))
+            if (is(4, 1, 0x0804) || is(4, 2, 0x0404) || is(4, 2, 0x0804) || is(4, 3, 0x0404)
+                || is(4, 4, 0x0404))
                 return lParam == 1 || lParam == 2 ? 1 : 0;
-            if (is(5, 0, 0x0404) || is(5, 1, 0x0404) || is(5, 2, 0x0404) || is(5, 3, 0x0804) || is(6, 0, 0x0404))
+            if (is(5, 0, 0x0404) || is(5, 1, 0x0404) || is(5, 2, 0x0404) || is(5, 3, 0x0804)
+                || is(6, 0, 0x0404))
                 return lParam == 16 || lParam == 17 || lParam == 26 || lParam == 27 || lParam == 28 ? 1 : 0;
             return 0;
         }

@@ -172,8 +172,8 @@ void QueryImeVersion(uint32_t* id, uint32_t* versionFlags)
     const uint32_t v = Version(int(fileVersionMs >> 16), int(fileVersionMs & 0xFFFF));
     const WORD language = LanguageOf(layout);
     if (!libraries.getReadingString) {
-        const uint32_t traditional[] = {Version(4, 2), Version(4, 3), Version(4, 4), Version(5, 0), Version(5, 1),
-            Version(5, 2), Version(6, 0)};
+        const uint32_t traditional[] = {Version(4, 2), Version(4, 3), Version(4, 4), Version(5, 0),
+            Version(5, 1), Version(5, 2), Version(6, 0)};
         const uint32_t simplified[] = {Version(4, 1), Version(4, 2), Version(5, 3)};
         const uint32_t* first = language == 0x0404 ? traditional : simplified;
         const uint32_t* last = language == 0x0404 ? traditional + 7 : simplified + 3;
@@ -212,8 +212,9 @@ void ReadOldImeReading()
     INT maxLength = 0;
     BOOL vertical = FALSE;
     UINT cursor = 0;
-    const UINT length = std::min<UINT>(libraries.getReadingString(context, 0, nullptr, &maxLength, &vertical, &cursor),
-        ImeCandidateData::kCount);
+    const UINT length
+        = std::min<UINT>(libraries.getReadingString(context, 0, nullptr, &maxLength, &vertical, &cursor),
+            ImeCandidateData::kCount);
     std::vector<WCHAR> reading(size_t(length) + 1, 0);
     const UINT got = length ? std::min<UINT>(libraries.getReadingString(context, length, reading.data(),
                                                  &maxLength, &vertical, &cursor),
@@ -273,7 +274,8 @@ void FillCandidatePage(const CANDIDATELIST* list, DWORD bytes, bool japanese)
     const DWORD listPageSize = list->dwPageSize ? list->dwPageSize : DWORD(ImeCandidateData::kCount);
     const int pageSize = int(std::min<DWORD>(listPageSize, ImeCandidateData::kCount));
     g_ImeCandidates.pageSize = pageSize;
-    const DWORD pageStart = japanese ? DWORD(pageSize) * (list->dwSelection / DWORD(pageSize)) : list->dwPageStart;
+    const DWORD pageStart
+        = japanese ? DWORD(pageSize) * (list->dwSelection / DWORD(pageSize)) : list->dwPageStart;
     const auto* base = reinterpret_cast<const uint8_t*>(list);
     int filled = 0;
     for (int k = 0; k < pageSize && pageStart + DWORD(k) < count; ++k) {
@@ -297,5 +299,6 @@ void FillCandidatePage(const CANDIDATELIST* list, DWORD bytes, bool japanese)
         filled = k + 1;
     }
     const DWORD fromStart = count > pageStart ? count - pageStart : 0;
-    g_ImeCandidates.candidateCount = int32_t(std::min<DWORD>(std::min<DWORD>(fromStart, listPageSize), DWORD(filled)));
+    g_ImeCandidates.candidateCount
+        = int32_t(std::min<DWORD>(std::min<DWORD>(fromStart, listPageSize), DWORD(filled)));
 }

@@ -337,7 +337,8 @@ void ListBox::PaintChild(Widget* widget, HDC dc, int left, int top, int right, i
         return;
     RECT area {left, top, right, bottom};
     g_SkinPainter.DrawBevelInset(dc, area, 0x202020, 0xE0E0E0, -1);
-    g_SkinPainter.FillRect(dc, RECT {area.left + 1, area.top + 1, area.right - 1, area.bottom - 1}, backgroundColour);
+    g_SkinPainter.FillRect(
+        dc, RECT {area.left + 1, area.top + 1, area.right - 1, area.bottom - 1}, backgroundColour);
     const RECT inner {left + insets.left, top + insets.top, right + insets.right, bottom + insets.bottom};
     const int height = RowHeight();
     const StyleRecord& style = g_SkinPainter.GetStyle(listArea.styleIndex);

@@ -55,6 +55,6 @@ void PictureView::PaintChild(Widget* widget, HDC dc, int left, int top, int righ
     else if (frameStyle == 2)
         g_SkinPainter.DrawBevelInset(dc, area, 0x202020, 0xE0E0E0, -1);
     if (picture.Dc())
-        BitBlt(dc, area.left, area.top, RectWidth(area), RectHeight(area), picture.Dc(), 0, scrollBar.position,
-            SRCCOPY);
+        BitBlt(dc, area.left, area.top, RectWidth(area), RectHeight(area), picture.Dc(), 0,
+            scrollBar.position, SRCCOPY);
 }

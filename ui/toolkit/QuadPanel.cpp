@@ -17,7 +17,8 @@ bool QuadPanel::BuildQuads()
     for (UINT i = 0; i < m_columns; ++i)
         for (UINT j = 0; j < m_rows; ++j) {
             auto quad = std::make_unique<ScreenQuad>();
-            const float u = i + 1 == m_columns ? float(m_lastColumnWidth) / float(m_lastColumnTextureWidth) : 1.0f;
+            const float u
+                = i + 1 == m_columns ? float(m_lastColumnWidth) / float(m_lastColumnTextureWidth) : 1.0f;
             const float v = j + 1 == m_rows ? float(m_lastRowHeight) / float(m_lastRowTextureHeight) : 1.0f;
             quad->SetTexCoords(0, 0, u, v, false);
             quad->SetDepth(m_depth, false);

@@ -33,7 +33,8 @@ CharClass Classify(char32_t c)
     if (IsWhiteSpace(c))
         return CharClass::WhiteSpace;
     if (c < 0x80) {
-        const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        const bool alnum
+            = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
         return alnum ? CharClass::Word : CharClass::Punctuation;
     }
     if ((c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF)
@@ -190,7 +191,8 @@ void ScriptTextBuffer::RemoveRange(int index, int count)
     count = std::max(0, std::min(count, m_length - index));
     if (!count)
         return;
-    std::memmove(m_text + index, m_text + index + count, size_t(m_length - index - count + 1) * sizeof(WCHAR));
+    std::memmove(
+        m_text + index, m_text + index + count, size_t(m_length - index - count + 1) * sizeof(WCHAR));
     m_length -= count;
     m_dirty = true;
 }
@@ -290,7 +292,8 @@ bool ScriptTextBuffer::XtoCP(HDC dc, int x, int* cp, bool* trailing)
         *trailing = true;
         return true;
     }
-    int i = int(std::upper_bound(m_caretX.begin(), m_caretX.begin() + m_length + 1, x) - m_caretX.begin()) - 1;
+    int i
+        = int(std::upper_bound(m_caretX.begin(), m_caretX.begin() + m_length + 1, x) - m_caretX.begin()) - 1;
     if (i > 0 && IsLowSurrogate(m_text[i]) && IsHighSurrogate(m_text[i - 1]))
         --i;
     int next = i + 1;

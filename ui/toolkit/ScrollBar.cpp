@@ -62,7 +62,8 @@ void ScrollBar::Layout()
     const int trackLength = RectHeight(area);
     thumb.dragLimits = area;
     if (page < total && trackLength > 0) {
-        const int length = std::max(int(int64_t(trackLength) * page / total), g_SkinPainter.scrollThumb.FrameHeight());
+        const int length
+            = std::max(int(int64_t(trackLength) * page / total), g_SkinPainter.scrollThumb.FrameHeight());
         const int room = std::max(trackLength - length, 0);
         const int top = area.top + int(int64_t(room) * position / (total - page));
         thumb.rect = RECT {area.left, top, area.right, top + length};

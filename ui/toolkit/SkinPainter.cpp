@@ -217,7 +217,8 @@ void SkinPainter::DrawBevelInset(HDC dc, RECT& rect, COLORREF a, COLORREF b, int
     rect = RECT {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
 }
 
-int SkinPainter::DrawTextLine(HDC dc, const char* text, const RECT& rect, HFONT font, COLORREF colour, int flags)
+int SkinPainter::DrawTextLine(
+    HDC dc, const char* text, const RECT& rect, HFONT font, COLORREF colour, int flags)
 {
     if (!dc || !text || !text[0])
         return 0;
@@ -280,11 +281,13 @@ int SkinPainter::DrawWidgetText(
         return DrawTextLine(dc, text, RECT {left, top, right - dx, bottom - dy}, font, colour, style.flags);
     }
     if (state > WidgetHot)
-        return DrawTextLine(dc, text, RECT {left + 1, top + 1, right + 1, bottom + 1}, font, colour, style.flags);
+        return DrawTextLine(
+            dc, text, RECT {left + 1, top + 1, right + 1, bottom + 1}, font, colour, style.flags);
     return DrawTextLine(dc, text, RECT {left, top, right, bottom}, font, colour, style.flags);
 }
 
-int SkinPainter::DrawSkinPart(int typeCode, HDC dc, int left, int top, int right, int bottom, int state, int flag)
+int SkinPainter::DrawSkinPart(
+    int typeCode, HDC dc, int left, int top, int right, int bottom, int state, int flag)
 {
     const int down = state > WidgetHot ? 1 : 0;
     switch (typeCode) {

@@ -16,8 +16,8 @@ void Slider::Paint(HDC dc, int left, int top, int right, int bottom)
 {
     const int dx = left - rect.left, dy = top - rect.top;
     const RECT track = OffsetRectBy(dragLimits, dx, dy);
-    g_SkinPainter.DrawSkinPart(SkinPainter::PartSliderTrack, dc, track.left, track.top, track.right, track.bottom,
-        state == WidgetInactive ? WidgetInactive : WidgetNormal, 1);
+    g_SkinPainter.DrawSkinPart(SkinPainter::PartSliderTrack, dc, track.left, track.top, track.right,
+        track.bottom, state == WidgetInactive ? WidgetInactive : WidgetNormal, 1);
     g_SkinPainter.DrawSkinPart(SkinPainter::PartSliderThumb, dc, left, top, right, bottom, state, 1);
 }
 

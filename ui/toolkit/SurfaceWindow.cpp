@@ -71,8 +71,8 @@ void SurfaceWindow::RestoreBackground(const RECT* area)
         return;
     const RECT whole {0, 0, backgroundBitmap.Width(), backgroundBitmap.Height()};
     const RECT& r = area ? *area : whole;
-    BitBlt(surfaceBitmap.Dc(), r.left, r.top, RectWidth(r), RectHeight(r), backgroundBitmap.Dc(), r.left, r.top,
-        SRCCOPY);
+    BitBlt(surfaceBitmap.Dc(), r.left, r.top, RectWidth(r), RectHeight(r), backgroundBitmap.Dc(), r.left,
+        r.top, SRCCOPY);
 }
 
 void SurfaceWindow::Invalidate(const RECT* area)
@@ -89,8 +89,8 @@ void SurfaceWindow::Invalidate(const RECT* area)
             BitBlt(dc, rect.left + area->left, rect.top + area->top, RectWidth(*area), RectHeight(*area),
                 surfaceBitmap.Dc(), area->left, area->top, SRCCOPY);
         else
-            BitBlt(dc, rect.left, rect.top, surfaceBitmap.Width(), surfaceBitmap.Height(), surfaceBitmap.Dc(), 0,
-                0, SRCCOPY);
+            BitBlt(dc, rect.left, rect.top, surfaceBitmap.Width(), surfaceBitmap.Height(), surfaceBitmap.Dc(),
+                0, 0, SRCCOPY);
         ReleaseDC(window, dc);
         return;
     }
@@ -148,7 +148,8 @@ void SurfaceWindow::HandleInput(UINT msg, WPARAM wParam, LPARAM lParam)
 
     // The point in the window (window mode) or on the screen (overlay mode), then in the surface.
     const POINT raw {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    const POINT offset = window ? POINT {rect.left, rect.top} : POINT {tilePanel.positionX, tilePanel.positionY};
+    const POINT offset
+        = window ? POINT {rect.left, rect.top} : POINT {tilePanel.positionX, tilePanel.positionY};
     const POINT point {raw.x - offset.x, raw.y - offset.y};
     lastMouse = point;
 
@@ -285,8 +286,8 @@ void SurfaceWindow::Show(bool flag)
 void SurfaceWindow::PaintToDC(HDC dc)
 {
     if (dc && surfaceBitmap.Dc())
-        BitBlt(dc, rect.left, rect.top, surfaceBitmap.Width(), surfaceBitmap.Height(), surfaceBitmap.Dc(), 0, 0,
-            SRCCOPY);
+        BitBlt(dc, rect.left, rect.top, surfaceBitmap.Width(), surfaceBitmap.Height(), surfaceBitmap.Dc(), 0,
+            0, SRCCOPY);
 }
 
 bool SurfaceWindow::CreateSurfaceTexture(COLORREF key)
@@ -299,7 +300,8 @@ bool SurfaceWindow::CreateSurfaceTexture(COLORREF key)
         if (dibBlock && surfaceBitmap.ReadInto(dibBlock, true)) {
             DibLock lock(dibBlock);
             if (lock.Valid())
-                tilePanel.Initialise(lock.Pixels(), lock.Width(), lock.Rows(), D3DFMT_R8G8B8, nullptr, key, kTileSize);
+                tilePanel.Initialise(
+                    lock.Pixels(), lock.Width(), lock.Rows(), D3DFMT_R8G8B8, nullptr, key, kTileSize);
         }
     }
     dirtyRects.Clear();
@@ -326,7 +328,8 @@ void SurfaceWindow::DrawOverlay()
 void SurfaceWindow::PlaceAt(int x, int y, int width, int height)
 {
     const int halfWidth = RectWidth(rect) / 2, halfHeight = RectHeight(rect) / 2;
-    const int centreX = width / 2 >= halfWidth ? std::min(std::max(x, halfWidth), width - halfWidth) : width / 2;
+    const int centreX
+        = width / 2 >= halfWidth ? std::min(std::max(x, halfWidth), width - halfWidth) : width / 2;
     const int centreY
         = height / 2 >= halfHeight ? std::min(std::max(y, halfHeight), height - halfHeight) : height / 2;
     tilePanel.positionX = centreX - halfWidth;
@@ -336,7 +339,8 @@ void SurfaceWindow::PlaceAt(int x, int y, int width, int height)
 
 POINT SurfaceWindow::GetMouseScreenPoint() const
 {
-    return POINT {lastMouse.x + rect.left + tilePanel.positionX, lastMouse.y + rect.top + tilePanel.positionY};
+    return POINT {
+        lastMouse.x + rect.left + tilePanel.positionX, lastMouse.y + rect.top + tilePanel.positionY};
 }
 
 void SurfaceWindow::ShowHintFor(Widget* widget)

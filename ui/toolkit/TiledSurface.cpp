@@ -143,8 +143,8 @@ void TiledSurface::Upload(const void* bits, D3DFORMAT format, UINT pitch, D3DCOL
             continue;
         const RECT& tile = m_tileRects[k];
         const RECT destination = OffsetRectBy(dirty, -tile.left, -tile.top);
-        D3DXLoadSurfaceFromMemory(
-            surface, nullptr, &destination, bits, format, pitch, nullptr, &dirty, D3DX_FILTER_NONE, colourKey);
+        D3DXLoadSurfaceFromMemory(surface, nullptr, &destination, bits, format, pitch, nullptr, &dirty,
+            D3DX_FILTER_NONE, colourKey);
         surface->Release();
     }
     std::fill(m_dirty.begin(), m_dirty.end(), 0);

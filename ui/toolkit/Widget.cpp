@@ -67,7 +67,8 @@ bool Widget::MoveTo(int x, int y)
     return true;
 }
 
-void Widget::Setup(uint16_t newId, int x, int y, int width, int height, const char* newText, const char* newHint)
+void Widget::Setup(
+    uint16_t newId, int x, int y, int width, int height, const char* newText, const char* newHint)
 {
     id = newId;
     rect = MakeRect(x, y, width, height);

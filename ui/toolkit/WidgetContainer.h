@@ -47,7 +47,10 @@ public:
     void AddContainer(WidgetContainer* child);
     void RemoveWidget(Widget* widget);
     void RemoveContainer(WidgetContainer* child);
-    bool HoldsContainer(const WidgetContainer* child) const { return containers.IndexOf(const_cast<WidgetContainer*>(child)) >= 0; }
+    bool HoldsContainer(const WidgetContainer* child) const
+    {
+        return containers.IndexOf(const_cast<WidgetContainer*>(child)) >= 0;
+    }
     bool HoldsWidget(const Widget* widget) const { return widgets.IndexOf(const_cast<Widget*>(widget)) >= 0; }
     // Whether widget sits in this container or any container below it.
     bool Contains(const Widget* widget) const;

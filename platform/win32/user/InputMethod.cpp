@@ -56,7 +56,8 @@ void ImeEditing(const WindowPtr& target, const std::u16string& composition)
     }
     if (start)
         PostTo(target, WM_IME_STARTCOMPOSITION, 0, 0);
-    PostWithText(target, WM_IME_COMPOSITION, composition.empty() ? 0 : composition[0], GCS_COMPSTR, composition);
+    PostWithText(
+        target, WM_IME_COMPOSITION, composition.empty() ? 0 : composition[0], GCS_COMPSTR, composition);
     if (end)
         PostTo(target, WM_IME_ENDCOMPOSITION, 0, 0);
 }

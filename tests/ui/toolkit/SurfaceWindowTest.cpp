@@ -2,10 +2,10 @@
 // with its repeat, wheel, popups, dragging the overlay), key routing, the queue of changed
 // rectangles and the overlay's placement.
 
+#include "ui/toolkit/SurfaceWindow.h"
 #include "tests/ui/toolkit/GuiFixture.h"
 #include "ui/toolkit/DropList.h"
 #include "ui/toolkit/PushButton.h"
-#include "ui/toolkit/SurfaceWindow.h"
 #include "ui/toolkit/WidgetGlobals.h"
 
 #include <gtest/gtest.h>
