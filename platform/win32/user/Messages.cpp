@@ -271,7 +271,8 @@ void PostKeyDown(const WindowPtr& window, UINT message, WPARAM wParam, LPARAM lP
     PostToQueue(window, queued);
 }
 
-void PostWithText(const WindowPtr& window, UINT message, WPARAM wParam, LPARAM lParam, const std::u16string& text)
+void PostWithText(
+    const WindowPtr& window, UINT message, WPARAM wParam, LPARAM lParam, const std::u16string& text)
 {
     QueuedMessage queued = Stamped(window, message, wParam, lParam);
     queued.text = text;
@@ -526,8 +527,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         // A window that leaves the composition to the default gets the result as characters.
         if ((lParam & GCS_RESULTSTR) && window) {
             HIMC context = ImmGetContext(hwnd);
-            std::u16string units(size_t(ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0)) / 2, u'\0');
-            const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, &units[0], DWORD(units.size() * 2));
+            std::u16string units(
+                size_t(ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0)) / 2, u'\0');
+            const LONG bytes
+                = ImmGetCompositionStringW(context, GCS_RESULTSTR, &units[0], DWORD(units.size() * 2));
             ImmReleaseContext(hwnd, context);
             for (LONG i = 0; i < bytes / 2; ++i)
                 PostTo(window, WM_CHAR, units[size_t(i)], 1);
