@@ -106,7 +106,8 @@ float RoundRectDistance(float x, float y, float left, float top, float right, fl
 
 void Canvas::FillRoundRect(float left, float top, float right, float bottom, float radius, const Paint& paint)
 {
-    FillShape([=](float x, float y) { return RoundRectDistance(x, y, left, top, right, bottom, radius); }, paint);
+    FillShape(
+        [=](float x, float y) { return RoundRectDistance(x, y, left, top, right, bottom, radius); }, paint);
 }
 
 void Canvas::StrokeRoundRect(
@@ -138,8 +139,8 @@ void Canvas::StrokeLine(const std::vector<std::pair<float, float>>& points, floa
             float d = 1e9f;
             for (size_t i = 0; i + 1 < points.size(); ++i)
                 d = std::min(d,
-                    SegmentDistance(x, y, points[i].first, points[i].second, points[i + 1].first,
-                        points[i + 1].second));
+                    SegmentDistance(
+                        x, y, points[i].first, points[i].second, points[i + 1].first, points[i + 1].second));
             return d - width / 2;
         },
         paint);
@@ -154,7 +155,9 @@ void Canvas::FillTriangle(float x0, float y0, float x1, float y1, float x2, floa
             const float e1 = SegmentDistance(x, y, x1, y1, x2, y2);
             const float e2 = SegmentDistance(x, y, x2, y2, x0, y0);
             const float edge = std::min(e0, std::min(e1, e2));
-            auto side = [&](float ax, float ay, float bx, float by) { return (bx - ax) * (y - ay) - (by - ay) * (x - ax); };
+            auto side = [&](float ax, float ay, float bx, float by) {
+                return (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+            };
             const float s0 = side(x0, y0, x1, y1), s1 = side(x1, y1, x2, y2), s2 = side(x2, y2, x0, y0);
             const bool inside = (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
             return inside ? -edge : edge;

@@ -28,7 +28,8 @@ Glass GlassOf(int state)
     case Hot:
         return Glass {Lighter(kGlassTop, 0.18f), Lighter(kGlassBottom, 0.12f), Lighter(kRim, 0.45f), 0.42f};
     case Pressed:
-        return Glass {Darker(kGlassBottom, 0.25f), Mix(kGlassTop, kGlassBottom, 0.35f), Darker(kRim, 0.15f), 0.08f};
+        return Glass {
+            Darker(kGlassBottom, 0.25f), Mix(kGlassTop, kGlassBottom, 0.35f), Darker(kRim, 0.15f), 0.08f};
     case Inactive: {
         Glass g {Grey(kGlassTop), Grey(kGlassBottom), Grey(kRim), 0.12f};
         g.top.a = g.bottom.a = 0.55f;
@@ -54,11 +55,15 @@ void GlassBody(Canvas& c, float left, float top, float right, float bottom, floa
     // The sheen: a soft white band over the upper part.
     const float sheenBottom = top + (mid - top) * 0.85f;
     c.FillRoundRect(left + 1.5f, top + 1.5f, right - 1.5f, sheenBottom, std::max(radius - 1.5f, 1.0f),
-        [&](float, float y) { return Rgba {1, 1, 1, g.sheen * (1 - (y - top) / (sheenBottom - top))}; });
+        [&](float, float y) {
+            return Rgba {1, 1, 1, g.sheen * (1 - (y - top) / (sheenBottom - top))};
+        });
     c.StrokeRoundRect(left, top, right, bottom, radius, 1.0f, [&](float, float) { return g.rim; });
     // A darker line just inside the rim at the bottom gives the glass its depth.
-    c.StrokeRoundRect(left + 1, top + 1, right - 1, bottom - 1, std::max(radius - 1, 1.0f), 1.0f,
-        [&](float, float y) { return Rgba {0, 0.02f, 0.05f, 0.35f * std::max(0.0f, (y - mid) / (bottom - mid))}; });
+    c.StrokeRoundRect(
+        left + 1, top + 1, right - 1, bottom - 1, std::max(radius - 1, 1.0f), 1.0f, [&](float, float y) {
+            return Rgba {0, 0.02f, 0.05f, 0.35f * std::max(0.0f, (y - mid) / (bottom - mid))};
+        });
 }
 
 Rgba InkOf(int state)
@@ -128,12 +133,17 @@ Canvas MakeSliderTrack()
 {
     return States(31, 7, [](Canvas& c, int s) {
         const Glass g = GlassOf(s);
+        // A groove cut into the glass: dark inside, its upper lip in shadow and its lower lip lit.
         c.FillRoundRect(0.5f, 0.5f, 30.5f, 6.5f, 3.0f, [&](float, float y) {
-            return Mix(Rgba {0.0f, 0.03f, 0.06f, 0.85f}, Darker(g.bottom, 0.3f), (y - 0.5f) / 6.0f);
+            return Mix(Rgba {0.0f, 0.02f, 0.04f, 0.95f}, Mix(g.bottom, g.top, 0.3f), (y - 0.5f) / 6.0f);
         });
-        // A thread of light along the groove, and its lit lower lip.
-        c.StrokeLine({{3.5f, 3.5f}, {27.5f, 3.5f}}, 1.0f, Solid(WithAlpha(g.rim, s == Inactive ? 0.25f : 0.55f)));
-        c.StrokeLine({{2.0f, 6.2f}, {29.0f, 6.2f}}, 0.6f, Solid(Rgba {0.6f, 0.85f, 0.95f, 0.35f}));
+        c.StrokeRoundRect(0.5f, 0.5f, 30.5f, 6.5f, 3.0f, 1.0f, [&](float, float y) {
+            return y > 3.5f ? WithAlpha(g.rim, s == Inactive ? 0.35f : 0.75f)
+                            : Rgba {0.0f, 0.0f, 0.02f, 0.8f};
+        });
+        // A thread of light along the middle.
+        c.StrokeLine({{4.0f, 3.5f}, {27.0f, 3.5f}}, 1.0f,
+            Solid(WithAlpha(palette::kGlow, s == Inactive ? 0.15f : 0.45f)));
     });
 }
 
@@ -166,10 +176,11 @@ Canvas MakeScrollTrack()
 {
     // Opaque: the scroll bar paints its track again under the thumb without clearing it first.
     Canvas c(15, 15);
-    c.FillShape([](float, float) { return -1.0f; }, [](float x, float) {
-        const float edge = std::fabs(x - 7.5f) / 7.5f;
-        return Mix(Lighter(palette::kDeep, 0.04f), Darker(palette::kDeep, 0.45f), edge * edge);
-    });
+    c.FillShape([](float, float) { return -1.0f; },
+        [](float x, float) {
+            const float edge = std::fabs(x - 7.5f) / 7.5f;
+            return Mix(Lighter(palette::kDeep, 0.04f), Darker(palette::kDeep, 0.45f), edge * edge);
+        });
     c.StrokeLine({{7.5f, -1.0f}, {7.5f, 16.0f}}, 1.0f, Solid(Rgba {0.25f, 0.5f, 0.6f, 0.25f}));
     return c;
 }
@@ -184,7 +195,8 @@ Canvas MakeCombo()
     return States(15, 13, [](Canvas& c, int s) {
         const float dy = s == Pressed ? 1.0f : 0.0f;
         const Rgba ink = InkOf(s);
-        c.FillTriangle(7.5f, 10.0f + dy, 2.0f, 3.5f + dy, 13.0f, 3.5f + dy, Solid(WithAlpha(palette::kGlow, 0.3f)));
+        c.FillTriangle(
+            7.5f, 10.0f + dy, 2.0f, 3.5f + dy, 13.0f, 3.5f + dy, Solid(WithAlpha(palette::kGlow, 0.3f)));
         c.FillTriangle(7.5f, 9.0f + dy, 3.5f, 4.5f + dy, 11.5f, 4.5f + dy, Solid(ink));
     });
 }
@@ -204,9 +216,8 @@ Canvas MakeShownMark()
     Canvas c(24, 28);
     // A small glowing fish looking right.
     c.FillEllipse(12.5f, 14.0f, 9.0f, 6.0f, Solid(WithAlpha(palette::kGlow, 0.25f)));
-    c.FillEllipse(13.5f, 14.0f, 6.5f, 4.2f, [](float x, float) {
-        return Mix(palette::kInk, palette::kGlow, (x - 7.0f) / 13.0f);
-    });
+    c.FillEllipse(13.5f, 14.0f, 6.5f, 4.2f,
+        [](float x, float) { return Mix(palette::kInk, palette::kGlow, (x - 7.0f) / 13.0f); });
     c.FillTriangle(8.0f, 14.0f, 2.5f, 9.5f, 2.5f, 18.5f, Solid(palette::kGlow));
     c.FillEllipse(16.8f, 13.0f, 1.1f, 1.1f, Solid(palette::kDeep));
     return c;

@@ -101,7 +101,8 @@ int main(int argc, char** argv)
             if (std::string(picture.pack) != form.pack)
                 continue;
             const std::string bytes = picture.encode();
-            entries.push_back({picture.entry, std::vector<uint8_t>(bytes.begin(), bytes.end()), form.entries});
+            entries.push_back(
+                {picture.entry, std::vector<uint8_t>(bytes.begin(), bytes.end()), form.entries});
         }
         std::vector<uint8_t> pack;
         std::string error;
