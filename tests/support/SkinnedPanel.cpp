@@ -60,7 +60,9 @@ bool LoadPanelSkin(const std::string& installFolder)
     if (loaded)
         return true;
     ResourcePack icons;
-    if (!icons.Open(Windows(installFolder + "/Icons").c_str(), DataStream::ModeFile))
+    // An empty folder is the current one (a "." in the path would be taken for the extension).
+    const std::string pack = installFolder.empty() ? "Icons" : Windows(installFolder + "/Icons");
+    if (!icons.Open(pack.c_str(), DataStream::ModeFile))
         return false;
     SkinPainter& p = g_SkinPainter;
     if (p.LoadSkinParts(&icons) != 10)

@@ -36,8 +36,8 @@ enum SkinnedPanelId : uint16_t {
     kImeBox = 142,
 };
 
-// The skin from installFolder/Icons.kmf, the overlay's fonts and styles and a set of text colours.
-// False when the pack cannot be read.
+// The skin from installFolder/Icons.kmf (the current folder for an empty one), the overlay's fonts and styles
+// and a set of text colours. False when the pack cannot be read.
 bool LoadPanelSkin(const std::string& installFolder);
 
 class SkinnedPanel : public WidgetContainer {
