@@ -148,15 +148,25 @@ void ImeEditBox::FillCandidateList()
             g_ImeCandidateList.Close(true);
         return;
     }
-    if (g_ImeCandidateList.IsOpen())
-        return;
-    g_ImeCandidateList.Clear();
     const int count = std::min(int(g_ImeCandidates.candidateCount), ImeCandidateData::kCount);
+    std::vector<std::string> items;
     for (int k = 0; k < count; ++k) {
         const WCHAR* candidate = g_ImeCandidates.candidates[k];
-        g_ImeCandidateList.AddItem(
-            NarrowFromWide(candidate, Length(candidate, ImeCandidateData::kLength)).c_str(), nullptr, false);
+        items.push_back(NarrowFromWide(candidate, Length(candidate, ImeCandidateData::kLength)));
     }
+    // The box repaints with every tick: an open list of the same candidates stays as it is.
+    bool same = g_ImeCandidateList.IsOpen() && g_ImeCandidateList.Count() == count;
+    for (int k = 0; same && k < count; ++k) {
+        const char* shown = g_ImeCandidateList.GetItemText(k);
+        same = shown && items[size_t(k)] == shown;
+    }
+    if (same)
+        return;
+    if (g_ImeCandidateList.IsOpen())
+        g_ImeCandidateList.Close(true);
+    g_ImeCandidateList.Clear();
+    for (const std::string& item : items)
+        g_ImeCandidateList.AddItem(item.c_str(), nullptr, false);
     g_ImeCandidateList.Open();
 }
 
