@@ -38,19 +38,19 @@ private:
     HGDIOBJ m_font;
 };
 
-struct FontSpec {
+struct OverlayFont {
     int height;
     int weight;
 };
-constexpr FontSpec kOverlayFonts[SkinPainter::kOverlayFontCount]
+constexpr OverlayFont kOverlayFonts[SkinPainter::kOverlayFontCount]
     = {{14, FW_NORMAL}, {14, FW_NORMAL}, {11, FW_NORMAL}, {15, FW_NORMAL}, {15, FW_BOLD}, {12, FW_NORMAL}};
 
-struct StyleSpec {
+struct OverlayStyle {
     int font;
     int dx, dy;
     int flags;
 };
-constexpr StyleSpec kOverlayStyles[SkinPainter::kOverlayStyleCount] = {
+constexpr OverlayStyle kOverlayStyles[SkinPainter::kOverlayStyleCount] = {
     {0, 1, 1, DT_WORDBREAK},
     {1, 1, 1, DT_CENTER},
     {2, 1, 1, DT_RIGHT},
@@ -80,17 +80,17 @@ void SkinPainter::MakeOverlayFontsAndStyles(int charset, const char* face, const
         face = fallbackFace && fallbackFace[0] ? fallbackFace : "Arial";
         fontCharset = DEFAULT_CHARSET;
     }
-    for (const FontSpec& spec : kOverlayFonts) {
-        HFONT font = CreateFontA(-spec.height, 0, 0, 0, spec.weight, 0, 0, 0, fontCharset, OUT_DEFAULT_PRECIS,
+    for (const OverlayFont& entry : kOverlayFonts) {
+        HFONT font = CreateFontA(-entry.height, 0, 0, 0, entry.weight, 0, 0, 0, fontCharset, OUT_DEFAULT_PRECIS,
             CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH | FF_SWISS, face);
-        AddFont(font, spec.height);
+        AddFont(font, entry.height);
     }
-    for (const StyleSpec& spec : kOverlayStyles) {
+    for (const OverlayStyle& entry : kOverlayStyles) {
         StyleRecord style;
-        style.font = spec.font;
-        style.shadowDx = spec.dx;
-        style.shadowDy = spec.dy;
-        style.flags = spec.flags;
+        style.font = entry.font;
+        style.shadowDx = entry.dx;
+        style.shadowDy = entry.dy;
+        style.flags = entry.flags;
         AddStyle(style);
     }
 }
