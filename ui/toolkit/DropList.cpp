@@ -38,6 +38,10 @@ void DropList::Open()
     if (items.Count() > scrollBar.page) {
         listHeight = popupHeight;
         AddContainer(&scrollBar);
+        // Items may have come in without a layout: the thumb takes its size and place now.
+        scrollBar.total = items.Count();
+        scrollBar.Clamp();
+        scrollBar.Layout();
         EnsureVisible(selection);
     } else {
         listHeight = items.Count() * RowHeight() + 5;

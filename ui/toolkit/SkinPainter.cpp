@@ -81,8 +81,8 @@ void SkinPainter::MakeOverlayFontsAndStyles(int charset, const char* face, const
         fontCharset = DEFAULT_CHARSET;
     }
     for (const OverlayFont& entry : kOverlayFonts) {
-        HFONT font = CreateFontA(-entry.height, 0, 0, 0, entry.weight, 0, 0, 0, fontCharset, OUT_DEFAULT_PRECIS,
-            CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH | FF_SWISS, face);
+        HFONT font = CreateFontA(-entry.height, 0, 0, 0, entry.weight, 0, 0, 0, fontCharset,
+            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH | FF_SWISS, face);
         AddFont(font, entry.height);
     }
     for (const OverlayStyle& entry : kOverlayStyles) {

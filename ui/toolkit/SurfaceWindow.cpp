@@ -20,21 +20,12 @@ SurfaceWindow::~SurfaceWindow()
     ReleaseSurfaceData();
 }
 
-void SurfaceWindow::PaintEverything()
-{
-    HDC dc = Dc();
-    for (Widget* widget : widgets)
-        widget->PaintOffset(dc, 0, 0);
-    for (WidgetContainer* child : containers)
-        child->PaintAt(dc, 0, 0);
-}
-
 void SurfaceWindow::Repaint()
 {
     if (!shown)
         return;
     RestoreBackground(nullptr);
-    PaintEverything();
+    PaintChildren(Dc(), 0, 0);
     Invalidate(nullptr);
 }
 
@@ -61,7 +52,7 @@ void SurfaceWindow::RepaintRect(const RECT& area)
     // Skin parts blend into what lies under them, so nothing may be painted twice over itself:
     // the whole image is painted again from a clean background, and only area is shown anew.
     RestoreBackground(nullptr);
-    PaintEverything();
+    PaintChildren(Dc(), 0, 0);
     Invalidate(&area);
 }
 

@@ -83,7 +83,6 @@ public:
 
 private:
     void EndCapture();
-    void PaintEverything();
     // Whether the widget paints into this surface; origin gets its container's origin.
     bool PaintsHere(const Widget* widget, POINT& origin) const;
 };

@@ -68,10 +68,7 @@ void WidgetContainer::Repaint()
     surface->RestoreBackground(&area);
     HDC dc = surface->Dc();
     PaintBackground(dc, origin.x, origin.y);
-    for (Widget* widget : widgets)
-        widget->PaintOffset(dc, origin.x, origin.y);
-    for (WidgetContainer* child : containers)
-        child->PaintAt(dc, origin.x, origin.y);
+    PaintChildren(dc, origin.x, origin.y);
     PaintOverlay(dc, origin.x, origin.y);
     surface->Invalidate(&area);
 }
@@ -87,11 +84,17 @@ void WidgetContainer::PaintAt(HDC dc, int x, int y)
     x += rect.left;
     y += rect.top;
     PaintBackground(dc, x, y);
-    for (Widget* widget : widgets)
-        widget->PaintOffset(dc, x, y);
-    for (WidgetContainer* child : containers)
-        child->PaintAt(dc, x, y);
+    PaintChildren(dc, x, y);
     PaintOverlay(dc, x, y);
+}
+
+void WidgetContainer::PaintChildren(HDC dc, int x, int y)
+{
+    // By index: a child may add or remove containers while it paints (a list it puts up).
+    for (int i = 0; i < widgets.Count(); ++i)
+        widgets[i]->PaintOffset(dc, x, y);
+    for (int i = 0; i < containers.Count(); ++i)
+        containers[i]->PaintAt(dc, x, y);
 }
 
 void WidgetContainer::PaintBackground(HDC, int, int) { }
@@ -138,9 +141,9 @@ Widget* WidgetContainer::FindWidgetAt(int x, int y, bool pressed)
     for (int i = containers.Count() - 1; i >= 0; --i)
         if (Widget* found = containers[i]->FindWidgetAt(x, y, pressed))
             return found;
-    for (Widget* widget : widgets)
-        if (widget->HitTest(x, y, pressed))
-            return widget;
+    for (int i = 0; i < widgets.Count(); ++i)
+        if (widgets[i]->HitTest(x, y, pressed))
+            return widgets[i];
     return nullptr;
 }
 

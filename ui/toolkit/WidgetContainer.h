@@ -52,6 +52,8 @@ public:
         return containers.IndexOf(const_cast<WidgetContainer*>(child)) >= 0;
     }
     bool HoldsWidget(const Widget* widget) const { return widgets.IndexOf(const_cast<Widget*>(widget)) >= 0; }
+    // The widgets, then the child containers, at the origin (x, y).
+    void PaintChildren(HDC dc, int x, int y);
     // Whether widget sits in this container or any container below it.
     bool Contains(const Widget* widget) const;
 

@@ -216,6 +216,8 @@ TEST_F(Controls, DropListOpensToFitItsItemsAndChoosingFires)
     many.Open();
     EXPECT_EQ(124, many.rect.bottom - many.rect.top) << "more items than fit open at the full height";
     EXPECT_TRUE(many.HoldsContainer(&many.scrollBar));
+    EXPECT_TRUE(many.scrollBar.thumb.visible) << "items added without a layout still get their thumb";
+    EXPECT_EQ(20, many.scrollBar.total);
     EXPECT_LE(many.TopIndex(), 15);
     EXPECT_GT(many.TopIndex() + many.scrollBar.page, 15) << "the selection is in view";
     SetPopupContainer(nullptr);

@@ -153,6 +153,23 @@ TEST_F(ImeBox, CompositionSequences)
         << "the list's bottom meets the box's top (the panel lies at 10)";
 }
 
+TEST_F(ImeBox, TheListMayJoinTheRootWhileTheRootPaints)
+{
+    platform::user::ImeEditing(Target(), u"x");
+    Pump();
+    ASSERT_TRUE(surface.HoldsContainer(&g_ImeCandidateList));
+    // Taken down and the box still focused: the next full repaint puts the list up again from
+    // inside the painting of the root's containers.
+    surface.RemoveContainer(&g_ImeCandidateList);
+    RecordingContainer later[4];
+    for (RecordingContainer& c : later)
+        surface.AddContainer(&c);
+    surface.Repaint();
+    EXPECT_TRUE(surface.HoldsContainer(&g_ImeCandidateList));
+    platform::user::ImeEditing(Target(), u"");
+    Pump();
+}
+
 TEST_F(ImeBox, AResultReplacesTheSelection)
 {
     for (const char* c = "abc"; *c; ++c)
