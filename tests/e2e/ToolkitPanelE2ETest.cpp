@@ -1,7 +1,8 @@
 // The GUI toolkit's panel in a window of its own on the shared Xvfb display, skinned from the
 // install folder and driven with the X tools: the button fires, the check box toggles, the slider
-// pages, the drop list opens and chooses, the edit box takes the focus and typed text, and a
-// screenshot (kept in render-out) shows the skin. Escape closes the window with exit code 0.
+// pages, the drop list opens and chooses, the edit box takes the focus and typed text, a press on
+// empty space drags the window, and a screenshot (kept in render-out) shows the skin. Escape closes
+// the window with exit code 0.
 
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/ScreenPicture.h"
@@ -97,6 +98,16 @@ TEST_F(ToolkitPanelRun, ASkinnedPanelWithWorkingControls)
     ASSERT_TRUE(CaptureWindow(m_window, &after, &xwd));
     Keep(xwd, "e2e-toolkit-panel-used");
     EXPECT_GT(MeanDifference(before, after), 0.0) << "the panel shows what was done";
+
+    // A press on empty space drags the window.
+    const Geometry start = GeometryOf(m_window);
+    Output("xdotool mousemove --window " + std::to_string(m_window)
+        + " 400 345 sleep 0.1 mousedown 1 sleep 0.1 mousemove_relative 5 5 sleep 0.2 mousemove_relative 30 "
+          "20 sleep 0.3"
+          " mouseup 1 sleep 0.2");
+    const Geometry moved = GeometryOf(m_window);
+    EXPECT_EQ(start.x + 30, moved.x);
+    EXPECT_EQ(start.y + 20, moved.y);
 
     Keys(m_window, "Escape");
     EXPECT_EQ(0, Desktop::Wait(program, 10000));

@@ -6,6 +6,7 @@
 #include "platform/win32/user/InputMethod.h"
 #include "platform/win32/user/Keyboard.h"
 #include "platform/win32/user/MessageQueue.h"
+#include "platform/win32/user/SdlEvents.h"
 #include "platform/win32/user/Video.h"
 #include "platform/win32/user/WindowDirectory.h"
 
@@ -523,6 +524,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return GetWindowTextA(hwnd, reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
     case WM_SETTEXT:
         return SetWindowTextA(hwnd, reinterpret_cast<LPCSTR>(lParam));
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTCAPTION)
+            BeginCaptionDrag(hwnd);
+        return 0;
     case WM_IME_COMPOSITION:
         // A window that leaves the composition to the default gets the result as characters.
         if ((lParam & GCS_RESULTSTR) && window) {

@@ -346,3 +346,52 @@ TEST(SdlMessages, CompositionsArriveAsImeMessagesWithTheirStrings)
     EXPECT_TRUE(ImmIsIME(GetKeyboardLayout(0))) << "an input method has composed";
     DestroyWindow(hwnd);
 }
+
+namespace {
+
+int g_draggedMoves = 0;
+
+// Sends the caption press on a move with the left button held, as a window without a caption that
+// wants to be dragged by its body does.
+LRESULT CALLBACK DragProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOUSEMOVE) {
+        ++g_draggedMoves;
+        if (wParam == MK_LBUTTON)
+            SendMessageA(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST(SdlMessages, ACaptionPressDragsTheWindowUntilTheButtonGoesUp)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = DragProcedure;
+    wc.lpszClassName = "CaptionDragger";
+    ASSERT_NE(0, RegisterClassA(&wc));
+    HWND hwnd = CreateWindowExA(
+        0, "CaptionDragger", "", WS_POPUP | WS_VISIBLE, 50, 60, 100, 80, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, hwnd);
+    g_window = SDL_GetWindowID(platform::NativeWindowOf(hwnd));
+    const auto step = [](SDL_Event event) {
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        tmtest::PumpMessages();
+    };
+    step(Button(true, SDL_BUTTON_LEFT, 10, 10));
+    step(Motion(12, 11)); // the window asks to be dragged
+    g_draggedMoves = 0;
+    step(Motion(22, 21)); // ten pixels right and down on the screen
+    RECT r {};
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(60, r.left);
+    EXPECT_EQ(70, r.top);
+    EXPECT_EQ(0, g_draggedMoves) << "the drag takes the mouse";
+    step(Button(false, SDL_BUTTON_LEFT, 12, 11));
+    step(Motion(30, 30));
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(60, r.left) << "the drag ends with the button";
+    EXPECT_EQ(1, g_draggedMoves);
+    DestroyWindow(hwnd);
+}
