@@ -6,6 +6,7 @@
 #include "crt.h"
 #include "crtrand.h"
 #include "errhandlingapi.h"
+#include "imm.h"
 #include "io.h"
 #include "libloaderapi.h"
 #include "mmsystem.h"

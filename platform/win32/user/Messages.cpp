@@ -3,12 +3,15 @@
 
 #include "platform/win32/user/Messaging.h"
 
+#include "platform/win32/user/InputMethod.h"
 #include "platform/win32/user/Keyboard.h"
 #include "platform/win32/user/MessageQueue.h"
+#include "platform/win32/user/SdlEvents.h"
 #include "platform/win32/user/Video.h"
 #include "platform/win32/user/WindowDirectory.h"
 
 #include <errhandlingapi.h>
+#include <imm.h>
 #include <mmsystem.h>
 
 #include <SDL2/SDL.h>
@@ -105,6 +108,8 @@ bool Retrieve(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove
                     key.hasText = taken.hasText;
                     key.valid = true;
                 }
+                if (out->message == WM_IME_COMPOSITION)
+                    TakeImeComposition(*out, taken.text);
                 if (IsMouseMessage(out->message) && out->message != WM_MOUSEWHEEL)
                     SendCursorNotice(*out);
             }
@@ -264,6 +269,14 @@ void PostKeyDown(const WindowPtr& window, UINT message, WPARAM wParam, LPARAM lP
     QueuedMessage queued = Stamped(window, message, wParam, lParam);
     queued.text = text;
     queued.hasText = hasText;
+    PostToQueue(window, queued);
+}
+
+void PostWithText(
+    const WindowPtr& window, UINT message, WPARAM wParam, LPARAM lParam, const std::u16string& text)
+{
+    QueuedMessage queued = Stamped(window, message, wParam, lParam);
+    queued.text = text;
     PostToQueue(window, queued);
 }
 
@@ -511,6 +524,23 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return GetWindowTextA(hwnd, reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
     case WM_SETTEXT:
         return SetWindowTextA(hwnd, reinterpret_cast<LPCSTR>(lParam));
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTCAPTION)
+            BeginCaptionDrag(hwnd);
+        return 0;
+    case WM_IME_COMPOSITION:
+        // A window that leaves the composition to the default gets the result as characters.
+        if ((lParam & GCS_RESULTSTR) && window) {
+            HIMC context = ImmGetContext(hwnd);
+            std::u16string units(
+                size_t(ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0)) / 2, u'\0');
+            const LONG bytes
+                = ImmGetCompositionStringW(context, GCS_RESULTSTR, &units[0], DWORD(units.size() * 2));
+            ImmReleaseContext(hwnd, context);
+            for (LONG i = 0; i < bytes / 2; ++i)
+                PostTo(window, WM_CHAR, units[size_t(i)], 1);
+        }
+        return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_POWERBROADCAST:

@@ -17,6 +17,9 @@ void PostTo(const WindowPtr& window, UINT message, WPARAM wParam, LPARAM lParam)
 // Queues a key-down together with the text that key typed.
 void PostKeyDown(const WindowPtr& window, UINT message, WPARAM wParam, LPARAM lParam,
     const std::u16string& text, bool hasText);
+// Queues a message together with a string it carries (a composition message's text).
+void PostWithText(
+    const WindowPtr& window, UINT message, WPARAM wParam, LPARAM lParam, const std::u16string& text);
 // Attaches typed text to the newest key-down still queued for the window; false when there is none.
 bool AttachTextToKeyDown(const WindowPtr& window, const std::u16string& text);
 

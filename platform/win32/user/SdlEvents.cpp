@@ -2,8 +2,10 @@
 
 #include "platform/win32/user/Activation.h"
 #include "platform/win32/user/ForeignHost.h"
+#include "platform/win32/user/InputMethod.h"
 #include "platform/win32/user/Keyboard.h"
 #include "platform/win32/user/Messaging.h"
+#include "platform/win32/user/Video.h"
 
 #include <SDL2/SDL.h>
 
@@ -105,6 +107,45 @@ struct ClickMemory {
 
 ClickMemory g_lastClick;
 
+// The mouse on the screen at the last mouse event, and a caption drag in progress.
+POINT g_mouseOnScreen {0, 0};
+struct CaptionDrag {
+    HWND hwnd = nullptr;
+    POINT mouseStart {0, 0};
+    POINT windowStart {0, 0};
+};
+CaptionDrag g_captionDrag;
+
+// Where the mouse is on the screen. On a real display the pointer is asked, since events queued
+// before a window moved are relative to where the window was.
+POINT ScreenPointOf(const WindowPtr& top, int x, int y)
+{
+    POINT screen {x, y};
+    if (VideoIsX11())
+        GetCursorPos(&screen);
+    else
+        ClientToScreen(top->handle, &screen);
+    return screen;
+}
+
+// A motion or release while a caption drag runs; true when the drag took it.
+bool CaptionDragTakes(const WindowPtr& top, const POINT& screen, bool release)
+{
+    if (!g_captionDrag.hwnd)
+        return false;
+    if (!FindLocal(g_captionDrag.hwnd) || release || !IsAsyncKeyDown(VK_LBUTTON)) {
+        g_captionDrag = CaptionDrag {};
+        return release;
+    }
+    if (top->handle != g_captionDrag.hwnd)
+        return true;
+    SetWindowPos(g_captionDrag.hwnd, nullptr,
+        g_captionDrag.windowStart.x + screen.x - g_captionDrag.mouseStart.x,
+        g_captionDrag.windowStart.y + screen.y - g_captionDrag.mouseStart.y, 0, 0,
+        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
+}
+
 // Whether a press completes a double click: same window and button, soon enough, close enough.
 bool IsDoubleClick(HWND hwnd, UINT button, Uint32 time, POINT screen)
 {
@@ -156,6 +197,9 @@ void MouseButton(const SDL_MouseButtonEvent& event)
         return;
     }
     SetAsyncKeyDown(vk, down);
+    g_mouseOnScreen = ScreenPointOf(top, event.x, event.y);
+    if (!down && vk == VK_LBUTTON && CaptionDragTakes(top, g_mouseOnScreen, true))
+        return;
     POINT client {};
     WindowPtr target = MouseTarget(top, event.x, event.y, &client);
     if (!target)
@@ -175,6 +219,9 @@ void MouseMotion(const SDL_MouseMotionEvent& event)
 {
     WindowPtr top = FindBySdlId(event.windowID);
     if (!top || top->destroying)
+        return;
+    g_mouseOnScreen = ScreenPointOf(top, event.x, event.y);
+    if (CaptionDragTakes(top, g_mouseOnScreen, false))
         return;
     POINT client {};
     WindowPtr target = MouseTarget(top, event.x, event.y, &client);
@@ -297,11 +344,22 @@ void Text(const SDL_TextInputEvent& event)
         return;
     WindowPtr target = KeyTarget(top);
     const std::u16string text = Utf16(event.text);
-    if (text.empty() || AttachTextToKeyDown(target, text))
+    if (text.empty() || ImeCommit(target, text) || AttachTextToKeyDown(target, text))
         return;
     // Text without a key (an input method's result) arrives as characters of its own.
     for (char16_t c : text)
         PostTo(target, WM_CHAR, c, 1);
+}
+
+// The input method's text being composed (empty: the composition ended without a result).
+void Editing(Uint32 windowId, const char* text)
+{
+    WindowPtr top = FindBySdlId(windowId);
+    if (!top)
+        top = FindLocal(ActiveTopLevel());
+    if (!top || top->destroying)
+        return;
+    ImeEditing(KeyTarget(top), Utf16(text ? text : ""));
 }
 
 void InvalidateTree(const WindowPtr& window)
@@ -436,6 +494,17 @@ void WindowEvent(const SDL_WindowEvent& event)
 
 } // namespace
 
+void BeginCaptionDrag(HWND hwnd)
+{
+    WindowPtr window = FindLocal(hwnd);
+    if (!window || (window->style & WS_CHILD) || !IsAsyncKeyDown(VK_LBUTTON))
+        return;
+    RECT frame {};
+    GetWindowRect(hwnd, &frame);
+    ReleaseCapture();
+    g_captionDrag = CaptionDrag {hwnd, g_mouseOnScreen, POINT {frame.left, frame.top}};
+}
+
 void TranslateSdlEvent(const SDL_Event& event)
 {
     switch (event.type) {
@@ -448,6 +517,13 @@ void TranslateSdlEvent(const SDL_Event& event)
         break;
     case SDL_TEXTINPUT:
         Text(event.text);
+        break;
+    case SDL_TEXTEDITING:
+        Editing(event.edit.windowID, event.edit.text);
+        break;
+    case SDL_TEXTEDITING_EXT:
+        Editing(event.editExt.windowID, event.editExt.text);
+        SDL_free(event.editExt.text);
         break;
     case SDL_MOUSEMOTION:
         MouseMotion(event.motion);

@@ -35,6 +35,8 @@ bool EnsureVideo()
             SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
             // A click that activates a window is also a click in it, as on Windows.
             SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+            // Long compositions and results arrive whole, not cut at the event's fixed buffer.
+            SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
                 g_ready = true;
                 const char* driver = SDL_GetCurrentVideoDriver();

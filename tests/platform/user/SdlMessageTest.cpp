@@ -265,3 +265,133 @@ TEST(SdlMessages, MouseInputGoesToTheChildUnderTheCursorOrTheCapture)
 }
 
 } // namespace
+
+namespace {
+
+struct ImeRecord {
+    UINT message;
+    LPARAM lParam;
+    std::u16string text; // what ImmGetCompositionStringW answered while the message was handled
+};
+std::vector<ImeRecord> g_imeLog;
+
+LRESULT CALLBACK ImeProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_IME_STARTCOMPOSITION || message == WM_IME_ENDCOMPOSITION || message == WM_CHAR) {
+        g_imeLog.push_back({message, message == WM_CHAR ? LPARAM(wParam) : lParam, u""});
+    } else if (message == WM_IME_COMPOSITION) {
+        HIMC context = ImmGetContext(hwnd);
+        const DWORD index = (lParam & GCS_RESULTSTR) ? GCS_RESULTSTR : GCS_COMPSTR;
+        std::u16string text(size_t(ImmGetCompositionStringW(context, index, nullptr, 0)) / 2, u'\0');
+        ImmGetCompositionStringW(context, index, &text[0], DWORD(text.size() * 2));
+        ImmReleaseContext(hwnd, context);
+        g_imeLog.push_back({message, lParam, text});
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+SDL_Event Editing(const char* text)
+{
+    SDL_Event e {};
+    e.type = SDL_TEXTEDITING;
+    e.edit.windowID = g_window;
+    std::strncpy(e.edit.text, text, sizeof(e.edit.text) - 1);
+    return e;
+}
+
+} // namespace
+
+TEST(SdlMessages, CompositionsArriveAsImeMessagesWithTheirStrings)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = ImeProcedure;
+    wc.lpszClassName = "ImeRecorder";
+    ASSERT_NE(0, RegisterClassA(&wc));
+    HWND hwnd = CreateWindowExA(
+        0, "ImeRecorder", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, hwnd);
+    g_window = SDL_GetWindowID(platform::NativeWindowOf(hwnd));
+    SetFocus(hwnd);
+
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        std::vector<ImeRecord> expected;
+    };
+    const Case cases[] = {
+        {"composed, then the result; the default procedure types it",
+            {Editing("k"), Editing("\xe3\x81\x8b"), Text("\xe8\x9f\xb9")},
+            {{WM_IME_STARTCOMPOSITION, 0, u""}, {WM_IME_COMPOSITION, GCS_COMPSTR, u"k"},
+                {WM_IME_COMPOSITION, GCS_COMPSTR, u"\u304B"}, {WM_IME_COMPOSITION, GCS_RESULTSTR, u"\u87F9"},
+                {WM_IME_ENDCOMPOSITION, 0, u""}, {WM_CHAR, 0x87F9, u""}}},
+        {"a cancelled composition types nothing", {Editing("abc"), Editing("")},
+            {{WM_IME_STARTCOMPOSITION, 0, u""}, {WM_IME_COMPOSITION, GCS_COMPSTR, u"abc"},
+                {WM_IME_COMPOSITION, GCS_COMPSTR, u""}, {WM_IME_ENDCOMPOSITION, 0, u""}}},
+        {"text without a composition is plain characters", {Editing(""), Text("a")}, {{WM_CHAR, 'a', u""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_imeLog.clear();
+        for (SDL_Event event : c.events)
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+        tmtest::PumpMessages();
+        ASSERT_EQ(c.expected.size(), g_imeLog.size());
+        for (size_t i = 0; i < g_imeLog.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(c.expected[i].message, g_imeLog[i].message);
+            EXPECT_EQ(c.expected[i].lParam, g_imeLog[i].lParam);
+            EXPECT_TRUE(c.expected[i].text == g_imeLog[i].text);
+        }
+    }
+    EXPECT_TRUE(ImmIsIME(GetKeyboardLayout(0))) << "an input method has composed";
+    DestroyWindow(hwnd);
+}
+
+namespace {
+
+int g_draggedMoves = 0;
+
+// Sends the caption press on a move with the left button held, as a window without a caption that
+// wants to be dragged by its body does.
+LRESULT CALLBACK DragProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOUSEMOVE) {
+        ++g_draggedMoves;
+        if (wParam == MK_LBUTTON)
+            SendMessageA(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST(SdlMessages, ACaptionPressDragsTheWindowUntilTheButtonGoesUp)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = DragProcedure;
+    wc.lpszClassName = "CaptionDragger";
+    ASSERT_NE(0, RegisterClassA(&wc));
+    HWND hwnd = CreateWindowExA(
+        0, "CaptionDragger", "", WS_POPUP | WS_VISIBLE, 50, 60, 100, 80, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, hwnd);
+    g_window = SDL_GetWindowID(platform::NativeWindowOf(hwnd));
+    const auto step = [](SDL_Event event) {
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        tmtest::PumpMessages();
+    };
+    step(Button(true, SDL_BUTTON_LEFT, 10, 10));
+    step(Motion(12, 11)); // the window asks to be dragged
+    g_draggedMoves = 0;
+    step(Motion(22, 21)); // ten pixels right and down on the screen
+    RECT r {};
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(60, r.left);
+    EXPECT_EQ(70, r.top);
+    EXPECT_EQ(0, g_draggedMoves) << "the drag takes the mouse";
+    step(Button(false, SDL_BUTTON_LEFT, 12, 11));
+    step(Motion(30, 30));
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(60, r.left) << "the drag ends with the button";
+    EXPECT_EQ(1, g_draggedMoves);
+    DestroyWindow(hwnd);
+}

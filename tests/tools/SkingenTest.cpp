@@ -1,0 +1,182 @@
+// skingen: the packs it writes hold exactly the skin pictures, each in the one file form every
+// picture reader of the program accepts, at the sizes and frame counts the painter expects, read
+// back through the program's own sprite strips; the same bytes on every run; bad arguments refused.
+
+#include "engine/io/DataStream.h"
+#include "engine/io/ResourcePack.h"
+#include "tests/support/TempDir.h"
+#include "ui/toolkit/SpriteStrip.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+std::string ToolsDir()
+{
+    if (const char* tools = std::getenv("TM_TOOLS_DIR"))
+        return tools;
+    std::error_code ec;
+    return (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "bin").string();
+}
+
+int RunSkingen(const std::string& arguments)
+{
+    const std::string command = "'" + ToolsDir() + "/skingen' " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Windows(std::string path)
+{
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+uint32_t U16(const std::string& b, size_t at)
+{
+    return uint8_t(b[at]) | uint32_t(uint8_t(b[at + 1])) << 8;
+}
+
+uint32_t U32(const std::string& b, size_t at)
+{
+    return U16(b, at) | U16(b, at + 2) << 16;
+}
+
+struct Part {
+    const char* pack;
+    const char* entry;
+    int width, frameHeight, frames;
+    bool stretched; // odd width and frame height: stretching repeats the middle column and row
+};
+
+const Part kParts[] = {
+    {"Icons", "Button.tga", 31, 27, 4, true},
+    {"Icons", "CheckBox.tga", 15, 15, 4, false},
+    {"Icons", "Check.tga", 15, 15, 1, false},
+    {"Icons", "SLTrack.tga", 31, 7, 4, true},
+    {"Icons", "SLThumb.tga", 11, 17, 4, false},
+    {"Icons", "SBUp.bmp", 16, 16, 4, false},
+    {"Icons", "SBDw.bmp", 16, 16, 4, false},
+    {"Icons", "SBTrack.tga", 15, 15, 1, true},
+    {"Icons", "SBThumb.tga", 15, 15, 4, true},
+    {"Icons", "Combo.tga", 15, 13, 4, false},
+    {"Icons", "MNote.tga", 14, 18, 1, false},
+    {"Icons", "SF.tga", 24, 28, 1, false}, // stretched into exactly its own 24 x 28
+    {"System", "PopHint.tga", 33, 33, 1, true},
+};
+
+// The header of a TGA (type 2, 32 bits, bottom-left, no id, no colour map, no footer) or a BMP
+// (24 bits, 54-byte header, bottom-up) of the given size.
+::testing::AssertionResult PlainForm(const std::string& b, bool tga, int width, int height)
+{
+    if (tga) {
+        if (b.size() != 18 + size_t(width) * size_t(height) * 4 || b[0] != 0 || b[1] != 0 || b[2] != 2
+            || U16(b, 12) != uint32_t(width) || U16(b, 14) != uint32_t(height) || b[16] != 32
+            || b[17] != 0x08)
+            return ::testing::AssertionFailure() << "not a plain " << width << " x " << height << " TGA";
+        return ::testing::AssertionSuccess();
+    }
+    const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
+    if (b.size() != 54 + stride * size_t(height) || b.compare(0, 2, "BM") != 0 || U32(b, 10) != 54
+        || U32(b, 14) != 40 || U32(b, 18) != uint32_t(width) || U32(b, 22) != uint32_t(height)
+        || U16(b, 28) != 24 || U32(b, 30) != 0)
+        return ::testing::AssertionFailure() << "not a plain " << width << " x " << height << " 24-bit BMP";
+    return ::testing::AssertionSuccess();
+}
+
+class Skingen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_out = new tmtest::TempDir;
+        s_status = RunSkingen("'" + s_out->path() + "'");
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_out;
+        s_out = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(0, s_status); }
+    static std::string PackPath(const std::string& stem) { return Windows(s_out->path() + "/" + stem); }
+
+    static tmtest::TempDir* s_out;
+    static int s_status;
+};
+
+tmtest::TempDir* Skingen::s_out = nullptr;
+int Skingen::s_status = -1;
+
+} // namespace
+
+TEST_F(Skingen, EveryPartInItsFormSizeAndFrames)
+{
+    for (const char* stem : {"Icons", "System"}) {
+        ResourcePack pack;
+        ASSERT_TRUE(pack.Open(PackPath(stem).c_str(), DataStream::ModeFile)) << stem;
+        std::set<std::string> entries, expected;
+        for (int i = 1; i <= pack.Count(); ++i)
+            entries.insert(pack.EntryName(i));
+        for (const Part& part : kParts) {
+            if (std::string(part.pack) != stem)
+                continue;
+            SCOPED_TRACE(part.entry);
+            expected.insert(part.entry);
+            const bool tga = std::string(part.entry).find(".tga") != std::string::npos;
+            const DataBlock* block = pack.ReadEntry(part.entry);
+            ASSERT_NE(nullptr, block);
+            const std::string bytes(reinterpret_cast<const char*>(block->data), size_t(block->size));
+            EXPECT_TRUE(PlainForm(bytes, tga, part.width, part.frameHeight * part.frames));
+            if (part.stretched) {
+                EXPECT_EQ(1, part.width % 2);
+                EXPECT_EQ(1, part.frameHeight % 2);
+            }
+            if (std::string(part.entry) == "SBTrack.tga") {
+                for (size_t a = 18 + 3; a < bytes.size(); a += 4)
+                    ASSERT_EQ(uint8_t(255), uint8_t(bytes[a])) << "the track is painted over itself: opaque";
+            }
+            // The states differ from each other.
+            const size_t frameBytes = size_t(part.width) * size_t(part.frameHeight) * (tga ? 4 : 3);
+            for (int f = 1; f < part.frames && frameBytes * size_t(part.frames) + 54 <= bytes.size(); ++f)
+                EXPECT_NE(bytes.substr(bytes.size() - frameBytes, frameBytes),
+                    bytes.substr(bytes.size() - frameBytes * size_t(f + 1), frameBytes))
+                    << "frame " << f;
+
+            SpriteStrip strip;
+            ASSERT_TRUE(strip.Load(part.frames, part.entry, &pack)) << "the program's reader takes it";
+            EXPECT_EQ(part.width, strip.Width());
+            EXPECT_EQ(part.frameHeight, strip.FrameHeight());
+            EXPECT_EQ(tga ? 32 : 24, strip.BitsPerPixel());
+        }
+        EXPECT_EQ(expected, entries);
+    }
+}
+
+TEST_F(Skingen, WritesTheSameBytesOnEveryRun)
+{
+    tmtest::TempDir again;
+    ASSERT_EQ(0, RunSkingen("'" + again.path() + "'"));
+    for (const char* pack : {"Icons.kmf", "System.kmf"}) {
+        std::string first, second;
+        ASSERT_TRUE(tmtest::ReadFile(s_out->file(pack), &first));
+        ASSERT_TRUE(tmtest::ReadFile(again.file(pack), &second));
+        EXPECT_TRUE(first == second) << pack;
+    }
+}
+
+TEST(SkingenArguments, AreRefusedWithoutWritingAnything)
+{
+    tmtest::TempDir dir;
+    EXPECT_EQ(2, RunSkingen(""));
+    EXPECT_EQ(2, RunSkingen("a b"));
+    ASSERT_TRUE(tmtest::WriteFile(dir.file("file"), "x"));
+    EXPECT_EQ(1, RunSkingen("'" + dir.file("file") + "'")) << "a file where the folder should be";
+}

@@ -1,0 +1,116 @@
+// skingen OUTDIR: writes the skin packs of the install folder into OUTDIR, the same bytes on every
+// run: "Icons.kmf" (the controls' skin parts and the list marks) and "System.kmf" (the pictures the
+// GUI draws with Direct3D). A picture is added with one line in Pictures().
+
+#include "tools/packtool/PackWriter.h"
+#include "tools/skingen/SkinParts.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+struct Picture {
+    const char* pack; // the pack's file stem, also its header name
+    const char* entry;
+    std::function<std::string()> encode;
+};
+
+std::vector<Picture> Pictures()
+{
+    using namespace skin;
+    const auto tga = [](Canvas (*make)()) { return [make] { return make().EncodeTga(); }; };
+    return {
+        {"Icons", "Button.tga", tga(MakeButton)},
+        {"Icons", "CheckBox.tga", tga(MakeCheckBox)},
+        {"Icons", "Check.tga", tga(MakeCheck)},
+        {"Icons", "SLTrack.tga", tga(MakeSliderTrack)},
+        {"Icons", "SLThumb.tga", tga(MakeSliderThumb)},
+        {"Icons", "SBUp.bmp", [] { return MakeScrollButton(true).EncodeBmp(palette::kDeep); }},
+        {"Icons", "SBDw.bmp", [] { return MakeScrollButton(false).EncodeBmp(palette::kDeep); }},
+        {"Icons", "SBTrack.tga", tga(MakeScrollTrack)},
+        {"Icons", "SBThumb.tga", tga(MakeScrollThumb)},
+        {"Icons", "Combo.tga", tga(MakeCombo)},
+        {"Icons", "MNote.tga", tga(MakeNoteMark)},
+        {"Icons", "SF.tga", tga(MakeShownMark)},
+        {"System", "PopHint.tga", tga(MakeHintBox)},
+    };
+}
+
+// How each pack is stored: the readers meet deflated and raw chunks and both directory forms.
+struct PackForm {
+    const char* pack;
+    packtool::EntryForm entries;
+    bool deflateDirectory;
+};
+const PackForm kForms[] = {
+    {"Icons", packtool::EntryForm::Deflated, true},
+    {"System", packtool::EntryForm::RawPacked, false},
+};
+
+// Writes beside the target and renames, so an interrupted run never leaves a cut-off pack.
+bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* error)
+{
+    std::filesystem::path partial = path;
+    partial += ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            *error = "cannot write " + partial.string();
+            std::error_code ignored;
+            std::filesystem::remove(partial, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(partial, path, ec);
+    if (ec) {
+        *error = "cannot write " + path.string() + ": " + ec.message();
+        std::filesystem::remove(partial, ec);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 || argv[1][0] == '\0') {
+        std::fprintf(stderr, "usage: skingen OUTDIR\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder)) {
+        std::fprintf(stderr, "skingen: cannot make the folder %s\n", folder.string().c_str());
+        return 1;
+    }
+    const std::vector<Picture> pictures = Pictures();
+    for (const PackForm& form : kForms) {
+        std::vector<packtool::PackInput> entries;
+        for (const Picture& picture : pictures) {
+            if (std::string(picture.pack) != form.pack)
+                continue;
+            const std::string bytes = picture.encode();
+            entries.push_back(
+                {picture.entry, std::vector<uint8_t>(bytes.begin(), bytes.end()), form.entries});
+        }
+        std::vector<uint8_t> pack;
+        std::string error;
+        if (!packtool::BuildPack(form.pack, entries, form.deflateDirectory, &pack, &error)
+            || !WriteWhole(folder / (std::string(form.pack) + ".kmf"), pack, &error)) {
+            std::fprintf(stderr, "skingen: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
