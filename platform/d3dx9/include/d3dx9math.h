@@ -214,6 +214,7 @@ struct D3DXMATRIX : D3DMATRIX {
     }
     bool operator!=(const D3DXMATRIX& other) const { return !(*this == other); }
 };
+typedef D3DXMATRIX* LPD3DXMATRIX;
 
 // (x, y, z) = axis * sin(angle / 2), w = cos(angle / 2); (0, 0, 0, 1) is no rotation.
 struct D3DXQUATERNION {

@@ -1,0 +1,37 @@
+#include "engine/render/SkinBinding.h"
+
+#include <algorithm>
+
+SkinBinding::~SkinBinding()
+{
+    if (m_combinations)
+        m_combinations->Release();
+    if (m_skin)
+        m_skin->Release();
+}
+
+void SkinBinding::SetSkin(
+    ID3DXSkinInfo* skin, DWORD maxFaceInfluences, ID3DXBuffer* combinations, DWORD combinationCount)
+{
+    if (skin)
+        skin->AddRef();
+    if (combinations)
+        combinations->AddRef();
+    if (m_skin)
+        m_skin->Release();
+    if (m_combinations)
+        m_combinations->Release();
+    m_skin = skin;
+    m_combinations = combinations;
+    m_maxFaceInfluences = maxFaceInfluences;
+    m_combinationCount = combinationCount;
+    const DWORD bones = skin ? skin->GetNumBones() : 0;
+    m_boneMatrices.assign(bones, nullptr);
+    m_paletteSize = std::min(bones, kMaxPalette);
+}
+
+const D3DXBONECOMBINATION* SkinBinding::Combinations() const
+{
+    return m_combinations ? static_cast<const D3DXBONECOMBINATION*>(m_combinations->GetBufferPointer())
+                          : nullptr;
+}

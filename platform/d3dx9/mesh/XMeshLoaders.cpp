@@ -1,0 +1,234 @@
+// The X file mesh loaders: a whole file joined into one mesh, or one Mesh object with its skin.
+
+#include "platform/d3dx9/mesh/DataBuffer.h"
+#include "platform/d3dx9/mesh/Mesh.h"
+#include "platform/d3dx9/mesh/SkinInfo.h"
+#include "platform/d3dx9/mesh/XMeshReader.h"
+#include "platform/d3dx9/xfile/XFileObjects.h"
+
+#include <rmxfguid.h>
+#include <rmxftmpl.h>
+
+#include <cstring>
+
+namespace platform::d3dx9 {
+namespace {
+
+const XTemplateSet& StandardTemplates()
+{
+    static const XTemplateSet templates = [] {
+        XDocument document;
+        std::string message;
+        ReadXFile(D3DRM_XTEMPLATES, D3DRM_XTEMPLATE_BYTES, "(templates)", XTemplateSet(), true, &document,
+            &message);
+        return document.templates;
+    }();
+    return templates;
+}
+
+// The meshes of a frame and its frames, each placed by the frame transforms above it. References
+// to meshes are followed; references to frames are not, so no walk can loop.
+bool CollectMeshes(const XObject& object, const D3DXMATRIX& parent, const std::string& source,
+    std::vector<PlacedXMesh>* parts, std::string* message)
+{
+    const XObject& resolved = object.Resolved();
+    const GUID& type = resolved.type->guid;
+    if (type == TID_D3DRMMesh) {
+        PlacedXMesh part;
+        part.matrix = parent;
+        if (!ReadXMesh(resolved, source, &part.data, message))
+            return false;
+        parts->push_back(std::move(part));
+        return true;
+    }
+    if (type != TID_D3DRMFrame || object.isReference)
+        return true;
+    D3DXMATRIX local;
+    D3DXMatrixIdentity(&local);
+    for (const XObject* child : resolved.children) {
+        if (child->Resolved().type->guid != TID_D3DRMFrameTransformMatrix)
+            continue;
+        XValueReader values(*child);
+        float m[16];
+        for (float& value : m) {
+            if (!values.Float(&value)) {
+                *message = source + "(" + std::to_string(child->Resolved().line)
+                    + "): malformed FrameTransformMatrix";
+                return false;
+            }
+        }
+        local = D3DXMATRIX(m);
+        break;
+    }
+    D3DXMATRIX combined;
+    D3DXMatrixMultiply(&combined, &local, &parent);
+    for (const XObject* child : resolved.children) {
+        if (!CollectMeshes(*child, combined, source, parts, message))
+            return false;
+    }
+    return true;
+}
+
+// The loader's outputs from a built mesh.
+HRESULT Deliver(const BuiltXMesh& built, DWORD options, IDirect3DDevice9* device, LPD3DXBUFFER* adjacency,
+    LPD3DXBUFFER* materials, LPD3DXBUFFER* effectInstances, DWORD* materialCount, ID3DXMesh** mesh)
+{
+    if (built.needsWideIndices)
+        options |= D3DXMESH_32BIT;
+    ID3DXMesh* made = nullptr;
+    if (HRESULT hr = CreateMeshFromContents(built.contents, options, device, &made); FAILED(hr))
+        return hr;
+    const size_t count = built.materials.size();
+    if (materials) {
+        size_t bytes = count * sizeof(D3DXMATERIAL);
+        for (const XMaterial& m : built.materials)
+            bytes += m.hasTexture ? m.texture.size() + 1 : 0;
+        DataBuffer* buffer = new DataBuffer(bytes);
+        auto* list = reinterpret_cast<D3DXMATERIAL*>(buffer->Bytes());
+        char* text = reinterpret_cast<char*>(buffer->Bytes() + count * sizeof(D3DXMATERIAL));
+        for (size_t i = 0; i < count; ++i) {
+            list[i].MatD3D = built.materials[i].material;
+            list[i].pTextureFilename = nullptr;
+            if (built.materials[i].hasTexture) {
+                std::memcpy(text, built.materials[i].texture.c_str(), built.materials[i].texture.size() + 1);
+                list[i].pTextureFilename = text;
+                text += built.materials[i].texture.size() + 1;
+            }
+        }
+        *materials = buffer;
+    }
+    if (effectInstances)
+        *effectInstances = new DataBuffer(count * sizeof(D3DXEFFECTINSTANCE));
+    if (adjacency)
+        *adjacency = MakeBuffer(built.adjacency.data(), built.adjacency.size());
+    if (materialCount)
+        *materialCount = static_cast<DWORD>(count);
+    *mesh = made;
+    return D3D_OK;
+}
+
+void ClearOutputs(LPD3DXBUFFER* adjacency, LPD3DXBUFFER* materials, LPD3DXBUFFER* effectInstances,
+    DWORD* materialCount, ID3DXMesh** mesh)
+{
+    if (adjacency)
+        *adjacency = nullptr;
+    if (materials)
+        *materials = nullptr;
+    if (effectInstances)
+        *effectInstances = nullptr;
+    if (materialCount)
+        *materialCount = 0;
+    *mesh = nullptr;
+}
+
+HRESULT LoadFromText(const char* data, size_t size, const std::string& source, DWORD options,
+    IDirect3DDevice9* device, LPD3DXBUFFER* adjacency, LPD3DXBUFFER* materials, LPD3DXBUFFER* effectInstances,
+    DWORD* materialCount, ID3DXMesh** mesh)
+{
+    std::shared_ptr<const XDocument> document;
+    if (HRESULT hr = ReadXDocument(data, size, source, StandardTemplates(), &document); FAILED(hr))
+        return hr;
+    std::vector<PlacedXMesh> parts;
+    std::string message;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    for (const XObject* object : document->topLevel) {
+        if (!CollectMeshes(*object, identity, source, &parts, &message)) {
+            ReportXFileFailure(message);
+            return E_FAIL;
+        }
+    }
+    if (parts.empty()) {
+        ReportXFileFailure(source + ": the file holds no mesh");
+        return E_FAIL;
+    }
+    BuiltXMesh built;
+    BuildXMesh(parts, &built);
+    return Deliver(built, options, device, adjacency, materials, effectInstances, materialCount, mesh);
+}
+
+} // namespace
+} // namespace platform::d3dx9
+
+HRESULT WINAPI D3DXLoadMeshFromXA(LPCSTR pFilename, DWORD Options, LPDIRECT3DDEVICE9 pD3DDevice,
+    LPD3DXBUFFER* ppAdjacency, LPD3DXBUFFER* ppMaterials, LPD3DXBUFFER* ppEffectInstances,
+    DWORD* pNumMaterials, LPD3DXMESH* ppMesh)
+{
+    using namespace platform::d3dx9;
+    if (!ppMesh)
+        return D3DERR_INVALIDCALL;
+    ClearOutputs(ppAdjacency, ppMaterials, ppEffectInstances, pNumMaterials, ppMesh);
+    if (!pFilename || !pD3DDevice)
+        return D3DERR_INVALIDCALL;
+    std::string bytes;
+    std::string message;
+    if (!ReadXFileBytes(pFilename, &bytes, &message)) {
+        ReportXFileFailure(message);
+        return E_FAIL;
+    }
+    return LoadFromText(bytes.data(), bytes.size(), pFilename, Options, pD3DDevice, ppAdjacency, ppMaterials,
+        ppEffectInstances, pNumMaterials, ppMesh);
+}
+
+HRESULT WINAPI D3DXLoadMeshFromXInMemory(LPCVOID Memory, DWORD SizeOfMemory, DWORD Options,
+    LPDIRECT3DDEVICE9 pD3DDevice, LPD3DXBUFFER* ppAdjacency, LPD3DXBUFFER* ppMaterials,
+    LPD3DXBUFFER* ppEffectInstances, DWORD* pNumMaterials, LPD3DXMESH* ppMesh)
+{
+    using namespace platform::d3dx9;
+    if (!ppMesh)
+        return D3DERR_INVALIDCALL;
+    ClearOutputs(ppAdjacency, ppMaterials, ppEffectInstances, pNumMaterials, ppMesh);
+    if ((!Memory && SizeOfMemory > 0) || !pD3DDevice)
+        return D3DERR_INVALIDCALL;
+    return LoadFromText(static_cast<const char*>(Memory), SizeOfMemory, "(memory)", Options, pD3DDevice,
+        ppAdjacency, ppMaterials, ppEffectInstances, pNumMaterials, ppMesh);
+}
+
+HRESULT WINAPI D3DXLoadSkinMeshFromXof(LPD3DXFILEDATA pxofMesh, DWORD Options, LPDIRECT3DDEVICE9 pD3DDevice,
+    LPD3DXBUFFER* ppAdjacency, LPD3DXBUFFER* ppMaterials, LPD3DXBUFFER* ppEffectInstances, DWORD* pMatOut,
+    LPD3DXSKININFO* ppSkinInfo, LPD3DXMESH* ppMesh)
+{
+    using namespace platform::d3dx9;
+    if (!ppMesh)
+        return D3DERR_INVALIDCALL;
+    ClearOutputs(ppAdjacency, ppMaterials, ppEffectInstances, pMatOut, ppMesh);
+    if (ppSkinInfo)
+        *ppSkinInfo = nullptr;
+    auto* data = dynamic_cast<XFileData*>(pxofMesh);
+    if (!data || !pD3DDevice)
+        return D3DERR_INVALIDCALL;
+    const XObject& object = data->Object().Resolved();
+    const std::string& source = data->Document()->source;
+    if (object.type->guid != TID_D3DRMMesh) {
+        ReportXFileFailure(source + "(" + std::to_string(object.line) + "): not a Mesh object");
+        return E_FAIL;
+    }
+    std::vector<PlacedXMesh> parts(1);
+    D3DXMatrixIdentity(&parts[0].matrix);
+    std::string message;
+    if (!ReadXMesh(object, source, &parts[0].data, &message)) {
+        ReportXFileFailure(message);
+        return E_FAIL;
+    }
+    BuiltXMesh built;
+    BuildXMesh(parts, &built);
+    ID3DXMesh* mesh = nullptr;
+    if (HRESULT hr
+        = Deliver(built, Options, pD3DDevice, ppAdjacency, ppMaterials, ppEffectInstances, pMatOut, &mesh);
+        FAILED(hr))
+        return hr;
+    if (ppSkinInfo) {
+        auto* skin = new SkinInfo(
+            built.contents.VertexCount(), built.contents.declaration, static_cast<DWORD>(built.bones.size()));
+        for (DWORD b = 0; b < built.bones.size(); ++b) {
+            const XBone& bone = built.bones[b];
+            skin->SetBoneName(b, bone.name.c_str());
+            skin->SetBoneOffsetMatrix(b, &bone.offset);
+            skin->SetBoneInfluence(
+                b, static_cast<DWORD>(bone.vertices.size()), bone.vertices.data(), bone.weights.data());
+        }
+        *ppSkinInfo = skin;
+    }
+    *ppMesh = mesh;
+    return D3D_OK;
+}
