@@ -1,12 +1,82 @@
 #include "engine/io/PackSource.h"
 
+#include "engine/io/PathStrings.h"
+#include "engine/io/XFileReader.h"
+#include "engine/render/TextureLoader.h"
+
 PackSource::PackSource(const char* path)
 {
     auto pack = std::make_unique<ResourcePack>();
-    if (!pack->Open(path, 2))
+    if (!path || !pack->Open(path, 2))
         return;
     m_pack = std::move(pack);
+    Bind(m_pack.get());
     m_name = path;
 }
 
 PackSource::~PackSource() = default;
+
+void PackSource::Bind(ResourcePack* pack)
+{
+    m_bound = pack;
+    m_loader = std::make_unique<PackTextureLoader>(pack);
+    m_name = pack ? pack->HeaderName() : std::string();
+    ReplaceExtension(m_name, "kmf");
+}
+
+const DataBlock* PackSource::ReadKept(const std::string& name)
+{
+    m_lastEntry.reset();
+    if (!m_bound || !m_bound->ReadEntry(name.c_str()))
+        return nullptr;
+    m_lastEntry = m_bound->ReleaseEntry(false);
+    return m_lastEntry.get();
+}
+
+HRESULT PackSource::LoadMesh(IDirect3DDevice9* device, ID3DXBuffer** adjacency, ID3DXBuffer** materials,
+    DWORD* materialCount, ID3DXMesh** mesh)
+{
+    const DataBlock* entry = ReadKept(GetStem(m_name.c_str()) + ".x");
+    if (!entry) {
+        if (adjacency)
+            *adjacency = nullptr;
+        if (materials)
+            *materials = nullptr;
+        if (materialCount)
+            *materialCount = 0;
+        if (mesh)
+            *mesh = nullptr;
+        return E_FAIL;
+    }
+    return D3DXLoadMeshFromXInMemory(entry->data, static_cast<DWORD>(entry->size), D3DXMESH_SYSTEMMEM, device,
+        adjacency, materials, nullptr, materialCount, mesh);
+}
+
+HRESULT PackSource::OpenXFile(XFileReader& reader)
+{
+    const DataBlock* entry = ReadKept(GetStem(m_name.c_str()) + ".X");
+    if (!entry)
+        return E_FAIL;
+    D3DXF_FILELOADMEMORY memory = {entry->data, static_cast<SIZE_T>(entry->size)};
+    return reader.Open(&memory, D3DXF_FILELOAD_FROMMEMORY);
+}
+
+TextureLoader* PackSource::GetTextureLoader()
+{
+    return m_loader.get();
+}
+
+void PackSource::Accept(DataSourceVisitor& visitor)
+{
+    visitor.Visit(*this);
+}
+
+bool PackSource::ReadEntry(const char* name, DataBlock& block)
+{
+    if (!m_bound || !name || !m_bound->ReadEntry(name))
+        return false;
+    DataBlockPtr entry = m_bound->ReleaseEntry(false);
+    std::swap(block.data, entry->data);
+    std::swap(block.size, entry->size);
+    return true;
+}

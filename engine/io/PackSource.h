@@ -1,26 +1,53 @@
 #pragma once
-// A fish model in a model package: a resource pack holding the model and its companion entries.
-//
-// Placeholder (see DataSource.h): opens the pack and keeps it. A pack that opens gives its path as
-// the source's name; one that does not leaves the source empty, with an empty name.
+// A fish model in a model package: a resource pack holding the model ("<stem>.x") and its
+// companion entries and textures. The entry read last is kept until the next read: the X readers
+// copy what they need while they open it.
 
+#include "engine/io/DataBlock.h"
 #include "engine/io/DataSource.h"
 #include "engine/io/ResourcePack.h"
 
 #include <memory>
 #include <string>
 
+class PackTextureLoader;
+
 class PackSource : public DataSource {
 public:
-    // Opens the pack at path (file mode; the extension becomes "kmf").
+    // Opens the pack at path (file mode; the extension becomes "kmf"), binds it and takes path as
+    // its name. A pack that does not open leaves the source empty: no name, no loader, and every
+    // operation fails.
     explicit PackSource(const char* path);
     ~PackSource() override;
 
+    // Reads from pack (not owned here) with a texture loader over it; the name becomes the pack
+    // header's name with the extension "kmf".
+    void Bind(ResourcePack* pack);
+
     const char* GetName() const override { return m_name.c_str(); }
+    // The entry stem + ".x" as one mesh in system memory.
+    HRESULT LoadMesh(IDirect3DDevice9* device, ID3DXBuffer** adjacency, ID3DXBuffer** materials,
+        DWORD* materialCount, ID3DXMesh** mesh) override;
+    // Opens the entry stem + ".X" (the same entry: names match without case) from memory; no
+    // templates are registered here.
+    HRESULT OpenXFile(XFileReader& reader) override;
+    TextureLoader* GetTextureLoader() override;
+    void Accept(DataSourceVisitor& visitor) override;
+
+    // Moves the bytes of the named entry into block (freeing what it held); false without a pack
+    // or without the entry.
+    bool ReadEntry(const char* name, DataBlock& block);
+
     // The opened pack, or null when opening failed.
-    ResourcePack* Pack() const { return m_pack.get(); }
+    ResourcePack* Pack() const { return m_bound; }
 
 private:
+    // Reads the entry into the kept block, freeing the one before; null when it is missing.
+    const DataBlock* ReadKept(const std::string& name);
+
     std::unique_ptr<ResourcePack> m_pack;
+    ResourcePack* m_bound = nullptr;
+    std::unique_ptr<PackTextureLoader> m_loader;
+    DataBlockPtr m_lastEntry;
     std::string m_name;
 };

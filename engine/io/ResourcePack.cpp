@@ -141,6 +141,11 @@ bool ResourcePack::CheckHeader(const char* path, const uint8_t* directory, uint8
     return _strnicmp(name.c_str(), stem.GetStem(false), kNameCompareLength) == 0;
 }
 
+std::string ResourcePack::HeaderName() const
+{
+    return m_directory.empty() ? std::string() : RecordName(m_directory.data());
+}
+
 std::string ResourcePack::EntryName(int index) const
 {
     if (index < 1 || index > m_count)

@@ -48,6 +48,8 @@ public:
     static bool CheckHeader(const char* path, const uint8_t* directory, uint8_t* mask);
 
     int Count() const { return m_count; }
+    // The header record's name (the pack's own stem, or empty); empty when no pack is open.
+    std::string HeaderName() const;
     // The name of entry index (1..count), at most 23 bytes even without its NUL; empty outside.
     std::string EntryName(int index) const;
 

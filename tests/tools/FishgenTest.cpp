@@ -169,19 +169,28 @@ const std::map<std::string, size_t> kControllerValues = {
 
 class FishgenTest : public ::testing::Test {
 protected:
+    // The fish the build made into its install folder; without a build folder, a run of our own.
     static void SetUpTestSuite()
     {
-        s_dir = new tmtest::TempDir();
-        s_status = RunFishgen("'" + s_dir->path() + "'");
+        const char* build = std::getenv("TM_BUILD_DIR");
+        if (build && std::filesystem::is_directory(std::string(build) + "/install/fish")) {
+            s_folder = std::string(build) + "/install";
+            s_status = 0;
+            return;
+        }
+        s_temp = new tmtest::TempDir();
+        s_folder = s_temp->path();
+        s_status = RunFishgen("'" + s_folder + "'");
     }
     static void TearDownTestSuite()
     {
-        delete s_dir;
-        s_dir = nullptr;
+        delete s_temp;
+        s_temp = nullptr;
     }
     void SetUp() override { ASSERT_EQ(s_status, 0) << "fishgen failed"; }
 
-    static std::string Fish(const std::string& name) { return s_dir->file("fish/" + name); }
+    static std::string File(const std::string& name) { return s_folder + "/" + name; }
+    static std::string Fish(const std::string& name) { return File("fish/" + name); }
     static std::string Read(const std::string& path)
     {
         std::string bytes;
@@ -196,11 +205,13 @@ protected:
         return tree;
     }
 
-    static tmtest::TempDir* s_dir;
+    static tmtest::TempDir* s_temp;
+    static std::string s_folder;
     static int s_status;
 };
 
-tmtest::TempDir* FishgenTest::s_dir = nullptr;
+tmtest::TempDir* FishgenTest::s_temp = nullptr;
+std::string FishgenTest::s_folder;
 int FishgenTest::s_status = -1;
 
 TEST_F(FishgenTest, ShipsTheSpeciesSetWithEveryStageFilled)
@@ -211,10 +222,10 @@ TEST_F(FishgenTest, ShipsTheSpeciesSetWithEveryStageFilled)
             expected.insert(Stem(row.number) + ext);
     }
     std::set<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(s_dir->file("fish")))
+    for (const auto& entry : std::filesystem::directory_iterator(File("fish")))
         found.insert(entry.path().filename().string());
     EXPECT_EQ(found, expected) << "nothing but the species files may lie in the fish folder";
-    EXPECT_TRUE(std::filesystem::is_regular_file(s_dir->file("media/food.kmf")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(File("media/food.kmf")));
 
     // Species ABCD swims in stage s when its hundreds digit B >= s and its thousands digit A <= s.
     for (int stage = 1; stage <= 9; ++stage) {
@@ -268,7 +279,7 @@ TEST_F(FishgenTest, PacksHoldTheirEntriesInEveryChunkForm)
         }
         checkPack(Fish(stem + ".kmf"), stem, entries);
     }
-    checkPack(s_dir->file("media/food.kmf"), "food", {"food.x", "food.att", "food-d.tga"});
+    checkPack(File("media/food.kmf"), "food", {"food.x", "food.att", "food-d.tga"});
     EXPECT_EQ(forms, (std::set<char> {'p', 'r', 'd'}));
     EXPECT_TRUE(deflatedDirectory);
 }
@@ -623,7 +634,7 @@ TEST_F(FishgenTest, AttributeFilesCarryEachSpeciesBehaviour)
 
 TEST_F(FishgenTest, FoodPelletSinksAndIsNeverPrey)
 {
-    Pack pack(s_dir->file("media/food.kmf"));
+    Pack pack(File("media/food.kmf"));
     ASSERT_TRUE(pack.Open());
     tmtest::SceneFacts facts;
     ASSERT_TRUE(tmtest::CheckScene(Parse(pack.Read("food.x"), "food.x"), "food", &facts));
@@ -705,20 +716,21 @@ TEST_F(FishgenTest, CatalogueFilesFitTheFishListAndShowDistinctFish)
 
 TEST_F(FishgenTest, TwoRunsGiveTheSameBytes)
 {
+    // A fresh run writes exactly what lies in the fish folder and the pellet's pack, byte for byte.
     tmtest::TempDir again;
     ASSERT_EQ(RunFishgen("'" + again.path() + "'"), 0);
-    long files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(s_dir->path())) {
+    std::set<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(again.path())) {
         if (!entry.is_regular_file())
             continue;
-        const std::string relative = std::filesystem::relative(entry.path(), s_dir->path()).string();
-        EXPECT_EQ(Read(entry.path().string()), Read(again.file(relative))) << relative;
-        ++files;
+        const std::string relative = std::filesystem::relative(entry.path(), again.path()).string();
+        written.insert(relative);
+        EXPECT_EQ(Read(entry.path().string()), Read(File(relative))) << relative;
     }
-    EXPECT_EQ(files,
-        std::count_if(std::filesystem::recursive_directory_iterator(again.path()),
-            std::filesystem::recursive_directory_iterator(),
-            [](const std::filesystem::directory_entry& e) { return e.is_regular_file(); }));
+    std::set<std::string> expected = {"media/food.kmf"};
+    for (const auto& entry : std::filesystem::directory_iterator(File("fish")))
+        expected.insert("fish/" + entry.path().filename().string());
+    EXPECT_EQ(written, expected);
 }
 
 TEST_F(FishgenTest, RefusesAFolderItCannotWrite)
@@ -733,7 +745,7 @@ TEST_F(FishgenTest, RefusesAFolderItCannotWrite)
 TEST_F(FishgenTest, DrawsTheContactSheet)
 {
     const char* build = std::getenv("TM_BUILD_DIR");
-    const std::string folder = build ? std::string(build) + "/render-out" : s_dir->file("render-out");
+    const std::string folder = build ? std::string(build) + "/render-out" : File("render-out");
     std::filesystem::create_directories(folder);
     const std::string sheet = folder + "/species.png";
     std::filesystem::remove(sheet);
