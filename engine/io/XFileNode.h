@@ -31,6 +31,8 @@ public:
     // The cursor advances on every call, also past the end.
     RefPtr<XFileNode> NextChild();
 
+    // The data object itself (no reference added), for the D3DX loaders that read it.
+    ID3DXFileData* Data() const { return m_data; }
     // Back to before the first child (the reader does this when it hands the node out).
     void ResetChildCursor() { m_childCursor = -1; }
 
