@@ -1,27 +1,138 @@
 #include "fishmodel/FishAttributes.h"
 
+#include "engine/io/XFileNode.h"
+#include "engine/io/XFileReader.h"
+#include "fishmodel/AttributeTemplates.h"
+#include "fishmodel/BlockCursor.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-void Put(AttributeBlock& block, int offset, float value)
+// One BString: its count, then that many characters; the text ends at the first NUL among them.
+bool ReadString(BlockCursor& cursor, std::string* out)
 {
-    std::memcpy(block.bytes + offset, &value, sizeof value);
+    uint32_t count = 0;
+    if (!cursor.Count(&count, 1, "string length"))
+        return false;
+    std::string chars(count, '\0');
+    if (!cursor.Bytes(chars.data(), count, "string"))
+        return false;
+    const size_t end = chars.find('\0');
+    *out = chars.substr(0, end);
+    return true;
+}
+
+// count BStrings.
+bool ReadStrings(BlockCursor& cursor, uint32_t count, std::vector<std::string>* out)
+{
+    out->clear();
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string text;
+        if (!ReadString(cursor, &text))
+            return false;
+        out->push_back(text);
+    }
+    return true;
+}
+
+// The node's locked bytes, copied.
+std::vector<uint8_t> LockedBytes(XFileNode& node)
+{
+    SIZE_T size = 0;
+    LPCVOID data = nullptr;
+    std::vector<uint8_t> bytes;
+    if (FAILED(node.Lock(&size, &data)))
+        return bytes;
+    if (data)
+        bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    node.Unlock();
+    return bytes;
 }
 
 } // namespace
 
-// Placeholder: the defaults of the attribute block, until the fish models bring the real class.
-FishAttributes::FishAttributes()
+void FishAttributes::Parse(const void* bytes, size_t size)
 {
-    std::memset(&block, 0, sizeof block);
-    const struct {
-        int offset;
-        float value;
-    } defaults[] = {{0, 1.0f}, {4, 0.2f}, {8, 3.0f}, {12, 0.2f}, {16, 1.0f}, {20, 10.0f}, {56, 1.0f},
-        {60, 0.5f}, {76, 1.0f}, {80, 1.0f}, {84, 1.0f}, {88, 0.6f}};
-    for (const auto& d : defaults)
-        Put(block, d.offset, d.value);
-    const int32_t groupCount = 1;
-    std::memcpy(block.bytes + 68, &groupCount, sizeof groupCount);
+    if (!bytes || size == 0)
+        return;
+    XFileReader reader;
+    if (FAILED(reader.RegisterTemplates(AttributeTemplates::Text(), AttributeTemplates::Size())))
+        return;
+    D3DXF_FILELOADMEMORY memory = {bytes, size};
+    if (FAILED(reader.Open(&memory, D3DXF_FILELOAD_FROMMEMORY)))
+        return;
+    while (RefPtr<XFileNode> node = reader.Next()) {
+        const GUID* type = node->GetType();
+        if (!type)
+            continue;
+        if (*type == AttributeTemplates::FishAtt1)
+            ReadBlock(*node, false);
+        else if (*type == AttributeTemplates::FishAtt2)
+            ReadBlock(*node, true);
+        else if (*type == AttributeTemplates::SubDeformer)
+            ReadDeformer(*node);
+        else if (*type == AttributeTemplates::AnimationControl)
+            ReadAnimationControl(*node);
+    }
+}
+
+void FishAttributes::ReadBlock(XFileNode& node, bool whole)
+{
+    const std::vector<uint8_t> data = LockedBytes(node);
+    const size_t limit = whole ? AttributeBlock::kSize : AttributeBlock::kShortSize;
+    // The short record starts from a block of zeros; the whole one overwrites what it carries.
+    uint8_t raw[AttributeBlock::kSize];
+    if (whole)
+        std::memcpy(raw, &block, sizeof(raw));
+    else
+        std::memset(raw, 0, sizeof(raw));
+    std::memcpy(raw, data.data(), std::min(limit, data.size()));
+    std::memcpy(&block, raw, sizeof(raw));
+    ApplyCorrections();
+}
+
+void FishAttributes::ReadDeformer(XFileNode& node)
+{
+    const std::string name = node.GetNameString();
+    RefPtr<XFileNode> child = node.NextChild();
+    if (!child) {
+        // A bare record blocks its part's default animation, except for the eyes.
+        if (name != "ey")
+            controllers[name] = StrongHandle<PartController>();
+        return;
+    }
+    StrongHandle<PartController> controller;
+    if (const GUID* type = child->GetType()) {
+        controller = StrongHandle<PartController>(PartController::Create(*type));
+        if (controller && !controller->Load(*child))
+            controller.Reset();
+    }
+    controllers[name] = controller;
+}
+
+void FishAttributes::ReadAnimationControl(XFileNode& node)
+{
+    while (RefPtr<XFileNode> child = node.NextChild()) {
+        const GUID* type = child->GetType();
+        if (!type)
+            continue;
+        const std::vector<uint8_t> data = LockedBytes(*child);
+        BlockCursor cursor(data.data(), data.size());
+        uint32_t count = 0;
+        if (*type == AttributeTemplates::BStringList) {
+            std::vector<std::string> strings;
+            if (cursor.Count(&count, 4, "string count") && ReadStrings(cursor, count, &strings))
+                stringList = strings;
+        } else if (*type == AttributeTemplates::BStringList2) {
+            std::vector<std::string> firsts, seconds;
+            if (cursor.Count(&count, 8, "pair count") && ReadStrings(cursor, count, &firsts)
+                && ReadStrings(cursor, count, &seconds)) {
+                stringPairs.clear();
+                for (uint32_t i = 0; i < count; ++i)
+                    stringPairs.emplace_back(firsts[i], seconds[i]);
+            }
+        }
+    }
 }

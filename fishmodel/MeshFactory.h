@@ -14,5 +14,6 @@ public:
     virtual ~MeshFactory() = default;
     // A node for the mesh object (its textures through loader), or an empty handle when none can
     // be made.
-    virtual StrongHandle<MeshNode> Create(XFileNode& mesh, IDirect3DDevice9* device, TextureLoader* loader) = 0;
+    virtual StrongHandle<MeshNode> Create(XFileNode& mesh, IDirect3DDevice9* device, TextureLoader* loader)
+        = 0;
 };

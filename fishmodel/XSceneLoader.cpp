@@ -57,7 +57,8 @@ HRESULT XSceneLoader::Load(DataSource& source, IDirect3DDevice9* device, StrongH
     sets->reset();
     m_meshes.clear();
     XFileReader reader;
-    if (HRESULT hr = reader.RegisterTemplates(StandardXTemplates::Data(), StandardXTemplates::Size()); FAILED(hr))
+    if (HRESULT hr = reader.RegisterTemplates(StandardXTemplates::Data(), StandardXTemplates::Size());
+        FAILED(hr))
         return hr;
     const HRESULT opened = source.OpenXFile(reader);
     m_textureLoader = source.GetTextureLoader();

@@ -33,10 +33,10 @@ inline std::string SceneModelText(bool withExtras = true)
           " Mesh FinMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; }\n"
           "}\n"
           "Mesh Loose { 3; 0;0;0;, 0;0;1;, 1;0;0;; 1; 3; 0,1,2;; }\n"
-          "AnimationSet Swim { Animation { { Mid } AnimationKey { 2; 2; 0; 3; 0,1,0;;, 4800; 3; 0,2,0;;; } } }\n"
+          "AnimationSet Swim { Animation { { Mid } AnimationKey { 2; 2; 0; 3; 0,1,0;;, 4800; 3; 0,2,0;;; } } "
+          "}\n"
           "AnimationSet Turn { Animation { { Tip } AnimationKey { 1; 1; 0; 3; 1,1,1;;; } } }\n"
-        + TwoSets().XObject("Block")
-        + "BinaryAnimationBlock Broken { 2; 5, 9; }\n";
+        + TwoSets().XObject("Block") + "BinaryAnimationBlock Broken { 2; 5, 9; }\n";
 }
 
 } // namespace tmtest

@@ -1,13 +1,13 @@
 // The X scene loader: the frame tree with its matrices and meshes, meshes outside frames, the
 // animation sets of both kinds with their names, and the skinned model read from a pack.
 
+#include "fishmodel/XSceneLoader.h"
 #include "engine/io/FileSource.h"
 #include "engine/io/PackSource.h"
 #include "engine/io/XFileNode.h"
 #include "engine/render/MeshWrapper.h"
 #include "engine/render/SkinBinding.h"
 #include "fishmodel/MeshFactory.h"
-#include "fishmodel/XSceneLoader.h"
 #include "platform/win32/HostPath.h"
 #include "tests/fishmodel/SceneModel.h"
 #include "tests/platform/d3d9/NullDeviceTest.h"
@@ -41,8 +41,8 @@ public:
         ID3DXSkinInfo* skin = nullptr;
         auto* node = new LoadedNode;
         node->name = data.GetNameString();
-        if (FAILED(D3DXLoadSkinMeshFromXof(
-                data.Data(), D3DXMESH_SYSTEMMEM, device, nullptr, nullptr, nullptr, &node->materials, &skin, &mesh))) {
+        if (FAILED(D3DXLoadSkinMeshFromXof(data.Data(), D3DXMESH_SYSTEMMEM, device, nullptr, nullptr, nullptr,
+                &node->materials, &skin, &mesh))) {
             delete node;
             return StrongHandle<MeshNode>();
         }
@@ -127,8 +127,8 @@ TEST_F(XSceneLoaderTest, TheSkinnedModelLoadsFromAPack)
     std::vector<uint8_t> pack;
     std::string error;
     ASSERT_TRUE(packtool::BuildPack("KQ1100",
-        {{"KQ1100.x", std::vector<uint8_t>(model.begin(), model.end()), packtool::EntryForm::Deflated}}, true, &pack,
-        &error));
+        {{"KQ1100.x", std::vector<uint8_t>(model.begin(), model.end()), packtool::EntryForm::Deflated}}, true,
+        &pack, &error));
     PackSource source(Write("fish/KQ1100.kmf", std::string(pack.begin(), pack.end())).c_str());
     LoadingFactory factory;
     XSceneLoader loader(&factory);
@@ -150,7 +150,8 @@ TEST_F(XSceneLoaderTest, TheSkinnedModelLoadsFromAPack)
 TEST_F(XSceneLoaderTest, AFrameMatrixIsTakenAsItStandsAndAFileWithoutFramesHasNoRoot)
 {
     FileSource matrix(Write("matrix.x",
-        "xof 0302txt 0032\nFrame A { FrameTransformMatrix { 1.5,2,3,4, 5,6,7,8, 9,10,11,12, 13,14,15,16;; } }\n")
+        "xof 0302txt 0032\nFrame A { FrameTransformMatrix { 1.5,2,3,4, 5,6,7,8, 9,10,11,12, 13,14,15,16;; } "
+        "}\n")
                           .c_str());
     XSceneLoader loader; // no factory: no meshes
     StrongHandle<MeshFrame> root;
@@ -160,7 +161,8 @@ TEST_F(XSceneLoaderTest, AFrameMatrixIsTakenAsItStandsAndAFileWithoutFramesHasNo
     const float expected[16] = {1.5f, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     EXPECT_EQ(std::memcmp(&root->LocalMatrix(), expected, sizeof(expected)), 0);
 
-    FileSource meshOnly(Write("mesh.x", "xof 0302txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; }\n").c_str());
+    FileSource meshOnly(
+        Write("mesh.x", "xof 0302txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; }\n").c_str());
     ASSERT_EQ(loader.Load(meshOnly, m_device, &root, &sets), S_OK);
     EXPECT_FALSE(root);
     EXPECT_TRUE(loader.Meshes().empty());

@@ -129,6 +129,15 @@ TEST_F(XMeshTest, AMeshLoadsWithItsMaterialsTextureNamesSplitNormalsAndTable)
     const auto* adjacent = static_cast<const DWORD*>(adjacency->GetBufferPointer());
     for (DWORD i = 0; i < 36; ++i)
         EXPECT_LT(adjacent[i], 12u) << "a closed box has no open edge";
+    // Each attribute draws on its own; one the mesh lacks draws nothing and still succeeds.
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    EXPECT_EQ(mesh->DrawSubset(0), D3D_OK);
+    EXPECT_EQ(mesh->DrawSubset(1), D3D_OK);
+    EXPECT_EQ(mesh->DrawSubset(9), D3D_OK);
+    m_device->EndScene();
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    m_device->SetIndices(nullptr);
+    m_device->SetVertexDeclaration(nullptr);
     adjacency->Release();
     materials->Release();
     effects->Release();
