@@ -221,13 +221,12 @@ TEST(AnimSequencerTest, TheBarbsSwimCycleFiresItsSpeedWindowsOnceALoop)
 
     ModelAnimator animator(std::move(model.sets));
     EXPECT_DOUBLE_EQ(animator.GetSequenceLength("A"), period);
-    auto attributes = SwimmingAttributes(0.4f);
     GlideRecorder body(model.root);
     animator.SetRootFrame(model.root);
     RefPtr<AnimationSource> node;
     body.GetNode(node);
     animator.SetMotionSet(node);
-    body.SetAttributes(attributes.get());
+    body.SetAttributes(model.attributes.get());
     RefPtr<SpeedWindows> windows(new SpeedWindows(static_cast<float>(period), animator.GetStepPhase(0)));
     for (const auto& interval : model.intervals)
         EXPECT_TRUE(windows->AddWindow(interval.start, interval.end, interval.strength));
