@@ -113,7 +113,8 @@ StrongHandle<MeshFrame> BuildProceduralSpine(MeshNode& node)
     for (size_t j = 0; j < bones; ++j) {
         const DWORD bone = static_cast<DWORD>(j);
         if (!influenced[j].empty())
-            skin->SetBoneInfluence(bone, static_cast<DWORD>(influenced[j].size()), influenced[j].data(), weights[j].data());
+            skin->SetBoneInfluence(
+                bone, static_cast<DWORD>(influenced[j].size()), influenced[j].data(), weights[j].data());
         skin->SetBoneName(bone, chain[j]->Name().c_str());
         Matrix4 offset;
         chain[j]->CombinedMatrix().GetInverse(offset);

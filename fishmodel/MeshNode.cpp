@@ -1,6 +1,7 @@
 #include "fishmodel/MeshNode.h"
 
 #include "engine/render/EffectManager.h"
+#include "engine/render/EffectMaterial.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialVisitor.h"
 #include "engine/render/MeshWrapper.h"
@@ -192,7 +193,55 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     return m_material->End();
 }
 
+namespace {
+
+// Finds the effect material among the kinds; the fixed-function road can draw no other.
+class EffectMaterialFinder : public MaterialVisitor {
+public:
+    void VisitEffectMaterial(EffectMaterial& material) override { found = &material; }
+    void VisitMultiTexturePass(MultiTexturePass&) override { }
+    void VisitLightmapRenderer(LightmapRenderer&) override { }
+    void VisitFishLightmapPass(FishLightmapPass&) override { }
+
+    EffectMaterial* found = nullptr;
+};
+
+} // namespace
+
 HRESULT MeshNode::DrawFixedFunction(IDirect3DDevice9* device)
 {
-    return E_FAIL;
+    EffectMaterialFinder finder;
+    if (m_material)
+        m_material->Accept(finder);
+    if (!finder.found)
+        return E_FAIL;
+    if (!m_mesh)
+        return S_OK;
+    finder.found->BindDiffuseTexture(device);
+    device->SetSoftwareVertexProcessing(TRUE);
+    if (m_skin) {
+        const DWORD influences = m_skin->MaxFaceInfluences();
+        device->SetRenderState(D3DRS_VERTEXBLEND, influences <= 1 ? D3DVBF_0WEIGHTS : influences - 1);
+        device->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, TRUE);
+    } else {
+        device->SetTransform(D3DTS_WORLD, &m_world);
+    }
+    std::vector<SubsetRecord>& subsets = m_mesh->Subsets();
+    for (size_t i = 0; i < subsets.size(); ++i) {
+        const size_t subset = subsets[i].index;
+        if (subset >= subsets.size() || !subsets[subset].enabled)
+            continue;
+        if (m_skin) {
+            Matrix4 palette[SkinBinding::kMaxPalette];
+            BuildPalette(subset, palette);
+            for (DWORD j = 0; j < m_skin->PaletteSize(); ++j)
+                device->SetTransform(D3DTS_WORLDMATRIX(j), &palette[j]);
+        }
+        m_mesh->DrawSubset(subset, device);
+    }
+    if (m_skin) {
+        device->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE);
+        device->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
+    }
+    return S_OK;
 }

@@ -36,8 +36,8 @@ StrongHandle<MeshNode> MeshNodeFactory::Create(XFileNode& data, IDirect3DDevice9
         ID3DXBuffer* combinationsOut = nullptr;
         ID3DXMesh* blendedOut = nullptr;
         std::vector<DWORD> newAdjacency(static_cast<size_t>(mesh->GetNumFaces()) * 3);
-        skin->ConvertToIndexedBlendedMesh(mesh.Get(), 0, palette, adjacent, newAdjacency.data(), nullptr, nullptr,
-            &influences, &count, &combinationsOut, &blendedOut);
+        skin->ConvertToIndexedBlendedMesh(mesh.Get(), 0, palette, adjacent, newAdjacency.data(), nullptr,
+            nullptr, &influences, &count, &combinationsOut, &blendedOut);
         ComPtr<ID3DXMesh> blended;
         combinations.Attach(combinationsOut);
         blended.Attach(blendedOut);
@@ -50,7 +50,8 @@ StrongHandle<MeshNode> MeshNodeFactory::Create(XFileNode& data, IDirect3DDevice9
         binding->SetSkin(skin.Get(), influences, combinations.Get(), count);
         node->SetSkin(binding);
     } else {
-        mesh->OptimizeInplace(D3DXMESHOPT_COMPACT | D3DXMESHOPT_ATTRSORT, adjacent, nullptr, nullptr, nullptr);
+        mesh->OptimizeInplace(
+            D3DXMESHOPT_COMPACT | D3DXMESHOPT_ATTRSORT, adjacent, nullptr, nullptr, nullptr);
         if (FAILED(wrapper->Wrap(mesh.Get())))
             return StrongHandle<MeshNode>();
     }

@@ -95,7 +95,8 @@ void ModelFileLoader::Visit(PackSource& source)
             ReadAnimations(reader, source.GetName());
     }
     if (source.ReadEntry((stem + ".time").c_str(), entry)) {
-        std::istringstream in(std::string(reinterpret_cast<const char*>(entry.data), static_cast<size_t>(entry.size)));
+        std::istringstream in(
+            std::string(reinterpret_cast<const char*>(entry.data), static_cast<size_t>(entry.size)));
         ConfigXml config;
         config.Load(in);
         intervals.swap(config.GetIntervals());

@@ -38,7 +38,8 @@ void TranslucentSorter::SortBackToFront(const Matrix4& objectToEye)
             TransformPoint(eye, *centre, objectToEye);
         order.push_back({s, eye.Length()});
     }
-    std::stable_sort(order.begin(), order.end(), [](const Far& a, const Far& b) { return a.distance > b.distance; });
+    std::stable_sort(
+        order.begin(), order.end(), [](const Far& a, const Far& b) { return a.distance > b.distance; });
     std::vector<SubsetRecord>& subsets = m_mesh->Subsets();
     const size_t first = subsets.size() - order.size();
     for (size_t i = 0; i < order.size(); ++i)
