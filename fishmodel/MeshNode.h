@@ -1,13 +1,92 @@
 #pragma once
-// One drawable mesh of a fish model, hung in a MeshFrame as a Renderable.
+// One drawable mesh of a fish model: the mesh with its subsets, the material records of its X
+// materials, an optional skin binding for indexed vertex blending, the material that draws it
+// and an object-space bounds record. It hangs in a MeshFrame as a Renderable and passes the
+// device's loss and reset on to its material.
 //
-// Placeholder: the mesh node itself (its mesh wrapper, material records, skin binding, material
-// and bounds, its device events and both draw roads) comes with the fish model; the X scene loader
-// needs only a node it can keep and hang in a frame, which a MeshFactory makes.
+// Drawing takes one of two roads: with vertex shaders the material's effect draws every subset,
+// a skinned subset with its bone palette in "mWorldMatrixArray"; without them (vertex shader
+// level 0) the fixed-function pipeline blends the vertices with its world matrices, which only an
+// effect material's diffuse texture can serve.
 
+#include "engine/math/BoundingBox.h"
+#include "engine/math/Matrix4.h"
+#include "engine/math/StrongHandle.h"
+#include "engine/render/DeviceListener.h"
+#include "engine/render/EffectRef.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialRecord.h"
+#include "engine/render/MeshWrapper.h"
 #include "engine/render/Renderable.h"
+#include "engine/render/SkinBinding.h"
 
-class MeshNode : public Renderable {
+#include <d3dx9.h>
+
+#include <vector>
+
+class MeshNode : public DeviceListener, public DeviceResetListener, public Renderable {
 public:
-    ~MeshNode() override = default;
+    // Identity world matrix, nothing else; holds the scene's parameter effect.
+    MeshNode();
+    ~MeshNode() override;
+    MeshNode(const MeshNode&) = delete;
+    MeshNode& operator=(const MeshNode&) = delete;
+
+    HRESULT DeviceCreated(IDirect3DDevice9* device) override { return S_OK; }
+    // Loss, then the material's destruction; the node lets go of its mesh and material. The
+    // material's result.
+    HRESULT DeviceDestroyed() override;
+    // The material's reset and loss (S_OK without material).
+    HRESULT DeviceReset(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer) override;
+    HRESULT DeviceLost() override;
+
+    // Draws every enabled subset in draw order; 0 without material, E_FAIL on the fixed-function
+    // road with a material it cannot draw.
+    HRESULT Draw(IDirect3DDevice9* device) override;
+    // The mesh's own box (computed once by the mesh), null without mesh.
+    const BoundingBox* GetBoundingBox() override;
+
+    // Takes the mesh, lets the material prepare it, copies its box into the bounds record.
+    void SetMesh(const StrongHandle<MeshWrapper>& mesh);
+    // Takes the material and lets it prepare the mesh.
+    void SetMaterial(const StrongHandle<Material>& material);
+    void SetSkin(const StrongHandle<SkinBinding>& skin) { m_skin = skin; }
+    // One record per D3DX material, in attribute order (a missing texture name becomes "").
+    void SetMaterialRecords(const D3DXMATERIAL* materials, DWORD count);
+    // The bounds record becomes the mesh box's centre +- half its extent x scale, per axis.
+    void ScaleBounds(const Vector3& scale);
+    // Bakes the holding frame's combined matrix into the vertices and, for a skinned mesh, turns
+    // every bone offset by its inverse, so the mesh draws the same from the model's root. False
+    // without a mesh.
+    bool BindToFrame(const Matrix4& combined);
+    // A new node (the caller owns it) with this one's world matrix, records and shared bounds;
+    // flag 1 copies mesh and skin binding (sharing them otherwise), flag 2 copies the material.
+    MeshNode* Clone(int flags) const;
+
+    // The record of a subset's attribute id, or null when the id names no record.
+    const MaterialRecord* RecordOfSubset(size_t subset) const;
+
+    Matrix4& WorldMatrix() { return m_world; }
+    const std::vector<MaterialRecord>& MaterialRecords() const { return m_records; }
+    const StrongHandle<BoundingBox>& Bounds() const { return m_bounds; }
+    const StrongHandle<MeshWrapper>& Mesh() const { return m_mesh; }
+    const StrongHandle<SkinBinding>& Skin() const { return m_skin; }
+    const StrongHandle<Material>& GetMaterial() const { return m_material; }
+
+    static constexpr int kCloneMesh = 1;
+    static constexpr int kCloneMaterial = 2;
+
+private:
+    HRESULT DrawWithEffect(IDirect3DDevice9* device);
+    HRESULT DrawFixedFunction(IDirect3DDevice9* device);
+    // The palette of subset's bone combination: offset x the bone's frame matrix per used entry.
+    void BuildPalette(size_t subset, Matrix4 palette[20]) const;
+
+    Matrix4 m_world;
+    std::vector<MaterialRecord> m_records;
+    StrongHandle<BoundingBox> m_bounds;
+    StrongHandle<MeshWrapper> m_mesh;
+    StrongHandle<SkinBinding> m_skin;
+    StrongHandle<Material> m_material;
+    EffectRef m_sceneParameters;
 };

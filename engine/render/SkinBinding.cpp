@@ -1,5 +1,7 @@
 #include "engine/render/SkinBinding.h"
 
+#include "engine/render/SceneFrame.h"
+
 #include <algorithm>
 
 SkinBinding::~SkinBinding()
@@ -34,4 +36,21 @@ const D3DXBONECOMBINATION* SkinBinding::Combinations() const
 {
     return m_combinations ? static_cast<const D3DXBONECOMBINATION*>(m_combinations->GetBufferPointer())
                           : nullptr;
+}
+
+SkinBinding* SkinBinding::Duplicate() const
+{
+    auto* copy = new SkinBinding;
+    copy->SetSkin(m_skin, m_maxFaceInfluences, m_combinations, m_combinationCount);
+    copy->m_boneMatrices = m_boneMatrices;
+    return copy;
+}
+
+void SkinBinding::BindBones(SceneFrame* root)
+{
+    for (size_t i = 0; i < m_boneMatrices.size(); ++i) {
+        const char* name = m_skin ? m_skin->GetBoneName(static_cast<DWORD>(i)) : nullptr;
+        SceneFrame* frame = root && name ? root->Find(name, nullptr) : nullptr;
+        m_boneMatrices[i] = frame ? &frame->CombinedMatrix() : &Matrix4::Identity();
+    }
 }

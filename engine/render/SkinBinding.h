@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class SceneFrame;
+
 class SkinBinding {
 public:
     // Zeroed: no skin, no combinations.
@@ -22,6 +24,12 @@ public:
     // bone matrix pointers to the bone count (all null) and the palette to min(bones, 20).
     void SetSkin(
         ID3DXSkinInfo* skin, DWORD maxFaceInfluences, ID3DXBuffer* combinations, DWORD combinationCount);
+    // A new binding (the caller owns it) over the same skin and combinations (a reference added to
+    // each), with the same counts and bone matrix pointers.
+    SkinBinding* Duplicate() const;
+    // Points bone matrix i at the combined matrix of the frame named like bone i under root
+    // (searched depth first from root); a bone without such a frame uses the identity.
+    void BindBones(SceneFrame* root);
 
     ID3DXSkinInfo* Skin() const { return m_skin; }
     DWORD MaxFaceInfluences() const { return m_maxFaceInfluences; }
@@ -30,6 +38,7 @@ public:
     DWORD CombinationCount() const { return m_combinationCount; }
     DWORD PaletteSize() const { return m_paletteSize; }
     std::vector<const Matrix4*>& BoneMatrices() { return m_boneMatrices; }
+    const std::vector<const Matrix4*>& BoneMatrices() const { return m_boneMatrices; }
 
     // The palette the effects hold ("mWorldMatrixArray" has 20 entries).
     static constexpr DWORD kMaxPalette = 20;

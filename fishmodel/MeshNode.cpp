@@ -1,0 +1,247 @@
+#include "fishmodel/MeshNode.h"
+
+#include "engine/render/EffectManager.h"
+#include "engine/render/EffectMaterial.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialVisitor.h"
+#include "engine/render/MeshWrapper.h"
+#include "engine/render/SkinBinding.h"
+
+#include <climits>
+
+MeshNode::MeshNode() : m_sceneParameters("GlobalParameter.fx") { }
+
+MeshNode::~MeshNode() = default;
+
+HRESULT MeshNode::DeviceDestroyed()
+{
+    DeviceLost();
+    HRESULT result = S_OK;
+    if (m_material)
+        result = m_material->DeviceDestroyed();
+    m_mesh.Reset();
+    m_material.Reset();
+    return result;
+}
+
+HRESULT MeshNode::DeviceReset(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer)
+{
+    return m_material ? m_material->DeviceReset(device, backBuffer) : S_OK;
+}
+
+HRESULT MeshNode::DeviceLost()
+{
+    return m_material ? m_material->DeviceLost() : S_OK;
+}
+
+const BoundingBox* MeshNode::GetBoundingBox()
+{
+    return m_mesh ? m_mesh->GetBoundingBox() : nullptr;
+}
+
+void MeshNode::SetMesh(const StrongHandle<MeshWrapper>& mesh)
+{
+    m_mesh = mesh;
+    if (m_material && m_mesh)
+        m_mesh->PrepareForMaterial(*m_material);
+    if (!m_bounds)
+        m_bounds = StrongHandle<BoundingBox>(new BoundingBox);
+    if (const BoundingBox* box = m_mesh ? m_mesh->GetBoundingBox() : nullptr)
+        *m_bounds = *box;
+}
+
+void MeshNode::SetMaterial(const StrongHandle<Material>& material)
+{
+    m_material = material;
+    if (m_material && m_mesh)
+        m_mesh->PrepareForMaterial(*m_material);
+}
+
+void MeshNode::SetMaterialRecords(const D3DXMATERIAL* materials, DWORD count)
+{
+    m_records.clear();
+    for (DWORD i = 0; materials && i < count; ++i) {
+        MaterialRecord record;
+        record.material = materials[i].MatD3D;
+        record.textureName = materials[i].pTextureFilename ? materials[i].pTextureFilename : "";
+        m_records.push_back(record);
+    }
+}
+
+void MeshNode::ScaleBounds(const Vector3& scale)
+{
+    const BoundingBox* box = GetBoundingBox();
+    if (!box)
+        return;
+    if (!m_bounds)
+        m_bounds = StrongHandle<BoundingBox>(new BoundingBox);
+    const Vector3 centre = box->Centre();
+    const Vector3 half = box->HalfExtents();
+    const Vector3 scaled(half.x * scale.x, half.y * scale.y, half.z * scale.z);
+    m_bounds->min = centre - scaled;
+    m_bounds->max = centre + scaled;
+}
+
+bool MeshNode::BindToFrame(const Matrix4& combined)
+{
+    if (!m_mesh)
+        return false;
+    m_mesh->BakeMatrix(combined);
+    Matrix4 inverse;
+    combined.GetInverse(inverse);
+    ID3DXSkinInfo* skin = m_skin ? m_skin->Skin() : nullptr;
+    for (DWORD bone = 0; skin && bone < skin->GetNumBones(); ++bone) {
+        // Row vectors: the inverse applies first, then the bone's own offset.
+        if (const D3DXMATRIX* offset = skin->GetBoneOffsetMatrix(bone)) {
+            const Matrix4 moved = inverse * Matrix4(*offset);
+            skin->SetBoneOffsetMatrix(bone, &moved);
+        }
+    }
+    return true;
+}
+
+MeshNode* MeshNode::Clone(int flags) const
+{
+    auto* copy = new MeshNode;
+    copy->m_world = m_world;
+    copy->m_records = m_records;
+    copy->m_bounds = m_bounds;
+    if (flags & kCloneMesh) {
+        if (m_mesh)
+            copy->m_mesh = StrongHandle<MeshWrapper>(m_mesh->Clone());
+        if (m_skin)
+            copy->m_skin = StrongHandle<SkinBinding>(m_skin->Duplicate());
+    } else {
+        copy->m_mesh = m_mesh;
+        copy->m_skin = m_skin;
+    }
+    if ((flags & kCloneMaterial) && m_material)
+        copy->m_material = StrongHandle<Material>(m_material->Clone());
+    else if (!(flags & kCloneMaterial))
+        copy->m_material = m_material;
+    return copy;
+}
+
+const MaterialRecord* MeshNode::RecordOfSubset(size_t subset) const
+{
+    if (!m_mesh || subset >= m_mesh->Subsets().size())
+        return nullptr;
+    const uint32_t id = m_mesh->Subsets()[subset].attribId;
+    return id < m_records.size() ? &m_records[id] : nullptr;
+}
+
+void MeshNode::BuildPalette(size_t subset, Matrix4 palette[20]) const
+{
+    const SkinBinding& skin = *m_skin;
+    const D3DXBONECOMBINATION* combinations = skin.Combinations();
+    ID3DXSkinInfo* info = skin.Skin();
+    if (!combinations || subset >= skin.CombinationCount() || !info)
+        return;
+    const D3DXBONECOMBINATION& combination = combinations[subset];
+    const std::vector<const Matrix4*>& bones = skin.BoneMatrices();
+    for (DWORD j = 0; j < skin.PaletteSize() && j < SkinBinding::kMaxPalette; ++j) {
+        const DWORD bone = combination.BoneId[j];
+        if (bone == UINT_MAX || bone >= bones.size())
+            continue;
+        const D3DXMATRIX* offset = info->GetBoneOffsetMatrix(bone);
+        const Matrix4& frame = bones[bone] ? *bones[bone] : Matrix4::Identity();
+        palette[j] = offset ? Matrix4(*offset) * frame : frame;
+    }
+}
+
+HRESULT MeshNode::Draw(IDirect3DDevice9* device)
+{
+    if (EffectManager::Instance().vertexShaderLevel == 0)
+        return DrawFixedFunction(device);
+    return DrawWithEffect(device);
+}
+
+HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
+{
+    if (!m_material || !m_mesh)
+        return S_OK;
+    ID3DXEffect* scene = m_sceneParameters.Effect();
+    if (scene) {
+        if (m_skin) {
+            scene->SetInt("g_iNumBones", static_cast<INT>(m_skin->MaxFaceInfluences()));
+        } else {
+            scene->SetInt("g_iNumBones", 0);
+            scene->SetMatrix("g_WorldMatrix", &m_world);
+        }
+    }
+    if (m_material->NeedsObjectBounds() && m_bounds)
+        m_material->SetObjectBounds(*m_bounds, m_world);
+    device->SetTransform(D3DTS_WORLD, &m_world);
+    UINT passes = 0;
+    m_material->Begin(&passes, 0);
+    std::vector<SubsetRecord>& subsets = m_mesh->Subsets();
+    for (size_t i = 0; i < subsets.size(); ++i) {
+        const size_t subset = subsets[i].index;
+        if (subset >= subsets.size() || !subsets[subset].enabled)
+            continue;
+        if (m_skin && scene) {
+            Matrix4 palette[SkinBinding::kMaxPalette];
+            BuildPalette(subset, palette);
+            scene->SetMatrixArray("mWorldMatrixArray", palette, SkinBinding::kMaxPalette);
+        }
+        for (UINT pass = 0; pass < passes; ++pass) {
+            m_material->BeginPass(pass);
+            m_mesh->DrawSubset(subset, device);
+            m_material->EndPass();
+        }
+    }
+    return m_material->End();
+}
+
+namespace {
+
+// Finds the effect material among the kinds; the fixed-function road can draw no other.
+class EffectMaterialFinder : public MaterialVisitor {
+public:
+    void VisitEffectMaterial(EffectMaterial& material) override { found = &material; }
+    void VisitMultiTexturePass(MultiTexturePass&) override { }
+    void VisitLightmapRenderer(LightmapRenderer&) override { }
+    void VisitFishLightmapPass(FishLightmapPass&) override { }
+
+    EffectMaterial* found = nullptr;
+};
+
+} // namespace
+
+HRESULT MeshNode::DrawFixedFunction(IDirect3DDevice9* device)
+{
+    EffectMaterialFinder finder;
+    if (m_material)
+        m_material->Accept(finder);
+    if (!finder.found)
+        return E_FAIL;
+    if (!m_mesh)
+        return S_OK;
+    finder.found->BindDiffuseTexture(device);
+    device->SetSoftwareVertexProcessing(TRUE);
+    if (m_skin) {
+        const DWORD influences = m_skin->MaxFaceInfluences();
+        device->SetRenderState(D3DRS_VERTEXBLEND, influences <= 1 ? D3DVBF_0WEIGHTS : influences - 1);
+        device->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, TRUE);
+    } else {
+        device->SetTransform(D3DTS_WORLD, &m_world);
+    }
+    std::vector<SubsetRecord>& subsets = m_mesh->Subsets();
+    for (size_t i = 0; i < subsets.size(); ++i) {
+        const size_t subset = subsets[i].index;
+        if (subset >= subsets.size() || !subsets[subset].enabled)
+            continue;
+        if (m_skin) {
+            Matrix4 palette[SkinBinding::kMaxPalette];
+            BuildPalette(subset, palette);
+            for (DWORD j = 0; j < m_skin->PaletteSize(); ++j)
+                device->SetTransform(D3DTS_WORLDMATRIX(j), &palette[j]);
+        }
+        m_mesh->DrawSubset(subset, device);
+    }
+    if (m_skin) {
+        device->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE);
+        device->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
+    }
+    return S_OK;
+}
