@@ -49,8 +49,8 @@ struct RawBlock {
             std::memcpy(&value, bytes + offset, 4);
             text += std::to_string(value) + ";";
         }
-        text += "\n " + std::to_string(bytes[24]) + "," + std::to_string(bytes[25]) + "," + std::to_string(bytes[26])
-            + "," + std::to_string(bytes[27]) + ";\n ";
+        text += "\n " + std::to_string(bytes[24]) + "," + std::to_string(bytes[25]) + ","
+            + std::to_string(bytes[26]) + "," + std::to_string(bytes[27]) + ";\n ";
         for (size_t offset = 28; offset < 80; offset += 4)
             text += std::to_string(Word(offset)) + (offset + 4 < 80 ? "," : ";\n}\n");
         return text;

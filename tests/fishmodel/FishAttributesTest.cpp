@@ -51,7 +51,8 @@ TEST(AttributeTemplatesTest, RecordsLockToTheirPackedSizes)
         size_t size;
     } cases[] = {
         {"FishAtt1 { 1;2;3;4;5;6; 1,2,3,4; 0,0,0,0,0,0,0,0,0,0,0,0,0; }", 80},
-        {"FishAtt2 { 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0; }", 160},
+        {"FishAtt2 { 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0; }",
+            160},
         {"BoxWaveControl { 0;0;1;2;3;4; 0;1;2; 0;0;0;; 1;1;1;; }", 60},
         {"HingeControl { 0;1;0;1;0;1; 3; 0;0; 0;0;0;; 1;1;1;; 0;0;0;; }", 72},
         {"HingeControl1 { 0;1;0;1;0;1; 3; 0;0; 0;0;0;; 1;1;1;; 0;0;0;; 1; 0,0,0,0,0,0,0,0,0,0,0; }", 120},
@@ -83,10 +84,24 @@ TEST(AttributeBlockTest, DefaultsWithoutAFileAndTheCorrectionsAfterARecord)
         float none;
         float corrected;
     } floats[] = {
-        {0, 1.0f, 1.0f}, {4, 0.2f, 2.0f}, {8, 3.0f, 3.0f}, {12, 0.2f, 4.0f}, {16, 1.0f, 5.0f},
-        {20, 10.0f, 6.0f}, {56, 1.0f, 1.0f}, {60, 0.5f, 0.5f}, {64, 0.0f, 0.1f}, {76, 1.0f, 1.0f},
-        {80, 1.0f, 1.0f}, {84, 1.0f, 1.0f}, {88, 0.6f, 0.6f}, {92, 0.0f, 0.0f}, {96, 0.0f, 0.0f},
-        {100, 0.0f, 0.5f}, {112, 0.0f, 0.5f}, {136, 0.0f, 1.0f},
+        {0, 1.0f, 1.0f},
+        {4, 0.2f, 2.0f},
+        {8, 3.0f, 3.0f},
+        {12, 0.2f, 4.0f},
+        {16, 1.0f, 5.0f},
+        {20, 10.0f, 6.0f},
+        {56, 1.0f, 1.0f},
+        {60, 0.5f, 0.5f},
+        {64, 0.0f, 0.1f},
+        {76, 1.0f, 1.0f},
+        {80, 1.0f, 1.0f},
+        {84, 1.0f, 1.0f},
+        {88, 0.6f, 0.6f},
+        {92, 0.0f, 0.0f},
+        {96, 0.0f, 0.0f},
+        {100, 0.0f, 0.5f},
+        {112, 0.0f, 0.5f},
+        {136, 0.0f, 1.0f},
     };
     FishAttributes none;
     FishAttributes read;
@@ -145,8 +160,9 @@ TEST(AttributeBlockTest, TheCorrectionsOfAWholeRecord)
 TEST(AttributeBlockTest, AShortRecordAfterAWholeOneWipesWhatLiesBeyondItsEightyBytes)
 {
     FishAttributes attributes;
-    Parse(attributes, AttFile(RawBlock().Float(116, 2.0f).Byte(141, 1).Float(4, 9.0f).Whole()
-                          + RawBlock().Float(4, 0.3f).Short()));
+    Parse(attributes,
+        AttFile(RawBlock().Float(116, 2.0f).Byte(141, 1).Float(4, 9.0f).Whole()
+            + RawBlock().Float(4, 0.3f).Short()));
     EXPECT_FLOAT_EQ(FloatAt(attributes, 116), 0.0f);
     EXPECT_EQ(ByteAt(attributes, 141), 0);
     EXPECT_FLOAT_EQ(FloatAt(attributes, 4), 0.3f);
@@ -272,7 +288,8 @@ TEST(FishAttributesTest, ADamagedFileChangesNothing)
 TEST(FishAttributesTest, SavedControllersReadBackTheSameBytes)
 {
     BoxWaveController wave;
-    wave.Control() = BoxWaveControl {0.125f, -0.5f, 2.5f, 0.75f, 5.0f, 1.25f, 1, 2, 0, {-1, -2, -3}, {4, 5, 6}};
+    wave.Control()
+        = BoxWaveControl {0.125f, -0.5f, 2.5f, 0.75f, 5.0f, 1.25f, 1, 2, 0, {-1, -2, -3}, {4, 5, 6}};
     HingeController hinge;
     hinge.Control().fWaveNumber = 0.5f;
     hinge.Control().iStopAt = 1;
