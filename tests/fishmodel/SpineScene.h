@@ -21,6 +21,7 @@ struct SpineScene {
     float alpha = 1.0f; // of the body's material
     bool frames = true; // false: the meshes alone, no frame at all
     std::string extra; // more top-level objects
+    std::vector<std::string> tags; // parts tagged over the strip's first triangle
 
     // A strip along the chain: at each frame a vertex above and below, each skinned wholly to it.
     std::string Mesh(const std::string& name, bool skinned) const
@@ -36,6 +37,8 @@ struct SpineScene {
             mesh.faces.push_back({2 * i, 2 * i + 2, 2 * i + 1, body});
             mesh.faces.push_back({2 * i + 1, 2 * i + 2, 2 * i + 3, body});
         }
+        for (const std::string& tag : tags)
+            mesh.faces.push_back({0, 2, 1, mesh.AddMaterial("0000-" + tag + ".tga")});
         std::string skin;
         if (skinned) {
             skin = " XSkinMeshHeader { 1; 1; " + std::to_string(count) + "; }\n";
