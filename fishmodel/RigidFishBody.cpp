@@ -1,8 +1,8 @@
 #include "fishmodel/RigidFishBody.h"
 
 #include "engine/render/SceneFrame.h"
-#include "fishmodel/AttributeReads.h"
 #include "fishmodel/Finite.h"
+#include "fishmodel/FishAttributes.h"
 #include "fishmodel/FrameBoundsVisitor.h"
 #include "fishmodel/SceneStep.h"
 
@@ -313,5 +313,5 @@ void RigidFishBody::SetAttributes(FishAttributes* attributes)
 
 float RigidFishBody::NormalSpeed() const
 {
-    return m_attributes ? AttributeFloat(*m_attributes, kNormalSpeed) : 0.2f;
+    return m_attributes ? m_attributes->block.fNormalSpeed : 0.2f;
 }

@@ -1,8 +1,8 @@
 #include "fishmodel/SpineFishBody.h"
 
 #include "engine/render/SceneFrame.h"
-#include "fishmodel/AttributeReads.h"
 #include "fishmodel/Finite.h"
+#include "fishmodel/FishAttributes.h"
 #include "fishmodel/SceneStep.h"
 
 #include <algorithm>
@@ -162,7 +162,7 @@ void SpineFishBody::AddVelocity(const Vector3& d)
 
 void SpineFishBody::StartStroke(float strength, float duration, bool force)
 {
-    if (m_spineAttributes && AttributeByte(*m_spineAttributes, kDoubleStrokes) != 0)
+    if (m_spineAttributes && m_spineAttributes->block.bMixedSchooling != 0)
         duration *= 2;
     m_skeleton->StartStroke(strength, duration, force);
 }
@@ -222,17 +222,17 @@ void SpineFishBody::SetAttributes(FishAttributes* attributes)
     m_spineAttributes = attributes;
     if (!attributes)
         return;
-    const FishAttributes& a = *attributes;
-    m_pitchLimit = AttributeFloat(a, kPitchLimit) + 0.01f;
+    const AttributeBlock& block = attributes->block;
+    m_pitchLimit = block.fPitchLimit + 0.01f;
     Skeleton& skeleton = *m_skeleton;
-    skeleton.SetFrequency(AttributeFloat(a, kNormalFreq));
-    const float waveSize = AttributeFloat(a, kNormalWaveSize);
+    skeleton.SetFrequency(block.fNormalFreq);
+    const float waveSize = block.fNormalWaveSize;
     if (waveSize >= 0)
         skeleton.SetWaveSize(waveSize);
-    skeleton.SetNormalSpeed(AttributeFloat(a, kNormalSpeed));
-    skeleton.SetElasticity(AttributeFloat(a, kElasticity));
-    skeleton.SetVerticalWave(AttributeByte(a, kVerticalWave) != 0);
-    skeleton.SetDrag(AttributeFloat(a, kDrag));
-    skeleton.SetWaveScale(AttributeFloat(a, kWaveScale));
-    skeleton.SetStrokeRate(AttributeFloat(a, kStrokeRate));
+    skeleton.SetNormalSpeed(block.fNormalSpeed);
+    skeleton.SetElasticity(block.fElasticity);
+    skeleton.SetVerticalWave(block.bVerticalWave != 0);
+    skeleton.SetDrag(block.fDrag);
+    skeleton.SetWaveScale(block.fWaveScale);
+    skeleton.SetStrokeRate(block.fStrokeRate);
 }

@@ -8,8 +8,16 @@
 // second and the process's CPU time per second (every thread, llvmpipe's included), with the
 // llvmpipe thread count (LP_NUM_THREADS, pinned to 2 unless set). One case alone:
 // --benchmark_filter=SceneFrame/width:300/height:200/paced:1 (or a part of it, as paced:0).
+//
+// SceneFrameFish adds fish at 1280 x 720 without pacing: 0, 100 and 1000 of them, the shipped
+// species in turn, placed in view ahead of the camera, animated and drawn by the world each frame.
+// It prints the fish triangles drawn per frame beside the frame times, so the cost per million
+// triangles shows. --benchmark_filter=SceneFrameFish/fish:1000 runs one count.
 
+#include "aquarium/Fish.h"
 #include "aquarium/OceanScene.h"
+#include "engine/render/MeshWrapper.h"
+#include "fishmodel/MeshNode.h"
 #include "tests/support/OffscreenDevice.h"
 
 #include <d3d9.h>
@@ -21,6 +29,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <crtrand.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,6 +105,53 @@ public:
 
     bool Ready() const { return m_device != nullptr; }
 
+    // count fish, the species of the fish folder in turn, each placed at a random point of the
+    // camera's view 150 to 750 units ahead, heading anywhere across it. The number made.
+    int AddFish(int count)
+    {
+        std::vector<std::string> species;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(InstallFolder() / "fish", error)) {
+            if (entry.path().extension() == ".kmf")
+                species.push_back(entry.path().filename().string());
+        }
+        std::sort(species.begin(), species.end());
+        if (species.empty())
+            return 0;
+        srand(1);
+        const SceneCamera& camera = m_scene->Camera();
+        const float reach = std::tan(camera.GetFieldOfView() / 2) * 0.7f;
+        int made = 0;
+        for (int i = 0; i < count; ++i) {
+            const std::string path = "fish\\" + species[static_cast<size_t>(i) % species.size()];
+            StrongHandle<Fish> fish = m_scene->World().CreateFish(path.c_str(), m_device);
+            if (!fish)
+                continue;
+            const float ahead = 150.0f + 600.0f * static_cast<float>(rand()) / 32767.0f;
+            const float across = (2.0f * static_cast<float>(rand()) / 32767.0f - 1.0f) * reach * ahead;
+            const float up = (2.0f * static_cast<float>(rand()) / 32767.0f - 1.0f) * reach * ahead * 0.6f;
+            Matrix4 place;
+            place.RotateY(static_cast<float>(rand()) / 32767.0f * 6.2831855f, false);
+            place.SetRow(3,
+                camera.GetPosition() + camera.GetForward() * ahead
+                    + camera.GetRight() * (across * camera.GetAspect()) + camera.GetUp() * up);
+            fish->SetMatrix(place);
+            ++made;
+        }
+        return made;
+    }
+    // The triangles of the fish meshes the world draws in a frame.
+    size_t FishTriangles()
+    {
+        size_t triangles = 0;
+        for (const StrongHandle<Fish>& fish : m_scene->World().Fishes()) {
+            const StrongHandle<MeshNode>& node = fish->MainMesh();
+            if (node && node->Mesh() && node->Mesh()->Mesh())
+                triangles += node->Mesh()->Mesh()->GetNumFaces();
+        }
+        return triangles;
+    }
+
     // One frame of the loop.
     void Frame()
     {
@@ -131,16 +188,15 @@ double ProcessCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void SceneFrame(benchmark::State& state)
+struct FrameTimes {
+    double median = 0, p95 = 0, fps = 0, cpuPerSecond = 0;
+    size_t frames = 0;
+};
+
+// Times every frame of the benchmark's iterations (after a warm-up).
+FrameTimes TimeFrames(benchmark::State& state, SceneRun& run)
 {
-    const UINT width = static_cast<UINT>(state.range(0));
-    const UINT height = static_cast<UINT>(state.range(1));
-    const bool paced = state.range(2) != 0;
-    SceneRun run(width, height, paced ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE);
-    if (!run.Ready()) {
-        state.SkipWithError("no device or no install folder");
-        return;
-    }
+    FrameTimes times;
     for (int i = 0; i < kWarmUpFrames; ++i)
         run.Frame();
     run.Finish();
@@ -159,22 +215,45 @@ void SceneFrame(benchmark::State& state)
     run.Finish();
     const double cpu = ProcessCpuSeconds() - cpuAtStart;
     if (milliseconds.empty())
-        return;
-    const double median = Percentile(milliseconds, 0.5), p95 = Percentile(milliseconds, 0.95);
+        return times;
+    times.median = Percentile(milliseconds, 0.5);
+    times.p95 = Percentile(milliseconds, 0.95);
     double total = 0;
     for (double ms : milliseconds)
         total += ms;
-    const double fps = 1000.0 * static_cast<double>(milliseconds.size()) / total;
-    const double cpuPerSecond = cpu / (total / 1000.0);
-    state.counters["median_ms"] = median;
-    state.counters["p95_ms"] = p95;
-    state.counters["fps"] = fps;
-    state.counters["cpu_s_per_s"] = cpuPerSecond;
+    times.fps = 1000.0 * static_cast<double>(milliseconds.size()) / total;
+    times.cpuPerSecond = cpu / (total / 1000.0);
+    times.frames = milliseconds.size();
+    state.counters["median_ms"] = times.median;
+    state.counters["p95_ms"] = times.p95;
+    state.counters["fps"] = times.fps;
+    state.counters["cpu_s_per_s"] = times.cpuPerSecond;
+    return times;
+}
+
+const char* LlvmpipeThreads()
+{
     const char* threads = std::getenv("LP_NUM_THREADS");
+    return threads ? threads : "(unset)";
+}
+
+void SceneFrame(benchmark::State& state)
+{
+    const UINT width = static_cast<UINT>(state.range(0));
+    const UINT height = static_cast<UINT>(state.range(1));
+    const bool paced = state.range(2) != 0;
+    SceneRun run(width, height, paced ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE);
+    if (!run.Ready()) {
+        state.SkipWithError("no device or no install folder");
+        return;
+    }
+    const FrameTimes t = TimeFrames(state, run);
+    if (t.frames == 0)
+        return;
     std::printf("frame %ux%u, pacing %s, %zu frames, LP_NUM_THREADS=%s: median %.2f ms, 95th percentile "
                 "%.2f ms, %.1f frames per second, %.2f s of CPU time per second\n",
-        width, height, paced ? "on" : "off", milliseconds.size(), threads ? threads : "(unset)", median, p95,
-        fps, cpuPerSecond);
+        width, height, paced ? "on" : "off", t.frames, LlvmpipeThreads(), t.median, t.p95, t.fps,
+        t.cpuPerSecond);
 }
 BENCHMARK(SceneFrame)
     ->ArgNames({"width", "height", "paced"})
@@ -183,6 +262,37 @@ BENCHMARK(SceneFrame)
     ->Args({300, 200, 0})
     ->Args({300, 200, 1})
     ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void SceneFrameFish(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    SceneRun run(1280, 720, D3DPRESENT_INTERVAL_IMMEDIATE);
+    if (!run.Ready()) {
+        state.SkipWithError("no device or no install folder");
+        return;
+    }
+    const int made = run.AddFish(count);
+    if (made != count) {
+        state.SkipWithError("the fish folder's species could not all be made");
+        return;
+    }
+    const size_t triangles = run.FishTriangles();
+    const FrameTimes t = TimeFrames(state, run);
+    if (t.frames == 0)
+        return;
+    state.counters["fish_triangles"] = static_cast<double>(triangles);
+    std::printf("frame 1280x720, %d fish, %zu fish triangles a frame, %zu frames, LP_NUM_THREADS=%s: median "
+                "%.2f ms, 95th percentile %.2f ms, %.1f frames per second, %.2f s of CPU time per second\n",
+        made, triangles, t.frames, LlvmpipeThreads(), t.median, t.p95, t.fps, t.cpuPerSecond);
+}
+BENCHMARK(SceneFrameFish)
+    ->ArgNames({"fish"})
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(200)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -277,6 +277,14 @@ TEST(RigidFishBodyTest, EachSpeedWindowFiresOnceOnEnteringAndTheNextIsWaitedFor)
         *phase = s.phase;
         EXPECT_EQ(windows.Advance(), s.fires) << s.phase;
     }
+    // A lone window is its own next one: it fires on every step the phase lies inside it.
+    SpeedWindows lone(1.0f, phase);
+    lone.AddWindow(0.4f, 0.6f, 0.5f);
+    *phase = 0.5;
+    EXPECT_TRUE(lone.Advance());
+    EXPECT_TRUE(lone.Advance());
+    *phase = 0.7;
+    EXPECT_FALSE(lone.Advance());
     // A cycle without a usable length takes no windows: their bounds would be NaN and fire always.
     for (float period : {0.0f, -1.0f, std::numeric_limits<float>::infinity()}) {
         SpeedWindows none(period, phase);

@@ -324,6 +324,11 @@ Texel Painter::BodyTexel(const BodyPoint& q)
     // with a shimmer of its own colour and a row of pores.
     const float lineH = Lerp(0.74f, 0.52f, SmoothStep(0.2f, 0.9f, q.s));
     const float onLine = Soft(std::fabs(q.h - lineH), 0.018f, 0.01f) * behindGill;
+    // Around the line the scales shimmer, their tint turning along the body (iridescence).
+    const float band = Soft(std::fabs(q.h - lineH), 0.07f, 0.05f) * behindGill;
+    const float turn = 0.5f + 0.5f * std::sin(q.s * 23.0f + q.h * 9.0f);
+    const Rgba shimmer = Mix(l.lateral, Rgba {l.lateral.b, l.lateral.r, l.lateral.g, 1.0f}, 0.35f * turn);
+    Lay(t, shimmer, band * l.lateralShine * 0.45f, 0);
     Lay(t, l.lateral, onLine * l.lateralShine, 0);
     const float pore = Soft(std::fabs(std::fmod(q.along / (0.5f * size + 1e-4f), 1.0f) - 0.5f), 0.18f, 0.08f);
     t.height -= onLine * pore * 0.6f;

@@ -4,6 +4,7 @@
 // one picture to look at.
 
 #include "tools/fishgen/FishBuilder.h"
+#include "tools/fishgen/Pellet.h"
 #include "tools/fishgen/Poser.h"
 #include "tools/fishgen/Rasteriser.h"
 #include "tools/fishgen/Species.h"
@@ -44,6 +45,8 @@ int ContactSheet(const std::string& path, const std::vector<std::string>& only)
         if (only.empty() || std::find(only.begin(), only.end(), species.stem) != only.end())
             all.push_back(species);
     }
+    if (only.empty() || std::find(only.begin(), only.end(), "food") != only.end())
+        all.push_back(FoodPellet());
     const int cellW = 360, cellH = 200;
     const struct {
         float yaw, pitch;
@@ -51,8 +54,13 @@ int ContactSheet(const std::string& path, const std::vector<std::string>& only)
     Picture sheet(cellW * 5, cellH * static_cast<int>(all.size()), Rgba {0.05f, 0.1f, 0.15f, 1.0f});
     for (size_t i = 0; i < all.size(); ++i) {
         const Species& species = all[i];
-        const BuiltFish fish = BuildFish(species);
-        const FishTextures textures = PaintTextures(species);
+        const bool pellet = species.number == 0;
+        const BuiltFish fish = pellet ? BuildPellet(species) : BuildFish(species);
+        FishTextures textures;
+        if (pellet)
+            textures.diffuse = PaintPellet(species);
+        else
+            textures = PaintTextures(species);
         const int top = static_cast<int>(i) * cellH;
         const std::vector<AnimSet> sets
             = species.road == Road::Unskinned ? std::vector<AnimSet>() : MakeSwimSets(species, fish);
@@ -70,6 +78,8 @@ int ContactSheet(const std::string& path, const std::vector<std::string>& only)
                     species.bump ? &textures.normal : nullptr, view);
             sheet.Paste(OverWater(picture, static_cast<unsigned>(i)), v * cellW, top);
         }
+        if (pellet)
+            continue;
         const Picture catalogue = CataloguePicture(species, fish, textures);
         sheet.Paste(OverWater(catalogue, static_cast<unsigned>(species.number)).Enlarged(3), 4 * cellW + 69,
             top + 10);
@@ -130,6 +140,15 @@ bool WriteWhole(const std::filesystem::path& path, const std::string& bytes, std
 
 int Generate(const std::filesystem::path& folder)
 {
+    // Refuse a folder that cannot take the output before spending time on it.
+    for (const char* sub : {"fish", "media"}) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder / sub, ec);
+        if (!std::filesystem::is_directory(folder / sub, ec)) {
+            std::fprintf(stderr, "fishgen: cannot make the folder %s\n", (folder / sub).string().c_str());
+            return 1;
+        }
+    }
     // Every species (and the pellet) is made on its own; spread them over a few threads, then
     // write nothing unless all of them were made.
     std::vector<std::function<bool(std::vector<OutputFile>*, std::string*)>> jobs;
