@@ -224,6 +224,31 @@ TEST_F(PartDeformerTest, AHingeRowsItsStrokeAndRestsBetweenStrokes)
     EXPECT_EQ(still, Vector3(1, 0.5f, 1));
 }
 
+TEST_F(PartDeformerTest, AHingedFinSwingsItsVerticesAboutTheHinge)
+{
+    // The fin (the grid's upper rows) swung about the z axis through (0, 0.5, 0), fully out at 2.5 s.
+    auto* controller = new HingeController;
+    HingeControl& c = controller->Control();
+    c.iHingeAxis = 2;
+    c.fFrequency = 0.2f;
+    c.fDownFrom = c.fUpFrom = 0.0f;
+    c.fDownTo = c.fUpTo = 0.4f;
+    c.vHingePoint = Vector3(0, 0.5f, 0);
+    c.min = Vector3(0, 0.5f, 0);
+    c.max = Vector3(0, 1, 4);
+    HingeDeformer hinge;
+    ASSERT_TRUE(hinge.Setup(
+        *m_registry.Find("fin"), *m_node, m_sorter, StrongHandle<PartController>(controller), "fin"));
+    At(2.5);
+    ASSERT_TRUE(hinge.Apply(*m_node));
+    // Grid vertex (0, 1, 2): half a unit above the hinge, turned by -0.4 about z.
+    const Vector3 moved = Position(12);
+    EXPECT_NEAR(moved.x, -0.5f * std::sin(-0.4f), 1e-5);
+    EXPECT_NEAR(moved.y, 0.5f + 0.5f * std::cos(-0.4f), 1e-5);
+    EXPECT_NEAR(moved.z, 2.0f, 1e-5);
+    EXPECT_NEAR(Position(2).y, 0.0f, 1e-7); // the bottom row stays
+}
+
 TEST_F(PartDeformerTest, EachKindMatchesWithinItsOwnTolerance)
 {
     // A position near grid vertex (0, 0.5, 1), off by a little in x.
