@@ -8,6 +8,7 @@
 // procedural spine and a spine body.
 
 #include "engine/math/StrongHandle.h"
+#include "engine/render/SceneFrame.h"
 #include "fishmodel/FishAttributes.h"
 #include "fishmodel/ModelAnimator.h"
 #include "fishmodel/ModelMeshList.h"
