@@ -175,19 +175,37 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     UINT passes = 0;
     m_material->Begin(&passes, 0);
     std::vector<SubsetRecord>& subsets = m_mesh->Subsets();
-    for (size_t i = 0; i < subsets.size(); ++i) {
-        const size_t subset = subsets[i].index;
-        if (subset >= subsets.size() || !subsets[subset].enabled)
-            continue;
+    const auto drawSubset = [&](size_t subset, UINT pass) {
         if (m_skin && scene) {
             Matrix4 palette[SkinBinding::kMaxPalette];
             BuildPalette(subset, palette);
             scene->SetMatrixArray("mWorldMatrixArray", palette, SkinBinding::kMaxPalette);
         }
+        // A pass that could not begin has set nothing up: drawing would go out with whatever the
+        // device holds.
+        if (FAILED(m_material->BeginPass(pass)))
+            return;
+        m_mesh->DrawSubset(subset, device);
+        m_material->EndPass();
+    };
+    if (m_material->NeedsObjectBounds()) {
+        // A material that draws into off-screen layers gives each pass its own targets (a depth
+        // peel reads the previous pass's depth of the whole model): every subset goes through a
+        // pass before the next pass begins.
         for (UINT pass = 0; pass < passes; ++pass) {
-            m_material->BeginPass(pass);
-            m_mesh->DrawSubset(subset, device);
-            m_material->EndPass();
+            for (size_t i = 0; i < subsets.size(); ++i) {
+                const size_t subset = subsets[i].index;
+                if (subset < subsets.size() && subsets[subset].enabled)
+                    drawSubset(subset, pass);
+            }
+        }
+    } else {
+        for (size_t i = 0; i < subsets.size(); ++i) {
+            const size_t subset = subsets[i].index;
+            if (subset >= subsets.size() || !subsets[subset].enabled)
+                continue;
+            for (UINT pass = 0; pass < passes; ++pass)
+                drawSubset(subset, pass);
         }
     }
     return m_material->End();

@@ -40,8 +40,10 @@ public:
     HRESULT DeviceReset(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer) override;
     HRESULT DeviceLost() override;
 
-    // Draws every enabled subset in draw order; 0 without material, E_FAIL on the fixed-function
-    // road with a material it cannot draw.
+    // Draws every enabled subset in draw order, all passes of a subset before the next subset; a
+    // material that needs object bounds (it draws into off-screen layers) takes every subset
+    // through a pass before the next pass. A subset is skipped in a pass that fails to begin. 0
+    // without material, E_FAIL on the fixed-function road with a material it cannot draw.
     HRESULT Draw(IDirect3DDevice9* device) override;
     // The mesh's own box (computed once by the mesh), null without mesh.
     const BoundingBox* GetBoundingBox() override;
