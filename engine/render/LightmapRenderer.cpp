@@ -238,14 +238,17 @@ void LightmapRenderer::Composite()
     }
     const TargetQuad quad = CompositeQuad();
     UINT count = 0;
-    if (FAILED(effect->Begin(&count, 0)))
-        return;
-    for (UINT p = 0; p < count; ++p) {
-        effect->BeginPass(p);
-        quad.Draw(m_device);
-        effect->EndPass();
+    if (SUCCEEDED(effect->Begin(&count, 0))) {
+        for (UINT p = 0; p < count; ++p) {
+            effect->BeginPass(p);
+            quad.Draw(m_device);
+            effect->EndPass();
+        }
+        effect->End();
     }
-    effect->End();
+    // The effect would hold on to the images, which must be gone before the device can be reset.
+    for (const char* name : {"lightMap0", "lightMap1", "lightMap2", "lightMap3"})
+        effect->SetTexture(name, nullptr);
 }
 
 void LightmapRenderer::Accept(MaterialVisitor& visitor)

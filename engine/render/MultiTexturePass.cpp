@@ -151,6 +151,9 @@ HRESULT MultiTexturePass::End()
         }
         effect->End();
     }
+    // The effect would hold on to the layers, which must be gone before the device can be reset.
+    for (const char* name : kLayerNames)
+        effect->SetTexture(name, nullptr);
     m_device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     return S_OK;
 }

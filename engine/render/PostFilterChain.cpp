@@ -93,6 +93,7 @@ HRESULT PostFilterChain::Run(IDirect3DDevice9* device, IDirect3DTexture9* source
                 result = device->SetRenderTarget(0, surface.Get());
             if (FAILED(result)) {
                 effect->End();
+                effect->SetTexture("g_txSrcColor", nullptr);
                 return result;
             }
             device->Clear(1, &clear, D3DCLEAR_TARGET, 0, 1.0f, 0);
@@ -102,6 +103,9 @@ HRESULT PostFilterChain::Run(IDirect3DDevice9* device, IDirect3DTexture9* source
             index = 1 - index;
         }
         result = effect->End();
+        // The effect would hold on to the image, which must be gone before the device can be
+        // reset.
+        effect->SetTexture("g_txSrcColor", nullptr);
         if (FAILED(result))
             return result;
     }

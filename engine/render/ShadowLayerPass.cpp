@@ -130,13 +130,18 @@ HRESULT ShadowLayerPass::End()
         effect->SetTexture(kLayerNames[i], layers.Layer(i) ? layers.Layer(i)->Texture() : nullptr);
     effect->SetTechnique("RenderFinalBlend");
     UINT count = 0;
-    if (FAILED(effect->Begin(&count, 0)))
-        return S_OK;
-    if (count > 0) {
-        effect->BeginPass(0);
-        m_quad.Draw(m_device);
-        effect->EndPass();
+    if (SUCCEEDED(effect->Begin(&count, 0))) {
+        if (count > 0) {
+            effect->BeginPass(0);
+            m_quad.Draw(m_device);
+            effect->EndPass();
+        }
+        effect->End();
     }
-    effect->End();
+    // The effect would hold on to the layers and depth images, which must be gone before the
+    // device can be reset.
+    for (const char* name : kLayerNames)
+        effect->SetTexture(name, nullptr);
+    effect->SetTexture("g_ShadowMap", nullptr);
     return S_OK;
 }
