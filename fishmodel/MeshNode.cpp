@@ -149,6 +149,30 @@ void MeshNode::BuildPalette(size_t subset, Matrix4 palette[20]) const
     }
 }
 
+bool MeshNode::PlacedBounds(BoundingBox* out) const
+{
+    // Every skinned vertex is a weighted mean of its place under each of its bones, so it lies in
+    // the box around the bounds placed by every bone.
+    ID3DXSkinInfo* info = m_skin->Skin();
+    const std::vector<const Matrix4*>& bones = m_skin->BoneMatrices();
+    if (!info || bones.empty())
+        return false;
+    BoundingBox placed;
+    for (size_t bone = 0; bone < bones.size(); ++bone) {
+        const D3DXMATRIX* offset = info->GetBoneOffsetMatrix(static_cast<DWORD>(bone));
+        const Matrix4& frame = bones[bone] ? *bones[bone] : Matrix4::Identity();
+        const Matrix4 skinning = offset ? Matrix4(*offset) * frame : frame;
+        for (int corner = 0; corner < 8; ++corner) {
+            Vector3 p(corner & 4 ? m_bounds->max.x : m_bounds->min.x,
+                corner & 2 ? m_bounds->max.y : m_bounds->min.y,
+                corner & 1 ? m_bounds->max.z : m_bounds->min.z);
+            placed.Extend(TransformPointInPlace(p, skinning));
+        }
+    }
+    *out = placed;
+    return !placed.IsEmpty();
+}
+
 HRESULT MeshNode::Draw(IDirect3DDevice9* device)
 {
     if (EffectManager::Instance().vertexShaderLevel == 0)
@@ -169,8 +193,13 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
             scene->SetMatrix("g_WorldMatrix", &m_world);
         }
     }
-    if (m_material->NeedsObjectBounds() && m_bounds)
-        m_material->SetObjectBounds(*m_bounds, m_world);
+    if (m_material->NeedsObjectBounds() && m_bounds) {
+        BoundingBox placed;
+        if (m_skin && PlacedBounds(&placed))
+            m_material->SetObjectBounds(placed, Matrix4::Identity());
+        else
+            m_material->SetObjectBounds(*m_bounds, m_world);
+    }
     device->SetTransform(D3DTS_WORLD, &m_world);
     UINT passes = 0;
     m_material->Begin(&passes, 0);

@@ -81,6 +81,9 @@ public:
 private:
     HRESULT DrawWithEffect(IDirect3DDevice9* device);
     HRESULT DrawFixedFunction(IDirect3DDevice9* device);
+    // The box of a skinned mesh in the world: its bounds placed by each of its bones, united.
+    // False when the skin has no bones to place them.
+    bool PlacedBounds(BoundingBox* out) const;
     // The palette of subset's bone combination: offset x the bone's frame matrix per used entry.
     void BuildPalette(size_t subset, Matrix4 palette[20]) const;
 

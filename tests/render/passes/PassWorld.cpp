@@ -139,6 +139,13 @@ SceneCamera PassWorld::Frame(const Fish& fish) const
 
 void PassWorld::DrawFrame(SceneCamera camera)
 {
+    BeginFrame(camera);
+    EXPECT_EQ(m_world->Render(m_device, camera), 0);
+    EndFrame();
+}
+
+void PassWorld::BeginFrame(SceneCamera& camera)
+{
     if (ID3DXEffect* global = m_global->Effect()) {
         const Matrix4 viewProjection = camera.GetView() * camera.GetProjection();
         global->SetMatrix("g_mViewProj", &viewProjection);
@@ -164,8 +171,28 @@ void PassWorld::DrawFrame(SceneCamera camera)
     m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    EXPECT_EQ(m_world->Render(m_device, camera), 0);
-    m_device->EndScene();
+}
+
+HRESULT PassWorld::Recover()
+{
+    m_world->OnLostDevice();
+    HRESULT state = D3DERR_DEVICELOST;
+    for (int poll = 0; poll < 100 && state == D3DERR_DEVICELOST; ++poll)
+        state = m_device->TestCooperativeLevel();
+    if (state != D3DERR_DEVICENOTRESET)
+        return state;
+    const HRESULT reset = m_device->Reset(&m_params);
+    if (FAILED(reset))
+        return reset;
+    IDirect3DSurface9* backBuffer = nullptr;
+    D3DSURFACE_DESC desc = {};
+    if (SUCCEEDED(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
+        backBuffer->GetDesc(&desc);
+        backBuffer->Release();
+    }
+    m_world->OnResetDevice(m_device, &desc);
+    SetLight();
+    return reset;
 }
 
 void PassWorld::SetSceneTime(double seconds)

@@ -38,6 +38,13 @@ public:
     SceneCamera Frame(const Fish& fish) const;
     // One frame of the world as the camera sees it: water, then the fish, inside a scene.
     void DrawFrame(SceneCamera camera);
+    // The same in two halves, for drawing more inside the scene: the camera's matrices, the water
+    // and BeginScene; then EndScene.
+    void BeginFrame(SceneCamera& camera);
+    void EndFrame() { m_device->EndScene(); }
+    // After Present reported the device lost: the world hears the loss, the device is reset once
+    // it can be, and the world hears the reset. The result of the Reset.
+    HRESULT Recover();
     // The scene clock moved to t seconds.
     static void SetSceneTime(double seconds);
 
