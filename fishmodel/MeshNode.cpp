@@ -149,6 +149,30 @@ void MeshNode::BuildPalette(size_t subset, Matrix4 palette[20]) const
     }
 }
 
+bool MeshNode::PlacedBounds(BoundingBox* out) const
+{
+    // Every skinned vertex is a weighted mean of its place under each of its bones, so it lies in
+    // the box around the bounds placed by every bone.
+    ID3DXSkinInfo* info = m_skin->Skin();
+    const std::vector<const Matrix4*>& bones = m_skin->BoneMatrices();
+    if (!info || bones.empty())
+        return false;
+    BoundingBox placed;
+    for (size_t bone = 0; bone < bones.size(); ++bone) {
+        const D3DXMATRIX* offset = info->GetBoneOffsetMatrix(static_cast<DWORD>(bone));
+        const Matrix4& frame = bones[bone] ? *bones[bone] : Matrix4::Identity();
+        const Matrix4 skinning = offset ? Matrix4(*offset) * frame : frame;
+        for (int corner = 0; corner < 8; ++corner) {
+            Vector3 p(corner & 4 ? m_bounds->max.x : m_bounds->min.x,
+                corner & 2 ? m_bounds->max.y : m_bounds->min.y,
+                corner & 1 ? m_bounds->max.z : m_bounds->min.z);
+            placed.Extend(TransformPointInPlace(p, skinning));
+        }
+    }
+    *out = placed;
+    return !placed.IsEmpty();
+}
+
 HRESULT MeshNode::Draw(IDirect3DDevice9* device)
 {
     if (EffectManager::Instance().vertexShaderLevel == 0)
@@ -169,25 +193,48 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
             scene->SetMatrix("g_WorldMatrix", &m_world);
         }
     }
-    if (m_material->NeedsObjectBounds() && m_bounds)
-        m_material->SetObjectBounds(*m_bounds, m_world);
+    if (m_material->NeedsObjectBounds() && m_bounds) {
+        BoundingBox placed;
+        if (m_skin && PlacedBounds(&placed))
+            m_material->SetObjectBounds(placed, Matrix4::Identity());
+        else
+            m_material->SetObjectBounds(*m_bounds, m_world);
+    }
     device->SetTransform(D3DTS_WORLD, &m_world);
     UINT passes = 0;
     m_material->Begin(&passes, 0);
     std::vector<SubsetRecord>& subsets = m_mesh->Subsets();
-    for (size_t i = 0; i < subsets.size(); ++i) {
-        const size_t subset = subsets[i].index;
-        if (subset >= subsets.size() || !subsets[subset].enabled)
-            continue;
+    const auto drawSubset = [&](size_t subset, UINT pass) {
         if (m_skin && scene) {
             Matrix4 palette[SkinBinding::kMaxPalette];
             BuildPalette(subset, palette);
             scene->SetMatrixArray("mWorldMatrixArray", palette, SkinBinding::kMaxPalette);
         }
+        // A pass that could not begin has set nothing up: drawing would go out with whatever the
+        // device holds.
+        if (FAILED(m_material->BeginPass(pass)))
+            return;
+        m_mesh->DrawSubset(subset, device);
+        m_material->EndPass();
+    };
+    if (m_material->NeedsObjectBounds()) {
+        // A material that draws into off-screen layers gives each pass its own targets (a depth
+        // peel reads the previous pass's depth of the whole model): every subset goes through a
+        // pass before the next pass begins.
         for (UINT pass = 0; pass < passes; ++pass) {
-            m_material->BeginPass(pass);
-            m_mesh->DrawSubset(subset, device);
-            m_material->EndPass();
+            for (size_t i = 0; i < subsets.size(); ++i) {
+                const size_t subset = subsets[i].index;
+                if (subset < subsets.size() && subsets[subset].enabled)
+                    drawSubset(subset, pass);
+            }
+        }
+    } else {
+        for (size_t i = 0; i < subsets.size(); ++i) {
+            const size_t subset = subsets[i].index;
+            if (subset >= subsets.size() || !subsets[subset].enabled)
+                continue;
+            for (UINT pass = 0; pass < passes; ++pass)
+                drawSubset(subset, pass);
         }
     }
     return m_material->End();

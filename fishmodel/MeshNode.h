@@ -40,8 +40,10 @@ public:
     HRESULT DeviceReset(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer) override;
     HRESULT DeviceLost() override;
 
-    // Draws every enabled subset in draw order; 0 without material, E_FAIL on the fixed-function
-    // road with a material it cannot draw.
+    // Draws every enabled subset in draw order, all passes of a subset before the next subset; a
+    // material that needs object bounds (it draws into off-screen layers) takes every subset
+    // through a pass before the next pass. A subset is skipped in a pass that fails to begin. 0
+    // without material, E_FAIL on the fixed-function road with a material it cannot draw.
     HRESULT Draw(IDirect3DDevice9* device) override;
     // The mesh's own box (computed once by the mesh), null without mesh.
     const BoundingBox* GetBoundingBox() override;
@@ -79,6 +81,9 @@ public:
 private:
     HRESULT DrawWithEffect(IDirect3DDevice9* device);
     HRESULT DrawFixedFunction(IDirect3DDevice9* device);
+    // The box of a skinned mesh in the world: its bounds placed by each of its bones, united.
+    // False when the skin has no bones to place them.
+    bool PlacedBounds(BoundingBox* out) const;
     // The palette of subset's bone combination: offset x the bone's frame matrix per used entry.
     void BuildPalette(size_t subset, Matrix4 palette[20]) const;
 

@@ -1,6 +1,10 @@
 #include "fishmodel/PoseTrack.h"
 
+#include "engine/math/Matrix4.h"
+#include "engine/render/DebugShapes.h"
+
 #include <cstring>
+#include <iterator>
 
 PoseKey& PoseTrack::SetKey(double time, const PoseKey& pose)
 {
@@ -55,6 +59,20 @@ double PoseTrack::Duration()
 
 void PoseTrack::Draw(IDirect3DDevice9* device)
 {
-    // Placeholder: the keys and ten samples between each pair are drawn as axes with the debug
-    // shapes (DebugShapes), which come with the render-passes work.
+    if (!device || m_keys.empty())
+        return;
+    Matrix4 m;
+    for (const auto& key : m_keys) {
+        key.second.ToMatrix(m);
+        DebugShapes::DrawAxes(device, m, 4.0f, 0.1f);
+    }
+    for (auto key = m_keys.begin(), next = std::next(key); next != m_keys.end(); ++key, ++next) {
+        const double gap = next->first - key->first;
+        for (int i = 0; i < 10; ++i) {
+            PoseKey pose;
+            SampleAt(pose, key->first + i * (gap * 0.1));
+            pose.ToMatrix(m);
+            DebugShapes::DrawAxes(device, m, 1.0f, 0.1f);
+        }
+    }
 }

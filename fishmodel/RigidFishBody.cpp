@@ -1,5 +1,8 @@
 #include "fishmodel/RigidFishBody.h"
 
+#include "engine/math/BoundingBox.h"
+#include "engine/render/DebugShapes.h"
+#include "engine/render/RenderStateGuard.h"
 #include "engine/render/SceneFrame.h"
 #include "fishmodel/Finite.h"
 #include "fishmodel/FishAttributes.h"
@@ -102,10 +105,33 @@ void RigidFishBody::SetMatrixQuiet(const Matrix4& m)
     m_position = m.Row(3) / BodyLength();
 }
 
+void RigidFishBody::SetDebugColour(IDirect3DDevice9* device, float r, float g, float b)
+{
+    // Lit or not, a debug line shows in its own colour.
+    D3DMATERIAL9 material = {};
+    material.Diffuse = {r, g, b, 1.0f};
+    material.Ambient = material.Diffuse;
+    material.Emissive = material.Diffuse;
+    device->SetMaterial(&material);
+}
+
 void RigidFishBody::DebugDraw(IDirect3DDevice9* device)
 {
-    // Placeholder: the velocity and steering lines and the wireframe body box are drawn with the
-    // debug shapes (DebugShapes), which come with the render-passes work.
+    if (!device)
+        return;
+    const Matrix4& transform = m_node->transform;
+    const float length = BodyLength();
+    const Vector3 from = transform.Row(3) + transform.Row(1) * (length * 0.5f);
+    device->SetTexture(0, nullptr);
+    SetDebugColour(device, 1.0f, 1.0f, 0.0f);
+    DebugShapes::DrawLine(device, from, from + m_velocity * length);
+    SetDebugColour(device, 1.0f, 0.0f, 1.0f);
+    DebugShapes::DrawLine(device, from, from + m_steering * length);
+    SetDebugColour(device, 0.0f, 1.0f, 1.0f);
+    RenderStateGuard wireframe(device);
+    const float half = length * 0.5f;
+    DebugShapes::DrawBox(
+        device, BoundingBox(Vector3(-half, -half, -half), Vector3(half, half, half)), transform, false);
 }
 
 RigidFishBody* RigidFishBody::Clone()

@@ -105,6 +105,8 @@ protected:
     void SmoothSteering(float dt);
     // The species' normal speed (0.2 without attributes).
     float NormalSpeed() const;
+    // The material the debug lines and boxes are drawn with: the colour, lit or not.
+    static void SetDebugColour(IDirect3DDevice9* device, float r, float g, float b);
     // Body length in world units.
     float BodyLength() const { return m_scale.z * m_node->size; }
 

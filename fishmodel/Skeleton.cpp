@@ -1,5 +1,6 @@
 #include "fishmodel/Skeleton.h"
 
+#include "engine/render/DebugShapes.h"
 #include "engine/render/SceneFrame.h"
 #include "fishmodel/CountSpineFrames.h"
 #include "fishmodel/Finite.h"
@@ -472,6 +473,8 @@ void Skeleton::BuildPoses()
 
 void Skeleton::DrawBones(IDirect3DDevice9* device)
 {
-    // Placeholder: every bone's world matrix is drawn as axes with the debug shapes (DebugShapes),
-    // which come with the render-passes work.
+    if (!device)
+        return;
+    for (const Bone& bone : m_bones)
+        DebugShapes::DrawAxes(device, bone.world, m_length * 0.05f, 0.1f);
 }

@@ -1,5 +1,8 @@
 #include "fishmodel/SpineFishBody.h"
 
+#include "engine/math/BoundingBox.h"
+#include "engine/render/DebugShapes.h"
+#include "engine/render/RenderStateGuard.h"
 #include "engine/render/SceneFrame.h"
 #include "fishmodel/Finite.h"
 #include "fishmodel/FishAttributes.h"
@@ -124,10 +127,32 @@ void SpineFishBody::SetMatrixQuiet(const Matrix4& m)
 
 void SpineFishBody::DebugDraw(IDirect3DDevice9* device)
 {
-    // Placeholder: the velocity, spine and steering lines, the bones, the wireframe body box and the
-    // world axes are drawn with the debug shapes (DebugShapes), which come with the render-passes
-    // work. The attached path draws itself.
-    m_skeleton->DrawBones(device);
+    if (!device)
+        return;
+    Skeleton& skeleton = *m_skeleton;
+    const float length = Length();
+    if (skeleton.BoneCount() > 0) {
+        const Matrix4& head = skeleton.Bones()[0].world;
+        const Vector3 from = head.Row(3) + head.Row(1) * (length * 0.3f);
+        device->SetTexture(0, nullptr);
+        SetDebugColour(device, 1.0f, 1.0f, 0.0f);
+        DebugShapes::DrawLine(device, from, from + m_velocity * length);
+        SetDebugColour(device, 0.0f, 1.0f, 0.0f);
+        DebugShapes::DrawLine(device, from, from + skeleton.SpineAxis() * (skeleton.ForwardSpeed() * length));
+        SetDebugColour(device, 1.0f, 0.0f, 1.0f);
+        DebugShapes::DrawLine(device, from, from + m_steering * length);
+    }
+    skeleton.DrawBones(device);
+    {
+        SetDebugColour(device, 0.0f, 1.0f, 1.0f);
+        RenderStateGuard wireframe(device);
+        Matrix4 root;
+        skeleton.RootMatrix(root);
+        const float half = length * 0.5f;
+        DebugShapes::DrawBox(
+            device, BoundingBox(Vector3(-half, -half, -half), Vector3(half, half, half)), root, false);
+    }
+    DebugShapes::DrawAxes(device, Matrix4::Identity(), 5.0f, 0.1f);
     if (m_path)
         m_path->Draw(device);
 }

@@ -1,0 +1,277 @@
+// The fish render passes against the plain material, headless (SDL's offscreen driver, llvmpipe on
+// machines without a GPU, 8 llvmpipe threads unless LP_NUM_THREADS says otherwise): 100 fish of
+// one species placed in view ahead of the scene's camera, drawn each frame with the scene (sand,
+// water surface, fog) at 1280 x 720, first with the pass their flags choose, then with the plain
+// effect material in its place. Each case prints its median and 95th-percentile frame times; at
+// the end a table gives, per pass, the frame time over the plain one and the fish's own share
+// (frame minus the scene without fish) over the plain fish's share.
+// --benchmark_filter=Passes/species:6 runs one species (both materials).
+
+#include "aquarium/Fish.h"
+#include "aquarium/OceanScene.h"
+#include "engine/render/EffectMaterial.h"
+#include "engine/render/TextureLoader.h"
+#include "fishmodel/MeshNode.h"
+#include "tests/support/OffscreenDevice.h"
+
+#include <d3d9.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <crtrand.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFish = 100;
+constexpr int kWarmUpFrames = 5;
+constexpr D3DCOLOR kWaterColour = 0xFF28644E;
+
+const struct {
+    const char* stem;
+    const char* pass;
+} kSpecies[] = {{nullptr, "scene without fish"}, {"KQ1900", "layered, normal-mapped"}, {"KQ4600", "layered"},
+    {"KQ5700", "fish lightmap"}, {"KQ6800", "lightmap renderer"}, {"KQ7900", "layers of a fish lightmap"},
+    {"KQ8900", "layers of a lightmap renderer"}};
+
+std::filesystem::path InstallFolder()
+{
+    if (const char* install = std::getenv("TM_INSTALL_DIR"))
+        return install;
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path("install") : self.parent_path().parent_path() / "install";
+}
+
+class PassRun {
+public:
+    PassRun()
+    {
+        std::error_code error;
+        std::filesystem::current_path(InstallFolder(), error);
+        if (error) {
+            std::fprintf(stderr, "bench_passes: no install folder at %s\n", InstallFolder().c_str());
+            return;
+        }
+        m_scene = std::make_unique<OceanScene>();
+        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        if (!m_d3d)
+            return;
+        D3DPRESENT_PARAMETERS params = tmtest::OffscreenParameters(1280, 720);
+        if (FAILED(tmtest::CreateOffscreenDevice(m_d3d, &params, &m_device))) {
+            m_device = nullptr;
+            return;
+        }
+        D3DSURFACE_DESC desc = {};
+        IDirect3DSurface9* target = nullptr;
+        if (SUCCEEDED(m_device->GetRenderTarget(0, &target))) {
+            target->GetDesc(&desc);
+            target->Release();
+        }
+        m_scene->OnCreateDevice(m_device, desc, 2);
+        m_scene->SetFreeRoam(true);
+        m_scene->SetAutoSwitchFish(false);
+        m_scene->SetWaterColour(kWaterColour);
+        m_scene->OnResetDevice(m_device, desc);
+    }
+    ~PassRun()
+    {
+        if (m_device) {
+            m_scene->OnLostDevice();
+            m_scene->OnDestroyDevice();
+            m_device->Release();
+        }
+        m_scene.reset();
+        if (m_d3d)
+            m_d3d->Release();
+    }
+    PassRun(const PassRun&) = delete;
+    PassRun& operator=(const PassRun&) = delete;
+
+    bool Ready() const { return m_device != nullptr; }
+
+    // count fish of the species at random points of the view 150 to 750 units ahead, held still.
+    int AddFish(const char* stem, int count)
+    {
+        srand(1);
+        const SceneCamera& camera = m_scene->Camera();
+        const float reach = std::tan(camera.GetFieldOfView() / 2) * 0.7f;
+        const std::string path = std::string("fish\\") + stem + ".kmf";
+        int made = 0;
+        for (int i = 0; i < count; ++i) {
+            StrongHandle<Fish> fish = m_scene->World().CreateFish(path.c_str(), m_device);
+            if (!fish)
+                continue;
+            fish->SetHeld(true);
+            const float ahead = 150.0f + 600.0f * static_cast<float>(rand()) / 32767.0f;
+            const float across = (2.0f * static_cast<float>(rand()) / 32767.0f - 1.0f) * reach * ahead;
+            const float up = (2.0f * static_cast<float>(rand()) / 32767.0f - 1.0f) * reach * ahead * 0.6f;
+            Matrix4 place;
+            place.RotateY(static_cast<float>(rand()) / 32767.0f * 6.2831855f, false);
+            place.SetRow(3,
+                camera.GetPosition() + camera.GetForward() * ahead
+                    + camera.GetRight() * (across * camera.GetAspect()) + camera.GetUp() * up);
+            fish->SetMatrix(place);
+            ++made;
+        }
+        return made;
+    }
+    // Every fish drawn with the plain effect material of its body texture instead.
+    void UsePlainMaterial()
+    {
+        auto* plain = new EffectMaterial;
+        plain->DeviceCreated(m_device);
+        StrongHandle<Material> material(plain);
+        TextureLoader loader;
+        bool textured = false;
+        for (const StrongHandle<Fish>& fish : m_scene->World().Fishes()) {
+            MeshNode& node = *fish->MainMesh();
+            if (!textured) {
+                for (const MaterialRecord& record : node.MaterialRecords()) {
+                    if (record.textureName.find("-d.") != std::string::npos) {
+                        // The package's texture is in the cache while the fish hold it.
+                        plain->InitFromMaterial(m_device, record, loader);
+                        textured = true;
+                        break;
+                    }
+                }
+            }
+            node.SetMaterial(material);
+        }
+    }
+
+    void Frame()
+    {
+        m_scene->Update();
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x005555FF, 1.0f, 0);
+        if (SUCCEEDED(m_device->BeginScene())) {
+            m_scene->Render(m_device);
+            m_device->EndScene();
+        }
+        m_device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    void Finish() { tmtest::WaitForDrawing(m_device); }
+
+private:
+    std::unique_ptr<OceanScene> m_scene;
+    IDirect3D9* m_d3d = nullptr;
+    IDirect3DDevice9* m_device = nullptr;
+};
+
+double Percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
+}
+
+// Median frame times by species index and material (0 pass, 1 plain).
+std::map<std::pair<int, int>, double>& Medians()
+{
+    static std::map<std::pair<int, int>, double> medians;
+    return medians;
+}
+
+void Passes(benchmark::State& state)
+{
+    const int species = static_cast<int>(state.range(0));
+    const bool plain = state.range(1) != 0;
+    PassRun run;
+    if (!run.Ready()) {
+        state.SkipWithError("no device or no install folder");
+        return;
+    }
+    const char* stem = kSpecies[species].stem;
+    if (stem && run.AddFish(stem, kFish) != kFish) {
+        state.SkipWithError("the species could not be made");
+        return;
+    }
+    if (plain)
+        run.UsePlainMaterial();
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        run.Frame();
+    run.Finish();
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        run.Frame();
+        run.Finish();
+        const double seconds
+            = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        milliseconds.push_back(seconds * 1000.0);
+        state.SetIterationTime(seconds);
+    }
+    if (milliseconds.empty())
+        return;
+    const double median = Percentile(milliseconds, 0.5);
+    Medians()[{species, plain ? 1 : 0}] = median;
+    state.counters["median_ms"] = median;
+    state.counters["p95_ms"] = Percentile(milliseconds, 0.95);
+    std::printf("%s (%s), %s: median %.1f ms, 95th percentile %.1f ms\n", stem ? stem : "-",
+        kSpecies[species].pass, plain ? "plain material" : "its pass", median,
+        Percentile(milliseconds, 0.95));
+}
+BENCHMARK(Passes)
+    ->ArgNames({"species", "plain"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Args({3, 0})
+    ->Args({3, 1})
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Args({5, 0})
+    ->Args({5, 1})
+    ->Args({6, 0})
+    ->Args({6, 1})
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void PrintRatios()
+{
+    const auto& medians = Medians();
+    const auto empty = medians.find({0, 0});
+    std::printf(
+        "\n%-8s %-32s %10s %10s %8s %12s\n", "species", "pass", "pass ms", "plain ms", "ratio", "fish ratio");
+    for (int species = 1; species < static_cast<int>(std::size(kSpecies)); ++species) {
+        const auto pass = medians.find({species, 0});
+        const auto plain = medians.find({species, 1});
+        if (pass == medians.end() || plain == medians.end())
+            continue;
+        double fishRatio = 0;
+        if (empty != medians.end() && plain->second > empty->second)
+            fishRatio = (pass->second - empty->second) / (plain->second - empty->second);
+        std::printf("%-8s %-32s %10.1f %10.1f %8.2f %12.2f\n", kSpecies[species].stem, kSpecies[species].pass,
+            pass->second, plain->second, pass->second / plain->second, fishRatio);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LP_NUM_THREADS", "8", 0);
+    benchmark::AddCustomContext("LP_NUM_THREADS", std::getenv("LP_NUM_THREADS"));
+    const std::string renderer = tmtest::RendererName();
+    if (!renderer.empty())
+        benchmark::AddCustomContext("renderer", renderer);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,126 @@
+#include "engine/render/LightmapEffect.h"
+
+#include "engine/io/SceneClock.h"
+#include "engine/render/HalfSizeTargetPair.h"
+#include "engine/render/LightParameters.h"
+#include "engine/render/ScreenRect.h"
+
+#include <cmath>
+
+LightmapEffect::LightmapEffect() : m_effect("Lightmap.fx"), m_shiftPhase(RandomPhase()) { }
+
+HRESULT LightmapEffect::DeviceReset(IDirect3DDevice9*, const D3DSURFACE_DESC* backBuffer)
+{
+    if (!backBuffer)
+        return S_OK;
+    m_halfWidth = backBuffer->Width / 2;
+    m_halfHeight = backBuffer->Height / 2;
+    m_clearRect = {0, 0, static_cast<LONG>(m_halfWidth), static_cast<LONG>(m_halfHeight)};
+    return S_OK;
+}
+
+void LightmapEffect::SetObjectBounds(const BoundingBox& box, const Matrix4& world)
+{
+    m_clearRect = NdcToClearRect(ProjectBoxToScreen(m_device, box, world), m_halfWidth, m_halfHeight);
+}
+
+void LightmapEffect::SetLightmap(int bit, const TextureHandle& texture)
+{
+    const int slot = bit == 1 ? 0 : bit == 2 ? 1 : bit == 4 ? 2 : -1;
+    if (slot < 0)
+        return;
+    m_bits |= bit;
+    m_lightmaps[slot] = texture;
+    m_passCount = 1;
+}
+
+RenderTarget* LightmapEffect::TargetA() const
+{
+    return m_bits & 2 ? FishTargetPair::Instance().First().Get() : nullptr;
+}
+
+RenderTarget* LightmapEffect::TargetB() const
+{
+    return m_bits & 5 ? FishTargetPair::Instance().Second().Get() : nullptr;
+}
+
+HRESULT LightmapEffect::Begin(UINT* passes, DWORD flags, bool clear)
+{
+    if (passes)
+        *passes = 0;
+    ID3DXEffect* effect = m_effect.Effect();
+    RenderTarget* a = TargetA();
+    RenderTarget* b = TargetB();
+    // A lightmap without its target has nowhere to go, and target 0 must never be null.
+    if (m_passCount == 0 || !effect || !m_device || ((m_bits & 2) && !(a && a->Surface()))
+        || ((m_bits & 5) && !(b && b->Surface())))
+        return S_OK;
+    const double t = SceneClock::Instance().GetTime();
+    const double shift = t * m_shiftSpeed + m_shiftPhase;
+    effect->SetFloat("shiftY", static_cast<float>(shift - std::trunc(shift)));
+
+    m_savedTarget.Release();
+    IDirect3DSurface9* target = nullptr;
+    if (SUCCEEDED(m_device->GetRenderTarget(0, &target)))
+        m_savedTarget.Attach(target);
+    if (m_bits & 5) {
+        m_device->SetRenderTarget(0, b->Surface());
+        // Only lightmap 2 has a second target; any other left bound would take the second output.
+        m_device->SetRenderTarget(1, (m_bits & 2) ? a->Surface() : nullptr);
+    } else {
+        m_device->SetRenderTarget(0, a->Surface());
+        m_device->SetRenderTarget(1, nullptr);
+    }
+    if (clear)
+        m_device->Clear(1, &m_clearRect, D3DCLEAR_TARGET, 0, 1.0f, 0);
+
+    const INT bits = m_bits;
+    effect->SetValue("g_iFishTechType", &bits, sizeof bits);
+    effect->SetTechnique("DispatchFishLightmap");
+    static const char* const kNames[3] = {"lightMap1", "lightMap2", "lightMap3"};
+    for (int i = 0; i < 3; ++i) {
+        if (m_bits & (1 << i))
+            effect->SetTexture(kNames[i], m_lightmaps[i].GetTexture());
+    }
+    UINT count = 0;
+    const HRESULT result = effect->Begin(&count, flags);
+    if (FAILED(result)) {
+        End();
+        return result;
+    }
+    m_running = true;
+    if (passes)
+        *passes = m_passCount;
+    return S_OK;
+}
+
+HRESULT LightmapEffect::BeginPass(UINT pass)
+{
+    ID3DXEffect* effect = m_effect.Effect();
+    if (!effect || !m_running || pass != 0)
+        return E_FAIL;
+    return effect->BeginPass(0);
+}
+
+HRESULT LightmapEffect::EndPass()
+{
+    ID3DXEffect* effect = m_effect.Effect();
+    return effect && m_running ? effect->EndPass() : E_FAIL;
+}
+
+HRESULT LightmapEffect::End()
+{
+    ID3DXEffect* effect = m_effect.Effect();
+    HRESULT result = S_OK;
+    if (effect && m_running)
+        result = effect->End();
+    m_running = false;
+    if (m_device) {
+        if (m_savedTarget) {
+            m_device->SetRenderTarget(0, m_savedTarget.Get());
+            m_savedTarget.Release();
+        }
+        m_device->SetRenderTarget(1, nullptr);
+    }
+    return result;
+}

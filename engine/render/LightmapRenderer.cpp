@@ -1,0 +1,257 @@
+#include "engine/render/LightmapRenderer.h"
+
+#include "engine/io/SceneClock.h"
+#include "engine/render/ComPtr.h"
+#include "engine/render/HalfSizeTargetPair.h"
+#include "engine/render/LayerTextureNames.h"
+#include "engine/render/MaterialRecord.h"
+#include "engine/render/MaterialVisitor.h"
+#include "engine/render/TangentFrame.h"
+#include "engine/render/TextureLoader.h"
+
+LightmapRenderer::LightmapRenderer()
+    : m_chain(PostFilterChain::MakeBloom()), m_base("BasicHLSL1.fx"), m_composite("Lightmap.fx"),
+      m_pulsePhase(RandomPhase()), m_shiftPhase(RandomPhase())
+{
+}
+
+LightmapRenderer::~LightmapRenderer() = default;
+
+HRESULT LightmapRenderer::DeviceCreated(IDirect3DDevice9* device)
+{
+    m_device = device;
+    m_lightmap.SetDevice(device);
+    return S_OK;
+}
+
+HRESULT LightmapRenderer::DeviceDestroyed()
+{
+    m_lightmap.ForgetSize();
+    return S_OK;
+}
+
+HRESULT LightmapRenderer::DeviceReset(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer)
+{
+    m_lightmap.DeviceReset(device, backBuffer);
+    m_chain->DeviceReset(device, backBuffer);
+    if (backBuffer) {
+        m_width = backBuffer->Width;
+        m_height = backBuffer->Height;
+    }
+    return S_OK;
+}
+
+HRESULT LightmapRenderer::DeviceLost()
+{
+    m_lightmap.ForgetSize();
+    return S_OK;
+}
+
+void LightmapRenderer::SetLightParameters(const LightParameters& light)
+{
+    m_light = light;
+    m_lightmap.SetShiftSpeed(light.shiftSpeed);
+}
+
+HRESULT LightmapRenderer::InitFromMaterial(
+    IDirect3DDevice9* device, const MaterialRecord& record, TextureLoader& loader)
+{
+    const std::string& name = record.textureName;
+    const std::string bump = LayerTextureNames::Bump(name);
+    m_diffuse = name.empty() ? TextureHandle() : loader.Load(name.c_str(), device);
+    m_bump = bump.empty() ? TextureHandle() : loader.Load(bump.c_str(), device);
+    if (name.find("-d.") != std::string::npos) {
+        for (int i = 1; i <= 3; ++i) {
+            const TextureHandle lightmap = loader.Load(LayerTextureNames::Lightmap(name, i).c_str(), device);
+            if (lightmap.GetTexture())
+                m_lightmap.SetLightmap(1 << (i - 1), lightmap);
+        }
+    }
+    m_passCount = 2;
+    return S_OK;
+}
+
+HRESULT LightmapRenderer::PrepareMesh(ID3DXMesh*& mesh)
+{
+    // The base draw's "RenderBump" reads binormals and tangents: without them its normals are
+    // undefined.
+    return m_bump.GetTexture() ? AddTangentFrame(mesh) : S_OK;
+}
+
+bool LightmapRenderer::SetObjectBounds(const BoundingBox& box, const Matrix4& world)
+{
+    const ScreenRect rect = ProjectBoxToScreen(m_device, box, world);
+    m_objectRect = PixelRect::FromScreenRect(m_lightmap.HalfWidth(), m_lightmap.HalfHeight(), rect);
+    m_lightmap.SetObjectBounds(box, world);
+    return true;
+}
+
+HRESULT LightmapRenderer::Begin(UINT* passes, DWORD flags)
+{
+    if (passes)
+        *passes = 0;
+    ID3DXEffect* base = m_base.Effect();
+    if (!base || !m_device)
+        return E_FAIL;
+    m_lightmap.SetShiftPhase(m_shiftPhase);
+    m_device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    if (IDirect3DTexture9* bump = m_bump.GetTexture()) {
+        base->SetTechnique("RenderBump");
+        base->SetTexture("normalMap", bump);
+    } else {
+        base->SetTechnique("RenderDiffuse");
+    }
+    base->SetTexture("diffuseTexture", m_diffuse.GetTexture());
+    if (m_standalone) {
+        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    } else {
+        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    }
+    UINT count = 0;
+    const HRESULT result = base->Begin(&count, flags);
+    if (FAILED(result))
+        return result;
+    m_baseRunning = true;
+    m_lightmapsDrawn = false;
+    m_phase = 0;
+    // Pass 1 draws the lightmaps: a fish without any has only the base pass.
+    const UINT total = m_lightmap.PassCount() > 0 ? m_passCount : (m_passCount > 0 ? 1 : 0);
+    if (passes)
+        *passes = total;
+    return S_OK;
+}
+
+HRESULT LightmapRenderer::BeginPass(UINT pass)
+{
+    ID3DXEffect* base = m_base.Effect();
+    if (!base)
+        return E_FAIL;
+    if (pass == 0) {
+        // Back from the lightmap images to the frame.
+        if (m_phase != 0) {
+            m_lightmap.End();
+            m_phase = 0;
+        }
+        if (!m_baseRunning) {
+            UINT count = 0;
+            if (FAILED(base->Begin(&count, 0)))
+                return E_FAIL;
+            m_baseRunning = true;
+        }
+        return base->BeginPass(0);
+    }
+    if (m_phase == 0) {
+        if (m_baseRunning) {
+            base->End();
+            m_baseRunning = false;
+        }
+        UINT count = 0;
+        m_lightmap.Begin(&count, 0, !m_lightmapsDrawn);
+        if (count == 0)
+            return E_FAIL;
+        m_lightmapsDrawn = true;
+    }
+    m_phase = pass;
+    return m_lightmap.BeginPass(pass - 1);
+}
+
+HRESULT LightmapRenderer::EndPass()
+{
+    if (m_phase != 0)
+        return m_lightmap.EndPass();
+    ID3DXEffect* base = m_base.Effect();
+    return base ? base->EndPass() : E_FAIL;
+}
+
+HRESULT LightmapRenderer::End()
+{
+    if (m_phase != 0) {
+        m_lightmap.End();
+        m_phase = 0;
+    } else if (m_baseRunning) {
+        if (ID3DXEffect* base = m_base.Effect())
+            base->End();
+    }
+    m_baseRunning = false;
+    // Without a lightmap drawn this time the shared images hold another fish's.
+    if (m_lightmapsDrawn)
+        Composite();
+    m_lightmapsDrawn = false;
+    return S_OK;
+}
+
+TargetQuad LightmapRenderer::CompositeQuad() const
+{
+    TargetQuad quad = TargetQuad::FromPixelRects(m_objectRect, m_objectRect);
+    quad.Scale(2.0f);
+    return quad;
+}
+
+void LightmapRenderer::Composite()
+{
+    RenderTarget* a = m_lightmap.TargetA();
+    RenderTarget* b = m_lightmap.TargetB();
+    RenderTargetPair& blurred = RenderTargetPair::Instance();
+    bool blurredA = false, blurredB = false;
+    if (m_blur) {
+        DWORD cull = D3DCULL_CCW;
+        m_device->GetRenderState(D3DRS_CULLMODE, &cull);
+        if (cull != D3DCULL_CCW)
+            m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        ComPtr<IDirect3DSurface9> frame;
+        IDirect3DSurface9* target = nullptr;
+        if (SUCCEEDED(m_device->GetRenderTarget(0, &target)))
+            frame.Attach(target);
+        if (b) {
+            m_chain->SetTarget(m_objectRect, blurred.Second());
+            blurredB = SUCCEEDED(m_chain->Run(m_device, b->Texture()));
+        }
+        if (a) {
+            m_chain->SetTarget(m_objectRect, blurred.First());
+            blurredA = SUCCEEDED(m_chain->Run(m_device, a->Texture()));
+        }
+        if (frame)
+            m_device->SetRenderTarget(0, frame.Get());
+        if (cull != D3DCULL_CCW)
+            m_device->SetRenderState(D3DRS_CULLMODE, cull);
+    }
+
+    ID3DXEffect* effect = m_composite.Effect();
+    if (!effect)
+        return;
+    const double t = SceneClock::Instance().GetTime();
+    const float pulse = m_light.Pulse(t, m_pulsePhase);
+    const float light[8]
+        = {pulse * 0.3f, m_light.base * 0.3f, pulse * 2.0f, m_light.base * 2.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    effect->SetValue("lightParam", light, sizeof light);
+    effect->SetTexture("lightMap0", a ? a->Texture() : nullptr);
+    effect->SetTexture("lightMap1", b ? b->Texture() : nullptr);
+    if (m_blur) {
+        // A blurred image this fish did not make would add another fish's glow.
+        effect->SetTexture("lightMap2", blurredA && blurred.First() ? blurred.First()->Texture() : nullptr);
+        effect->SetTexture("lightMap3", blurredB && blurred.Second() ? blurred.Second()->Texture() : nullptr);
+        effect->SetTechnique("AddQuadLightmap4");
+    } else {
+        effect->SetTechnique("AddQuadLightmap2");
+    }
+    const TargetQuad quad = CompositeQuad();
+    UINT count = 0;
+    if (SUCCEEDED(effect->Begin(&count, 0))) {
+        for (UINT p = 0; p < count; ++p) {
+            effect->BeginPass(p);
+            quad.Draw(m_device);
+            effect->EndPass();
+        }
+        effect->End();
+    }
+    // The effect would hold on to the images, which must be gone before the device can be reset.
+    for (const char* name : {"lightMap0", "lightMap1", "lightMap2", "lightMap3"})
+        effect->SetTexture(name, nullptr);
+}
+
+void LightmapRenderer::Accept(MaterialVisitor& visitor)
+{
+    visitor.VisitLightmapRenderer(*this);
+}

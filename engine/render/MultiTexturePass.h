@@ -1,0 +1,70 @@
+#pragma once
+// Four layers of another material (a FishLightmapPass or a LightmapRenderer): the inner material's
+// passes run four times, each time into one layer of ShadowLayerTargets with its own culling and
+// depth test (layers 0 and 1 the nearest front and back faces, layers 2 and 3 the farthest), then
+// "MultiTexture4" of "Lightmap.fx" blends the four layers over the frame inside the model's screen
+// rectangle.
+//
+// The mesh node runs each combined pass over every subset before the next one starts (a material
+// that needs object bounds is drawn pass by pass), so each layer holds the whole model.
+
+#include "engine/math/StrongHandle.h"
+#include "engine/render/ComPtr.h"
+#include "engine/render/EffectRef.h"
+#include "engine/render/Material.h"
+#include "engine/render/TargetQuad.h"
+
+class MultiTexturePass : public Material {
+public:
+    static constexpr int kLayers = 4;
+
+    explicit MultiTexturePass(const StrongHandle<Material>& inner);
+    ~MultiTexturePass() override = default;
+
+    // The device events reach the inner material through this one.
+    HRESULT DeviceCreated(IDirect3DDevice9* device) override;
+    HRESULT DeviceDestroyed() override;
+    HRESULT DeviceReset(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer) override;
+    HRESULT DeviceLost() override;
+
+    Material* Clone() override { return nullptr; }
+    HRESULT InitFromMaterial(
+        IDirect3DDevice9* device, const MaterialRecord& record, TextureLoader& loader) override;
+    HRESULT PrepareMesh(ID3DXMesh*& mesh) override;
+    // Keeps the frame's target and starts layer 0; the pass count is the inner count x 4. Without
+    // the four layers (never made, or lost) nothing is drawn: the pass count is 0.
+    HRESULT Begin(UINT* passes, DWORD flags) override;
+    // Ends the inner material, puts the frame's target back and blends the layers over it.
+    HRESULT End() override;
+    // Combined pass p is inner pass p mod n of layer p / n; the first pass of a new layer ends the
+    // inner material, starts it again into that layer and sets the layer's depth test and culling.
+    HRESULT BeginPass(UINT pass) override;
+    HRESULT EndPass() override;
+    bool NeedsObjectBounds() override { return true; }
+    // The inner material's bounds, then the quad and clear rectangle of the screen rectangle.
+    bool SetObjectBounds(const BoundingBox& box, const Matrix4& world) override;
+    void Accept(MaterialVisitor& visitor) override;
+
+    Material& Inner() const { return *m_inner; }
+    int CurrentLayer() const { return m_layer; }
+    const TargetQuad& Quad() const { return m_quad; }
+    const D3DRECT& ClearRect() const { return m_clearRect; }
+
+private:
+    // Layer L as target 0, its rectangle cleared, the inner material begun.
+    void SetLayer(int layer);
+
+    StrongHandle<Material> m_inner;
+    UINT m_totalPasses = 0;
+    UINT m_currentPass = 0;
+    UINT m_innerPasses = 0;
+    int m_layer = 0;
+    bool m_layered = false;
+    IDirect3DDevice9* m_device = nullptr;
+    EffectRef m_effect;
+    ComPtr<IDirect3DSurface9> m_savedTarget;
+    UINT m_width = 0;
+    UINT m_height = 0;
+    TargetQuad m_quad;
+    D3DRECT m_clearRect = {};
+};

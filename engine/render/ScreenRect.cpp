@@ -1,0 +1,52 @@
+#include "engine/render/ScreenRect.h"
+
+#include "engine/math/BoundingBox.h"
+#include "engine/math/Matrix4.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+ScreenRect ProjectBoxToScreen(IDirect3DDevice9* device, const BoundingBox& box, const Matrix4& world)
+{
+    ScreenRect whole = {-1.0f, -1.0f, 1.0f, 1.0f};
+    Matrix4 view, projection;
+    if (!device || FAILED(device->GetTransform(D3DTS_VIEW, &view))
+        || FAILED(device->GetTransform(D3DTS_PROJECTION, &projection)))
+        return whole;
+    const Matrix4 m = world * view * projection;
+    ScreenRect rect = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+    for (int i = 0; i < 8; ++i) {
+        const float x = i & 4 ? box.max.x : box.min.x;
+        const float y = i & 2 ? box.max.y : box.min.y;
+        const float z = i & 1 ? box.max.z : box.min.z;
+        const float cx = x * m._11 + y * m._21 + z * m._31 + m._41;
+        const float cy = x * m._12 + y * m._22 + z * m._32 + m._42;
+        const float cw = x * m._14 + y * m._24 + z * m._34 + m._44;
+        // Dividing by a w at or behind the eye would flip the corner to the other side.
+        if (!(cw > 1e-6f) || !std::isfinite(cx) || !std::isfinite(cy))
+            return whole;
+        rect.minX = std::min(rect.minX, cx / cw);
+        rect.minY = std::min(rect.minY, cy / cw);
+        rect.maxX = std::max(rect.maxX, cx / cw);
+        rect.maxY = std::max(rect.maxY, cy / cw);
+    }
+    rect.minX = std::max(rect.minX, -1.0f);
+    rect.minY = std::max(rect.minY, -1.0f);
+    rect.maxX = std::min(rect.maxX, 1.0f);
+    rect.maxY = std::min(rect.maxY, 1.0f);
+    return rect;
+}
+
+D3DRECT NdcToClearRect(const ScreenRect& rect, UINT width, UINT height)
+{
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float uL = (rect.minX + 1) / 2, uR = (rect.maxX + 1) / 2;
+    const float vT = 1 - (rect.maxY + 1) / 2, vB = 1 - (rect.minY + 1) / 2;
+    D3DRECT out;
+    out.x1 = std::max<LONG>(0, static_cast<LONG>(std::trunc(w * uL - 1)));
+    out.y1 = std::max<LONG>(0, static_cast<LONG>(std::trunc(h * vT - 1)));
+    out.x2 = std::min<LONG>(static_cast<LONG>(width), static_cast<LONG>(std::trunc(w * uR + 2)));
+    out.y2 = std::min<LONG>(static_cast<LONG>(height), static_cast<LONG>(std::trunc(h * vB + 2)));
+    return out;
+}

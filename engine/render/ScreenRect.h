@@ -1,0 +1,22 @@
+#pragma once
+// Where a model lies on the screen, in normalised device coordinates (-1 .. 1, y up), and the
+// clear rectangle of a target that covers it.
+
+#include <d3d9.h>
+
+struct BoundingBox;
+struct Matrix4;
+
+struct ScreenRect {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+// The rectangle of the box's eight corners placed by world and seen through the device's view and
+// projection transforms, clamped to the screen (-1 .. 1). A box reaching to or behind the eye
+// plane has no such rectangle (its corners would mirror across the screen): it covers the whole
+// screen.
+ScreenRect ProjectBoxToScreen(IDirect3DDevice9* device, const BoundingBox& box, const Matrix4& world);
+
+// The pixels of a width x height target the rectangle covers, one pixel more at the top left and
+// two more at the bottom right, kept inside the target.
+D3DRECT NdcToClearRect(const ScreenRect& rect, UINT width, UINT height);

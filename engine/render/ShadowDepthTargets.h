@@ -1,0 +1,34 @@
+#pragma once
+// The two depth images (R32F, back-buffer size) of the layered pass, used in turn: each peel
+// writes its depth into the current one and reads the previous peel's from the other. One set for
+// the program, made on first use and registered with the device event hub; the targets exist
+// between a device reset and the next loss.
+
+#include "engine/render/DeviceResource.h"
+#include "engine/render/RenderTarget.h"
+
+#include <memory>
+
+class ShadowDepthTargets : public DeviceResource {
+public:
+    static ShadowDepthTargets& Instance();
+    ~ShadowDepthTargets() override;
+
+    HRESULT DeviceCreated(IDirect3DDevice9*) override { return S_OK; }
+    HRESULT DeviceDestroyed() override { return S_OK; }
+    HRESULT DeviceReset(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer) override;
+    HRESULT DeviceLost() override;
+
+    // Makes the other target current.
+    void Flip() { m_index = 1 - m_index; }
+    int Index() const { return m_index; }
+    RenderTarget* Current() const { return m_targets[m_index].get(); }
+    RenderTarget* Other() const { return m_targets[1 - m_index].get(); }
+    bool Complete() const;
+
+private:
+    ShadowDepthTargets();
+
+    std::unique_ptr<RenderTarget> m_targets[2];
+    int m_index = 0;
+};

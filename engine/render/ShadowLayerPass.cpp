@@ -1,0 +1,147 @@
+#include "engine/render/ShadowLayerPass.h"
+
+#include "engine/render/LayerTextureNames.h"
+#include "engine/render/MaterialRecord.h"
+#include "engine/render/ShadowDepthTargets.h"
+#include "engine/render/ShadowLayerTargets.h"
+#include "engine/render/TangentFrame.h"
+#include "engine/render/TextureLoader.h"
+
+ShadowLayerPass::ShadowLayerPass() : m_effect("ShadowMap.fx"), m_quad(TargetQuad::FullScreen(0, 0))
+{
+    if (ID3DXEffect* effect = m_effect.Effect()) {
+        const INT layers = kLayers;
+        effect->SetValue("g_iLayersCount", &layers, sizeof layers);
+    }
+}
+
+HRESULT ShadowLayerPass::DeviceCreated(IDirect3DDevice9* device)
+{
+    m_device = device;
+    return S_OK;
+}
+
+HRESULT ShadowLayerPass::DeviceReset(IDirect3DDevice9*, const D3DSURFACE_DESC* backBuffer)
+{
+    if (backBuffer) {
+        m_width = backBuffer->Width;
+        m_height = backBuffer->Height;
+    }
+    return S_OK;
+}
+
+HRESULT ShadowLayerPass::InitFromMaterial(
+    IDirect3DDevice9* device, const MaterialRecord& record, TextureLoader& loader)
+{
+    const std::string bump = LayerTextureNames::Bump(record.textureName);
+    m_diffuse
+        = record.textureName.empty() ? TextureHandle() : loader.Load(record.textureName.c_str(), device);
+    m_bump = bump.empty() ? TextureHandle() : loader.Load(bump.c_str(), device);
+    return S_OK;
+}
+
+HRESULT ShadowLayerPass::PrepareMesh(ID3DXMesh*& mesh)
+{
+    return m_bump.GetTexture() ? AddTangentFrame(mesh) : S_OK;
+}
+
+bool ShadowLayerPass::SetObjectBounds(const BoundingBox& box, const Matrix4& world)
+{
+    const ScreenRect rect = ProjectBoxToScreen(m_device, box, world);
+    m_quad = TargetQuad::FromScreenRect(m_width, m_height, rect);
+    m_clearRect = NdcToClearRect(rect, m_width, m_height);
+    return true;
+}
+
+HRESULT ShadowLayerPass::Begin(UINT* passes, DWORD flags)
+{
+    if (passes)
+        *passes = 0;
+    m_savedTarget.Release();
+    ID3DXEffect* effect = m_effect.Effect();
+    if (!effect || !m_device)
+        return E_FAIL;
+    // A layer that does not exist cannot be drawn into: target 0 must never be null.
+    m_layered = ShadowLayerTargets::Instance().Complete() && ShadowDepthTargets::Instance().Complete();
+    if (!m_layered)
+        return S_OK;
+    IDirect3DSurface9* target = nullptr;
+    if (SUCCEEDED(m_device->GetRenderTarget(0, &target)))
+        m_savedTarget.Attach(target);
+    effect->SetTechnique(Technique());
+    effect->SetTexture("diffuseTexture", m_diffuse.GetTexture());
+    effect->SetTexture("normalMap", m_bump.GetTexture());
+    UINT count = 0;
+    const HRESULT result = effect->Begin(&count, 0);
+    if (FAILED(result)) {
+        m_layered = false;
+        m_savedTarget.Release();
+        return result;
+    }
+    // Each pass draws into its own layer: a technique with more passes than layers draws only four.
+    m_passCount = count < kLayers ? count : kLayers;
+    m_currentPass = count;
+    if (passes)
+        *passes = m_passCount;
+    return S_OK;
+}
+
+HRESULT ShadowLayerPass::BeginPass(UINT pass)
+{
+    ID3DXEffect* effect = m_effect.Effect();
+    if (!effect || !m_layered || pass >= m_passCount)
+        return E_FAIL;
+    if (pass != m_currentPass) {
+        ShadowDepthTargets& depth = ShadowDepthTargets::Instance();
+        depth.Flip();
+        effect->SetTexture("g_ShadowMap", depth.Other()->Texture());
+        m_device->SetRenderTarget(0, ShadowLayerTargets::Instance().Layer(static_cast<int>(pass))->Surface());
+        m_device->SetRenderTarget(1, depth.Current()->Surface());
+        m_device->Clear(1, &m_clearRect, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    }
+    m_currentPass = pass;
+    return effect->BeginPass(pass);
+}
+
+HRESULT ShadowLayerPass::EndPass()
+{
+    ID3DXEffect* effect = m_effect.Effect();
+    return effect && m_layered ? effect->EndPass() : E_FAIL;
+}
+
+HRESULT ShadowLayerPass::End()
+{
+    ID3DXEffect* effect = m_effect.Effect();
+    if (!effect || !m_layered)
+        return effect ? S_OK : E_FAIL;
+    m_layered = false;
+    effect->End();
+    if (m_savedTarget) {
+        m_device->SetRenderTarget(0, m_savedTarget.Get());
+        m_savedTarget.Release();
+    }
+    // Left bound, the depth image would take every later draw's second output.
+    m_device->SetRenderTarget(1, nullptr);
+
+    static const char* const kLayerNames[kLayers]
+        = {"g_Layer1Texture", "g_Layer2Texture", "g_Layer3Texture", "g_Layer4Texture"};
+    ShadowLayerTargets& layers = ShadowLayerTargets::Instance();
+    for (int i = 0; i < kLayers; ++i)
+        effect->SetTexture(kLayerNames[i], layers.Layer(i) ? layers.Layer(i)->Texture() : nullptr);
+    effect->SetTechnique("RenderFinalBlend");
+    UINT count = 0;
+    if (SUCCEEDED(effect->Begin(&count, 0))) {
+        if (count > 0) {
+            effect->BeginPass(0);
+            m_quad.Draw(m_device);
+            effect->EndPass();
+        }
+        effect->End();
+    }
+    // The effect would hold on to the layers and depth images, which must be gone before the
+    // device can be reset.
+    for (const char* name : kLayerNames)
+        effect->SetTexture(name, nullptr);
+    effect->SetTexture("g_ShadowMap", nullptr);
+    return S_OK;
+}

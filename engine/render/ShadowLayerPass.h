@@ -1,0 +1,71 @@
+#pragma once
+// The layered material ("ShadowMap.fx"): a model drawn in four depth-peeling passes, each into its
+// own colour layer of ShadowLayerTargets while it writes its depth into one ShadowDepthTargets
+// image and discards what lies at or before the previous pass's depth, read from the other. The
+// four layers, nearest surface first, are then blended over the frame ("RenderFinalBlend") inside
+// the model's screen rectangle, so translucent parts show what lies behind them in every order.
+//
+// The mesh node runs each pass over every subset before the next pass starts (a material that
+// needs object bounds is drawn pass by pass), so each layer and depth image holds the whole model.
+
+#include "engine/render/ComPtr.h"
+#include "engine/render/EffectRef.h"
+#include "engine/render/Material.h"
+#include "engine/render/TargetQuad.h"
+#include "engine/render/TextureResource.h"
+
+class ShadowLayerPass : public Material {
+public:
+    static constexpr int kLayers = 4;
+
+    // Sets "g_iLayersCount" to 4 when the effect is there.
+    ShadowLayerPass();
+    ~ShadowLayerPass() override = default;
+
+    HRESULT DeviceCreated(IDirect3DDevice9* device) override;
+    HRESULT DeviceDestroyed() override { return S_OK; }
+    // Keeps the back buffer's size.
+    HRESULT DeviceReset(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer) override;
+    HRESULT DeviceLost() override { return S_OK; }
+
+    // Not copied: null.
+    Material* Clone() override { return nullptr; }
+    // The diffuse texture the record names and its "-b" normal map.
+    HRESULT InitFromMaterial(
+        IDirect3DDevice9* device, const MaterialRecord& record, TextureLoader& loader) override;
+    // Adds binormals and tangents when there is a normal map.
+    HRESULT PrepareMesh(ID3DXMesh*& mesh) override;
+    // Keeps the frame's render target, chooses "Larers4Bump" (with a normal map) or "AllInOne",
+    // binds the textures and begins the effect. Without the four layers and both depth images
+    // (never made, or lost) nothing is drawn: the pass count is 0.
+    HRESULT Begin(UINT* passes, DWORD flags) override;
+    // Puts the frame's target back, unbinds the depth image, then blends the layers over the frame.
+    HRESULT End() override;
+    // A new pass i (0 .. 3) turns the depth images round, binds layer i and the current depth
+    // image as targets, the other depth image as "g_ShadowMap", and clears the model's rectangle
+    // of both and of the depth buffer; then the effect's pass i.
+    HRESULT BeginPass(UINT pass) override;
+    HRESULT EndPass() override;
+    bool NeedsObjectBounds() override { return true; }
+    // The screen rectangle of the box: the final quad and the clear rectangle. True.
+    bool SetObjectBounds(const BoundingBox& box, const Matrix4& world) override;
+    void Accept(MaterialVisitor&) override { }
+
+    const char* Technique() const { return m_bump.GetTexture() ? "Larers4Bump" : "AllInOne"; }
+    const TargetQuad& Quad() const { return m_quad; }
+    const D3DRECT& ClearRect() const { return m_clearRect; }
+
+private:
+    EffectRef m_effect;
+    TextureHandle m_diffuse;
+    TextureHandle m_bump;
+    IDirect3DDevice9* m_device = nullptr;
+    ComPtr<IDirect3DSurface9> m_savedTarget;
+    UINT m_currentPass = 0;
+    UINT m_passCount = 0;
+    bool m_layered = false; // the passes draw into the layers (Begin found every target)
+    UINT m_width = 0;
+    UINT m_height = 0;
+    D3DRECT m_clearRect = {};
+    TargetQuad m_quad;
+};

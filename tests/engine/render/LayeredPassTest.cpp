@@ -1,0 +1,197 @@
+// The layered pass and the multi-texture pass: which targets each pass draws into and clears, the
+// depth images turned round from pass to pass, the inner material run once per layer with each
+// layer's depth test and culling, the frame's target back (and no second target left) at End,
+// nothing drawn without the layers, and the shared targets following device loss and reset.
+
+#include "engine/math/BoundingBox.h"
+#include "engine/math/Matrix4.h"
+#include "engine/render/MaterialRecord.h"
+#include "engine/render/MultiTexturePass.h"
+#include "engine/render/ShadowDepthTargets.h"
+#include "engine/render/ShadowLayerPass.h"
+#include "engine/render/ShadowLayerTargets.h"
+#include "tests/engine/render/PassDeviceTest.h"
+
+#include <string>
+#include <vector>
+
+namespace tmtest {
+namespace {
+
+// A material that writes down what it is asked to do.
+class RecordingMaterial : public Material {
+public:
+    explicit RecordingMaterial(UINT passes) : m_passes(passes) { }
+    HRESULT DeviceCreated(IDirect3DDevice9*) override { return Note("created"); }
+    HRESULT DeviceDestroyed() override { return Note("destroyed"); }
+    HRESULT DeviceReset(IDirect3DDevice9*, const D3DSURFACE_DESC* d) override
+    {
+        return Note("reset " + std::to_string(d ? d->Width : 0));
+    }
+    HRESULT DeviceLost() override { return Note("lost"); }
+    Material* Clone() override { return nullptr; }
+    HRESULT InitFromMaterial(IDirect3DDevice9*, const MaterialRecord& r, TextureLoader&) override
+    {
+        return Note("init " + r.textureName);
+    }
+    HRESULT PrepareMesh(ID3DXMesh*&) override { return Note("prepare"); }
+    HRESULT Begin(UINT* passes, DWORD) override
+    {
+        *passes = m_passes;
+        return Note("begin");
+    }
+    HRESULT End() override { return Note("end"); }
+    HRESULT BeginPass(UINT pass) override { return Note("pass " + std::to_string(pass)); }
+    HRESULT EndPass() override { return S_OK; }
+    bool NeedsObjectBounds() override { return false; }
+    bool SetObjectBounds(const BoundingBox&, const Matrix4&) override { return Note("bounds") == S_OK; }
+    void Accept(MaterialVisitor&) override { }
+
+    std::vector<std::string> log;
+
+private:
+    HRESULT Note(const std::string& what)
+    {
+        log.push_back(what);
+        return S_OK;
+    }
+    UINT m_passes;
+};
+
+using LayeredPassTest = PassDeviceTest;
+
+TEST_F(LayeredPassTest, EachPeelDrawsIntoItsLayerAndDepthImageAndReadsThePreviousOne)
+{
+    NamedTextureLoader loader(m_device, {"Fish03-d.tga", "Fish03-b.dds"});
+    ShadowLayerPass pass;
+    pass.DeviceCreated(m_device);
+    pass.DeviceReset(m_device, &DeviceEventHub::Instance().BackBufferDesc());
+    MaterialRecord record;
+    record.textureName = "Fish03-d.tga";
+    ASSERT_EQ(pass.InitFromMaterial(m_device, record, loader), S_OK);
+    EXPECT_EQ(loader.asked, (std::set<std::string> {"Fish03-d.tga", "Fish03-b.dds"}));
+    EXPECT_STREQ(pass.Technique(), "Larers4Bump");
+    EXPECT_TRUE(pass.NeedsObjectBounds());
+    EXPECT_TRUE(pass.SetObjectBounds(BoundingBox(Vector3(-1, -1, -1), Vector3(1, 1, 1)), Matrix4()));
+
+    UINT passes = 0;
+    ASSERT_EQ(pass.Begin(&passes, 0), S_OK);
+    ASSERT_EQ(passes, 4u);
+    ShadowLayerTargets& layers = ShadowLayerTargets::Instance();
+    ShadowDepthTargets& depth = ShadowDepthTargets::Instance();
+    ASSERT_TRUE(layers.Complete());
+    ASSERT_TRUE(depth.Complete());
+    IDirect3DSurface9* written[4] = {};
+    for (UINT i = 0; i < passes; ++i) {
+        ASSERT_EQ(pass.BeginPass(i), S_OK);
+        EXPECT_EQ(Target(0), layers.Layer(static_cast<int>(i))->Surface());
+        written[i] = Target(1);
+        EXPECT_EQ(written[i], depth.Current()->Surface());
+        // A second subset in the same pass keeps the targets and what they hold.
+        pass.EndPass();
+        ASSERT_EQ(pass.BeginPass(i), S_OK);
+        EXPECT_EQ(Target(1), written[i]);
+        pass.EndPass();
+    }
+    // The two depth images are used in turn, so each peel reads the one before.
+    EXPECT_NE(written[0], written[1]);
+    EXPECT_EQ(written[0], written[2]);
+    EXPECT_EQ(written[1], written[3]);
+    EXPECT_EQ(pass.BeginPass(4), E_FAIL);
+    ASSERT_EQ(pass.End(), S_OK);
+    EXPECT_EQ(Target(0), BackBuffer());
+    EXPECT_EQ(Target(1), nullptr);
+
+    // Without a normal map the other technique, with the same four layers.
+    NamedTextureLoader plain(m_device, {"Fish03-d.tga"});
+    ShadowLayerPass flat;
+    flat.DeviceCreated(m_device);
+    flat.InitFromMaterial(m_device, record, plain);
+    EXPECT_STREQ(flat.Technique(), "AllInOne");
+    ASSERT_EQ(flat.Begin(&passes, 0), S_OK);
+    EXPECT_EQ(passes, 4u);
+    flat.End();
+}
+
+TEST_F(LayeredPassTest, WithoutItsLayersTheLayeredPassDrawsNothingAndTheResetGoesThrough)
+{
+    ShadowLayerPass pass;
+    pass.DeviceCreated(m_device);
+    UINT passes = 0;
+    ASSERT_EQ(pass.Begin(&passes, 0), S_OK);
+    pass.End();
+    // Lost: the shared targets are gone, so the device can be reset, and nothing is drawn.
+    LoseDevice();
+    EXPECT_FALSE(ShadowLayerTargets::Instance().Complete());
+    ASSERT_EQ(pass.Begin(&passes, 0), S_OK);
+    EXPECT_EQ(passes, 0u);
+    EXPECT_EQ(pass.BeginPass(0), E_FAIL);
+    EXPECT_EQ(pass.End(), S_OK);
+    EXPECT_EQ(Target(0), BackBuffer());
+    EXPECT_EQ(m_device->Reset(&m_params), D3D_OK);
+    ResetDevice();
+    EXPECT_TRUE(ShadowLayerTargets::Instance().Complete());
+    EXPECT_TRUE(ShadowDepthTargets::Instance().Complete());
+    ASSERT_EQ(pass.Begin(&passes, 0), S_OK);
+    EXPECT_EQ(passes, 4u);
+    pass.End();
+}
+
+TEST_F(LayeredPassTest, LiveLayersKeepTheDeviceFromBeingReset)
+{
+    ShadowLayerTargets::Instance();
+    EXPECT_EQ(m_device->Reset(&m_params), D3DERR_INVALIDCALL);
+    LoseDevice();
+    EXPECT_EQ(m_device->Reset(&m_params), D3D_OK);
+    ResetDevice();
+}
+
+TEST_F(LayeredPassTest, TheInnerMaterialRunsOncePerLayerWithThatLayersStates)
+{
+    auto* inner = new RecordingMaterial(2);
+    MultiTexturePass layers {StrongHandle<Material>(inner)};
+    layers.DeviceCreated(m_device);
+    layers.DeviceReset(m_device, &DeviceEventHub::Instance().BackBufferDesc());
+    NamedTextureLoader loader(m_device, {});
+    MaterialRecord record;
+    record.textureName = "x-d.tga";
+    layers.InitFromMaterial(m_device, record, loader);
+    EXPECT_TRUE(layers.NeedsObjectBounds());
+    layers.SetObjectBounds(BoundingBox(Vector3(-1, -1, -1), Vector3(1, 1, 1)), Matrix4());
+    EXPECT_EQ(inner->log, (std::vector<std::string> {"created", "reset 64", "init x-d.tga", "bounds"}));
+    inner->log.clear();
+
+    UINT passes = 0;
+    ASSERT_EQ(layers.Begin(&passes, 0), S_OK);
+    ASSERT_EQ(passes, 8u);
+    const struct {
+        DWORD zFunc, cull;
+    } states[4] = {{D3DCMP_LESSEQUAL, D3DCULL_CCW}, {D3DCMP_LESSEQUAL, D3DCULL_CW},
+        {D3DCMP_GREATEREQUAL, D3DCULL_CCW}, {D3DCMP_GREATEREQUAL, D3DCULL_CW}};
+    ShadowLayerTargets& targets = ShadowLayerTargets::Instance();
+    for (UINT p = 0; p < passes; ++p) {
+        ASSERT_EQ(layers.BeginPass(p), S_OK);
+        const int layer = static_cast<int>(p / 2);
+        EXPECT_EQ(layers.CurrentLayer(), layer);
+        EXPECT_EQ(Target(0), targets.Layer(layer)->Surface());
+        EXPECT_EQ(State(D3DRS_ZFUNC), states[layer].zFunc) << p;
+        EXPECT_EQ(State(D3DRS_CULLMODE), states[layer].cull) << p;
+        layers.EndPass();
+    }
+    ASSERT_EQ(layers.End(), S_OK);
+    EXPECT_EQ(inner->log,
+        (std::vector<std::string> {"begin", "pass 0", "pass 1", "end", "begin", "pass 0", "pass 1", "end",
+            "begin", "pass 0", "pass 1", "end", "begin", "pass 0", "pass 1", "end"}));
+    EXPECT_EQ(Target(0), BackBuffer());
+    EXPECT_EQ(State(D3DRS_ZFUNC), DWORD(D3DCMP_LESSEQUAL));
+    EXPECT_EQ(State(D3DRS_CULLMODE), DWORD(D3DCULL_CCW));
+    EXPECT_EQ(State(D3DRS_ZWRITEENABLE), DWORD(TRUE));
+
+    inner->log.clear();
+    layers.DeviceLost();
+    layers.DeviceDestroyed();
+    EXPECT_EQ(inner->log, (std::vector<std::string> {"lost", "destroyed"}));
+}
+
+} // namespace
+} // namespace tmtest

@@ -1,0 +1,233 @@
+// The lightmap materials: texture names, the light's pulse and shift, the lightmap bits, which
+// half-size targets the lightmap draw writes for which lightmaps, blending standalone and inside
+// the layers, and the frame's target bound again at End whatever order the passes came in.
+
+#include "engine/math/BoundingBox.h"
+#include "engine/math/Matrix4.h"
+#include "engine/render/FishLightmapPass.h"
+#include "engine/render/HalfSizeTargetPair.h"
+#include "engine/render/LayerTextureNames.h"
+#include "engine/render/LightmapRenderer.h"
+#include "engine/render/MaterialRecord.h"
+#include "tests/engine/render/PassDeviceTest.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace tmtest {
+namespace {
+
+TEST(LayerTextureNames, NormalMapsAndLightmapsAreNamedAfterTheFirstDiffuseMark)
+{
+    const struct {
+        const char* texture;
+        const char* bump;
+        const char* lightmap2;
+    } cases[] = {
+        {"Fish03-d.tga", "Fish03-b.dds", "Fish03-L2.tga"},
+        {"KQ5700-d.png", "KQ5700-b.dds", "KQ5700-L2.tga"},
+        {"a.b-d.tga", "a.dds", "a.b-L2.tga"}, // cut at the name's first "."
+        {"a-d.b-d.tga", "a-b.dds", "a-L2.tga"},
+        {"plain.tga", "", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LayerTextureNames::Bump(c.texture), c.bump) << c.texture;
+        EXPECT_EQ(LayerTextureNames::Lightmap(c.texture, 2), c.lightmap2) << c.texture;
+    }
+    EXPECT_EQ(LayerTextureNames::Lightmap("Fish03-d.tga", 4), "");
+}
+
+TEST(LightParameters, ThePulseStaysBetweenLowAndHighAndTheShiftRepeats)
+{
+    unsigned char block[160] = {};
+    const float values[6] = {0.5f, 0.9f, 0.3f, 2.0f, 99.0f, 0.25f}; // bytes 32 .. 52
+    std::memcpy(block + 32, values, sizeof values);
+    const LightParameters light = LightParameters::FromAttributes(block);
+    EXPECT_FLOAT_EQ(light.base, 0.5f);
+    EXPECT_FLOAT_EQ(light.pulseHigh, 0.9f);
+    EXPECT_FLOAT_EQ(light.pulseLow, 0.3f);
+    EXPECT_FLOAT_EQ(light.pulseFrequency, 2.0f);
+    EXPECT_FLOAT_EQ(light.shiftSpeed, 0.25f);
+    const float phase = 1.0f;
+    const double trough = (3 * 3.14159265358979 / 2 - phase) / 2.0; // sin = -1
+    const double crest = (3.14159265358979 / 2 - phase) / 2.0 + 3.14159265358979; // sin = 1
+    EXPECT_NEAR(light.Pulse(trough, phase), 0.3f, 1e-5f);
+    EXPECT_NEAR(light.Pulse(crest, phase), 0.9f, 1e-5f);
+    for (double t = 0; t < 20; t += 0.37) {
+        const float pulse = light.Pulse(t, phase);
+        EXPECT_GE(pulse, 0.3f - 1e-6f);
+        EXPECT_LE(pulse, 0.9f + 1e-6f);
+        const float shift = light.Shift(t, 0.1f);
+        EXPECT_GE(shift, 0.0f);
+        EXPECT_LT(shift, 1.0f);
+    }
+    EXPECT_NEAR(light.Shift(5.0, 0.1f), 0.35f, 1e-6f);
+    EXPECT_EQ(LightParameters::FromAttributes(nullptr).pulseHigh, 0.0f);
+}
+
+class LightmapPassTest : public PassDeviceTest {
+protected:
+    // A lightmap renderer (standalone or not) on the device, with the textures present.
+    std::unique_ptr<LightmapRenderer> Renderer(const std::set<std::string>& present, bool standalone)
+    {
+        auto renderer = std::make_unique<LightmapRenderer>();
+        renderer->SetStandalone(standalone);
+        renderer->DeviceCreated(m_device);
+        renderer->DeviceReset(m_device, &DeviceEventHub::Instance().BackBufferDesc());
+        NamedTextureLoader loader(m_device, present);
+        MaterialRecord record;
+        record.textureName = "Fish03-d.tga";
+        EXPECT_EQ(renderer->InitFromMaterial(m_device, record, loader), S_OK);
+        renderer->SetObjectBounds(BoundingBox(Vector3(-1, -1, -1), Vector3(1, 1, 1)), Matrix4());
+        return renderer;
+    }
+};
+
+TEST_F(LightmapPassTest, LightmapsThatLoadSetTheirBits)
+{
+    const struct {
+        const char* texture;
+        std::set<std::string> present;
+        int bits;
+    } cases[] = {
+        {"Fish03-d.tga", {"Fish03-d.tga", "Fish03-L1.tga", "Fish03-L2.tga", "Fish03-L3.tga"}, 7},
+        {"Fish03-d.tga", {"Fish03-d.tga", "Fish03-L2.tga"}, 2},
+        {"Fish03-d.tga", {"Fish03-L1.tga", "Fish03-L3.tga"}, 5},
+        {"plain.tga", {"plain.tga", "plain-L1.tga"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texture);
+        NamedTextureLoader loader(m_device, c.present);
+        FishLightmapPass pass;
+        pass.DeviceCreated(m_device);
+        MaterialRecord record;
+        record.textureName = c.texture;
+        ASSERT_EQ(pass.InitFromMaterial(m_device, record, loader), S_OK);
+        EXPECT_EQ(pass.LightmapBits(), c.bits);
+        UINT passes = 0;
+        ASSERT_EQ(pass.Begin(&passes, 0), D3D_OK);
+        EXPECT_EQ(passes, 1u);
+        pass.End();
+    }
+    // Two fish of a species pulse out of step.
+    FishLightmapPass a, b;
+    EXPECT_NE(a.PulsePhase(), b.PulsePhase());
+}
+
+TEST_F(LightmapPassTest, TheBlendFlagReachesTheDevice)
+{
+    for (bool blend : {true, false}) {
+        FishLightmapPass pass;
+        pass.DeviceCreated(m_device);
+        pass.SetAlphaBlend(blend);
+        UINT passes = 0;
+        ASSERT_EQ(pass.Begin(&passes, 0), D3D_OK);
+        EXPECT_EQ(State(D3DRS_ALPHABLENDENABLE), DWORD(blend));
+        EXPECT_EQ(State(D3DRS_SRCBLEND), DWORD(D3DBLEND_SRCALPHA));
+        pass.End();
+    }
+}
+
+TEST_F(LightmapPassTest, TheLightmapDrawWritesTheTargetsItsLightmapsNeed)
+{
+    FishTargetPair& pair = FishTargetPair::Instance();
+    const struct {
+        std::set<std::string> lightmaps;
+        bool targetA, targetB;
+    } cases[] = {
+        {{"Fish03-L1.tga", "Fish03-L2.tga"}, true, true}, // 0: second, 1: first
+        {{"Fish03-L2.tga"}, true, false}, // 0: first, 1: none
+        {{"Fish03-L1.tga", "Fish03-L3.tga"}, false, true}, // 0: second, 1: none
+    };
+    for (const auto& c : cases) {
+        std::set<std::string> present = c.lightmaps;
+        present.insert("Fish03-d.tga");
+        auto renderer = Renderer(present, true);
+        SCOPED_TRACE(renderer->Lightmaps().Bits());
+        ASSERT_EQ(renderer->Lightmaps().TargetA() != nullptr, c.targetA);
+        ASSERT_EQ(renderer->Lightmaps().TargetB() != nullptr, c.targetB);
+        EXPECT_EQ(renderer->Lightmaps().HalfWidth(), 32u);
+        UINT passes = 0;
+        ASSERT_EQ(renderer->Begin(&passes, 0), S_OK);
+        ASSERT_EQ(passes, 2u);
+        ASSERT_EQ(renderer->BeginPass(0), S_OK);
+        EXPECT_EQ(Target(0), BackBuffer());
+        renderer->EndPass();
+        ASSERT_EQ(renderer->BeginPass(1), S_OK);
+        EXPECT_EQ(Target(0), (c.targetB ? pair.Second() : pair.First())->Surface());
+        EXPECT_EQ(Target(1), c.targetA && c.targetB ? pair.First()->Surface() : nullptr);
+        renderer->EndPass();
+        ASSERT_EQ(renderer->End(), S_OK);
+        EXPECT_EQ(Target(0), BackBuffer());
+        EXPECT_EQ(Target(1), nullptr);
+    }
+}
+
+TEST_F(LightmapPassTest, StandaloneTheBaseBlendsInsideTheLayersItDoesNot)
+{
+    for (bool standalone : {true, false}) {
+        auto renderer = Renderer({"Fish03-d.tga", "Fish03-L1.tga"}, standalone);
+        m_device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+        UINT passes = 0;
+        ASSERT_EQ(renderer->Begin(&passes, 0), S_OK);
+        EXPECT_EQ(State(D3DRS_ALPHABLENDENABLE), DWORD(standalone));
+        EXPECT_EQ(State(D3DRS_ZWRITEENABLE), DWORD(TRUE));
+        renderer->End();
+    }
+}
+
+TEST_F(LightmapPassTest, PassesPerSubsetStillEndOnTheFramesTarget)
+{
+    // Two subsets drawn pass 0, pass 1, pass 0, pass 1: the base draw always goes to the frame,
+    // and End leaves the frame's target bound, not a lightmap image.
+    auto renderer = Renderer({"Fish03-d.tga", "Fish03-L1.tga", "Fish03-L2.tga"}, true);
+    UINT passes = 0;
+    ASSERT_EQ(renderer->Begin(&passes, 0), S_OK);
+    for (int subset = 0; subset < 2; ++subset) {
+        ASSERT_EQ(renderer->BeginPass(0), S_OK);
+        EXPECT_EQ(Target(0), BackBuffer());
+        renderer->EndPass();
+        ASSERT_EQ(renderer->BeginPass(1), S_OK);
+        EXPECT_EQ(Target(0), FishTargetPair::Instance().Second()->Surface());
+        renderer->EndPass();
+    }
+    ASSERT_EQ(renderer->End(), S_OK);
+    EXPECT_EQ(Target(0), BackBuffer());
+    EXPECT_EQ(Target(1), nullptr);
+}
+
+TEST_F(LightmapPassTest, AFishWithoutLightmapsHasOnlyItsBasePass)
+{
+    auto renderer = Renderer({"Fish03-d.tga"}, true);
+    EXPECT_EQ(renderer->Lightmaps().Bits(), 0);
+    UINT passes = 0;
+    ASSERT_EQ(renderer->Begin(&passes, 0), S_OK);
+    EXPECT_EQ(passes, 1u);
+    ASSERT_EQ(renderer->BeginPass(0), S_OK);
+    renderer->EndPass();
+    EXPECT_EQ(renderer->BeginPass(1), E_FAIL);
+    ASSERT_EQ(renderer->End(), S_OK);
+    EXPECT_EQ(Target(0), BackBuffer());
+}
+
+TEST_F(LightmapPassTest, TheHalfSizeTargetsFollowTheDevice)
+{
+    FishTargetPair& pair = FishTargetPair::Instance();
+    ASSERT_TRUE(pair.First());
+    ASSERT_TRUE(RenderTargetPair::Instance().Second());
+    D3DSURFACE_DESC desc;
+    pair.First()->Surface()->GetDesc(&desc);
+    EXPECT_EQ(desc.Width, 32u);
+    EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8);
+    EXPECT_EQ(desc.Pool, D3DPOOL_DEFAULT);
+    LoseDevice();
+    EXPECT_FALSE(pair.First());
+    EXPECT_FALSE(RenderTargetPair::Instance().Second());
+    EXPECT_EQ(m_device->Reset(&m_params), D3D_OK);
+    ResetDevice();
+    EXPECT_TRUE(pair.Second());
+}
+
+} // namespace
+} // namespace tmtest

@@ -1,0 +1,133 @@
+// Where a model lies on the screen: the projected rectangle of its box (clamped to the screen, the
+// whole screen for a box reaching behind the eye), clear rectangles with their margins, pixel
+// rectangles and the pre-transformed quads laid over them.
+
+#include "engine/render/ScreenRect.h"
+#include "engine/math/BoundingBox.h"
+#include "engine/math/Matrix4.h"
+#include "engine/render/PixelRect.h"
+#include "engine/render/TargetQuad.h"
+#include "tests/platform/d3d9/NullDeviceTest.h"
+
+#include <gtest/gtest.h>
+
+namespace tmtest {
+namespace {
+
+void ExpectRect(const D3DRECT& r, LONG x1, LONG y1, LONG x2, LONG y2)
+{
+    EXPECT_EQ(r.x1, x1);
+    EXPECT_EQ(r.y1, y1);
+    EXPECT_EQ(r.x2, x2);
+    EXPECT_EQ(r.y2, y2);
+}
+
+void ExpectCorner(const TargetQuad::Vertex& v, float x, float y, float u, float w)
+{
+    EXPECT_FLOAT_EQ(v.x, x);
+    EXPECT_FLOAT_EQ(v.y, y);
+    EXPECT_FLOAT_EQ(v.u, u);
+    EXPECT_FLOAT_EQ(v.v, w);
+    EXPECT_EQ(v.z, 0.0f);
+    EXPECT_EQ(v.rhw, 0.0f);
+}
+
+class ScreenRectTest : public NullDeviceTest {
+protected:
+    // Identity view; a projection that maps x and y by 1 / z (w = z).
+    void LookAlongZ()
+    {
+        const Matrix4 view;
+        const Matrix4 projection(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, -0.1f, 0);
+        m_device->SetTransform(D3DTS_VIEW, &view);
+        m_device->SetTransform(D3DTS_PROJECTION, &projection);
+    }
+};
+
+TEST_F(ScreenRectTest, ABoxProjectsToItsRectangleClampedToTheScreen)
+{
+    LookAlongZ();
+    Matrix4 world;
+    world.SetRow(3, Vector3(0, 0, 4));
+    const ScreenRect inside
+        = ProjectBoxToScreen(m_device, BoundingBox(Vector3(-1, -1, 0), Vector3(2, 1, 1)), world);
+    EXPECT_FLOAT_EQ(inside.minX, -0.25f); // nearest corners at z 4, farthest at z 5
+    EXPECT_FLOAT_EQ(inside.maxX, 0.5f);
+    EXPECT_FLOAT_EQ(inside.minY, -0.25f);
+    EXPECT_FLOAT_EQ(inside.maxY, 0.25f);
+
+    const ScreenRect wide
+        = ProjectBoxToScreen(m_device, BoundingBox(Vector3(-9, -9, 0), Vector3(9, 9, 1)), world);
+    EXPECT_EQ(wide.minX, -1.0f);
+    EXPECT_EQ(wide.maxY, 1.0f);
+
+    // Reaching behind the eye: the corners would mirror across the screen.
+    world.SetRow(3, Vector3(0.5f, 0.5f, 0.5f));
+    const ScreenRect straddling
+        = ProjectBoxToScreen(m_device, BoundingBox(Vector3(0, 0, -1), Vector3(1, 1, 1)), world);
+    EXPECT_EQ(straddling.minX, -1.0f);
+    EXPECT_EQ(straddling.minY, -1.0f);
+    EXPECT_EQ(straddling.maxX, 1.0f);
+    EXPECT_EQ(straddling.maxY, 1.0f);
+}
+
+TEST_F(ScreenRectTest, ClearRectanglesAndQuadsCoverTheRectangleWithTheirMargins)
+{
+    // The middle half of a 200 x 100 target: pixels 50 .. 150 and 25 .. 75.
+    const ScreenRect middle = {-0.5f, -0.5f, 0.5f, 0.5f};
+    ExpectRect(NdcToClearRect(middle, 200, 100), 49, 24, 152, 77);
+    const ScreenRect whole = {-1, -1, 1, 1};
+    ExpectRect(NdcToClearRect(whole, 200, 100), 0, 0, 200, 100);
+
+    const PixelRect pixels = PixelRect::FromScreenRect(200, 100, middle);
+    EXPECT_FLOAT_EQ(pixels.left, 49);
+    EXPECT_FLOAT_EQ(pixels.top, 24);
+    EXPECT_FLOAT_EQ(pixels.right, 151);
+    EXPECT_FLOAT_EQ(pixels.bottom, 76);
+    EXPECT_EQ(pixels.width, 200u);
+    ExpectRect(pixels.ToD3DRect(), 48, 23, 153, 78);
+    const PixelRect edge = PixelRect::FromScreenRect(200, 100, whole);
+    EXPECT_FLOAT_EQ(edge.left, 0);
+    EXPECT_FLOAT_EQ(edge.bottom, 100);
+    ExpectRect(edge.ToD3DRect(), 0, 0, 200, 100);
+
+    const TargetQuad full = TargetQuad::FullScreen(200, 100);
+    ExpectCorner(full.corners[0], -0.5f, -0.5f, 0, 0);
+    ExpectCorner(full.corners[1], 199.5f, -0.5f, 1, 0);
+    ExpectCorner(full.corners[2], -0.5f, 99.5f, 0, 1);
+    ExpectCorner(full.corners[3], 199.5f, 99.5f, 1, 1);
+    const TargetQuad covering = TargetQuad::FromScreenRect(200, 100, whole);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(covering.corners[i].x, full.corners[i].x);
+        EXPECT_FLOAT_EQ(covering.corners[i].v, full.corners[i].v);
+    }
+    ExpectCorner(TargetQuad::FromScreenRect(200, 100, middle).corners[1], 149.5f, 24.5f, 0.75f, 0.25f);
+}
+
+TEST_F(ScreenRectTest, AHalfSizeRectangleScaledByTwoCoversItsPartOfTheFullTarget)
+{
+    PixelRect object;
+    object.left = 10;
+    object.top = 20;
+    object.right = 60;
+    object.bottom = 45;
+    object.width = 320;
+    object.height = 240;
+    TargetQuad quad = TargetQuad::FromPixelRects(object, object);
+    ExpectCorner(quad.corners[0], 9.5f, 19.5f, 10.0f / 320, 20.0f / 240);
+    quad.Scale(2);
+    ExpectCorner(quad.corners[0], 19.5f, 39.5f, 10.0f / 320, 20.0f / 240);
+    ExpectCorner(quad.corners[3], 119.5f, 89.5f, 60.0f / 320, 45.0f / 240);
+
+    // A destination a quarter the size shows the whole source rectangle.
+    PixelRect small = object;
+    small.left *= 0.25f;
+    small.right *= 0.25f;
+    small.top *= 0.25f;
+    small.bottom *= 0.25f;
+    const TargetQuad down = TargetQuad::FromPixelRects(small, object);
+    ExpectCorner(down.corners[3], 15 - 0.5f, 11.25f - 0.5f, 60.0f / 320, 45.0f / 240);
+}
+
+} // namespace
+} // namespace tmtest

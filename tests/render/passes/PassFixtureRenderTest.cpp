@@ -1,0 +1,311 @@
+// The passes on small fixtures, drawn for real at each effect level (2, 1 on ps_1_4, 0 without
+// pixel shaders): the layered pass peels (a far quad shows through a near translucent one, both
+// quads being subsets of one mesh), the lightmap's glow pulses between two moments, and the bloom
+// chain widens a bright line and leaves its result in its destination.
+
+#include "engine/math/Matrix4.h"
+#include "engine/render/DeviceEventHub.h"
+#include "engine/render/FishLightmapPass.h"
+#include "engine/render/MaterialRecord.h"
+#include "engine/render/MeshWrapper.h"
+#include "engine/render/PostFilterChain.h"
+#include "engine/render/ShadowLayerPass.h"
+#include "engine/render/TextureLoader.h"
+#include "fishmodel/MeshNode.h"
+#include "tests/render/passes/PassWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace tmtest {
+namespace {
+
+constexpr UINT kWidth = 160;
+constexpr UINT kHeight = 120;
+
+struct Level {
+    const char* name;
+    const char* profile;
+};
+const Level kLevels[] = {{"level2", nullptr}, {"level1", "ps_1_4"}, {"level0", "ps_none"}};
+
+void PrintTo(const Level& level, std::ostream* out)
+{
+    *out << level.name;
+}
+
+// Textures made from texels, by name (a missing name loads nothing).
+class TexelLoader : public TextureLoader {
+public:
+    void Add(const std::string& name, UINT width, UINT height, std::vector<uint32_t> texels)
+    {
+        m_textures[name] = {width, height, std::move(texels)};
+    }
+    TextureHandle Load(const char* name, IDirect3DDevice9* device) override
+    {
+        const auto found = m_textures.find(name);
+        if (found == m_textures.end())
+            return TextureHandle();
+        const Texels& t = found->second;
+        IDirect3DTexture9* texture = nullptr;
+        if (FAILED(device->CreateTexture(
+                t.width, t.height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr)))
+            return TextureHandle();
+        D3DLOCKED_RECT locked;
+        texture->LockRect(0, &locked, nullptr, 0);
+        for (UINT y = 0; y < t.height; ++y)
+            std::memcpy(
+                static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, &t.texels[y * t.width], t.width * 4);
+        texture->UnlockRect(0);
+        return TextureHandle(new TextureResource(texture));
+    }
+
+private:
+    struct Texels {
+        UINT width, height;
+        std::vector<uint32_t> texels;
+    };
+    std::map<std::string, Texels> m_textures;
+};
+
+struct QuadVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    float u, v;
+};
+
+// A mesh node of axis-aligned quads facing -z, one subset each, all naming texture.
+StrongHandle<MeshNode> Quads(
+    IDirect3DDevice9* device, const std::vector<std::array<float, 7>>& quads, const char* texture)
+{
+    // Each quad: x0, y0, x1, y1, z, u0, u1 (v from 0 to 1).
+    const D3DVERTEXELEMENT9 layout[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
+        {0, 24, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, D3DDECL_END()};
+    const DWORD count = static_cast<DWORD>(quads.size());
+    ID3DXMesh* mesh = nullptr;
+    if (FAILED(D3DXCreateMesh(count * 2, count * 4, D3DXMESH_MANAGED, layout, device, &mesh)))
+        return StrongHandle<MeshNode>();
+    QuadVertex* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    DWORD* attributes = nullptr;
+    mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&vertices));
+    mesh->LockIndexBuffer(0, reinterpret_cast<void**>(&indices));
+    mesh->LockAttributeBuffer(0, &attributes);
+    std::vector<D3DXATTRIBUTERANGE> table;
+    for (DWORD q = 0; q < count; ++q) {
+        const auto& r = quads[q];
+        QuadVertex* v = vertices + q * 4;
+        v[0] = {r[0], r[3], r[4], 0, 0, -1, r[5], 0};
+        v[1] = {r[2], r[3], r[4], 0, 0, -1, r[6], 0};
+        v[2] = {r[0], r[1], r[4], 0, 0, -1, r[5], 1};
+        v[3] = {r[2], r[1], r[4], 0, 0, -1, r[6], 1};
+        const uint16_t base = static_cast<uint16_t>(q * 4);
+        const uint16_t faces[6] = {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2),
+            uint16_t(base + 1), uint16_t(base + 3)};
+        std::memcpy(indices + q * 6, faces, sizeof faces);
+        attributes[q * 2] = attributes[q * 2 + 1] = q;
+        table.push_back({q, q * 2, 2, q * 4, 4});
+    }
+    mesh->UnlockAttributeBuffer();
+    mesh->UnlockIndexBuffer();
+    mesh->UnlockVertexBuffer();
+    mesh->SetAttributeTable(table.data(), count);
+    auto* wrapper = new MeshWrapper;
+    wrapper->Wrap(mesh);
+    mesh->Release();
+    StrongHandle<MeshNode> node(new MeshNode);
+    std::vector<D3DXMATERIAL> materials(count);
+    for (D3DXMATERIAL& m : materials) {
+        m = {};
+        m.MatD3D.Diffuse = {1, 1, 1, 1};
+        m.pTextureFilename = const_cast<char*>(texture);
+    }
+    node->SetMaterialRecords(materials.data(), count);
+    node->SetMesh(StrongHandle<MeshWrapper>(wrapper));
+    return node;
+}
+
+// The camera at the origin looking along +z, as wide as it is high over 90 degrees.
+SceneCamera Straight()
+{
+    SceneCamera camera;
+    camera.SetAspect(float(kWidth) / kHeight);
+    camera.SetFieldOfView(3.14159265f / 2);
+    camera.SetNearPlane(1.0f);
+    camera.LookAt(Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0));
+    return camera;
+}
+
+uint32_t Channel(uint32_t p, int shift)
+{
+    return (p >> shift) & 0xFF;
+}
+
+class PassFixtureRenderTest : public ::testing::TestWithParam<Level> { };
+
+TEST_P(PassFixtureRenderTest, TheLayeredPassShowsTheFarQuadThroughTheNearTranslucentOne)
+{
+    PassWorld world;
+    ASSERT_TRUE(world.Open(kWidth, kHeight, GetParam().profile));
+    IDirect3DDevice9* device = world.Device();
+    // Left half of the texture: translucent red; right half: opaque green.
+    std::vector<uint32_t> texels(8 * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            texels[y * 8 + x] = x < 4 ? 0x80FF2020 : 0xFF20FF20;
+    TexelLoader loader;
+    loader.Add("quads-d.tga", 8, 8, texels);
+    // Subset 0 the far green quad (right half, lower), subset 1 the near red one (left, higher).
+    StrongHandle<MeshNode> node = Quads(device,
+        {{{-2.0f, -2.0f, 1.0f, 1.0f, 8.0f, 0.6f, 0.9f}}, {{-1.0f, -0.5f, 2.0f, 2.5f, 5.0f, 0.1f, 0.4f}}},
+        "quads-d.tga");
+    ASSERT_TRUE(node);
+    auto* material = new ShadowLayerPass;
+    material->DeviceCreated(device);
+    material->DeviceReset(device, &DeviceEventHub::Instance().BackBufferDesc());
+    MaterialRecord record;
+    record.textureName = "quads-d.tga";
+    ASSERT_EQ(material->InitFromMaterial(device, record, loader), S_OK);
+    node->SetMaterial(StrongHandle<Material>(material));
+
+    SceneCamera camera = Straight();
+    world.BeginFrame(camera);
+    world.EndFrame();
+    const Picture before = BackBufferPicture(device);
+    world.BeginFrame(camera);
+    EXPECT_EQ(node->Draw(device), S_OK);
+    world.EndFrame();
+    const Picture picture = BackBufferPicture(device);
+    SavePicture(picture, std::string("passes-peel-") + GetParam().name + ".png");
+    // Screen positions: x = 80 + 60 X / Z (y up). Far quad at z 8: x -2..1 -> 65..87, y -2..1.
+    // Near quad at z 5: x -1..2 -> 68..104, y -0.5..2.5.
+    const uint32_t farOnly = picture.At(67, 66); // below the near quad
+    const uint32_t nearOnly = picture.At(95, 45); // right of the far quad
+    const uint32_t both = picture.At(78, 58);
+    EXPECT_GT(Channel(farOnly, 8), Channel(farOnly, 16) + 40) << std::hex << farOnly;
+    EXPECT_GT(Channel(nearOnly, 16), Channel(nearOnly, 8) + 40) << std::hex << nearOnly;
+    // Through the near quad the far one adds its green; the near one its red.
+    EXPECT_GT(Channel(both, 8), Channel(nearOnly, 8) + 30) << std::hex << both;
+    EXPECT_GT(Channel(both, 16), Channel(farOnly, 16) + 30) << std::hex << both;
+    // Outside the quads, also inside the rectangle the layers were blended over, the frame is as it
+    // was.
+    EXPECT_TRUE(ColourNear(picture.At(5, 60), before.At(5, 60), 1));
+    EXPECT_TRUE(ColourNear(picture.At(98, 78), before.At(98, 78), 1));
+    IDirect3DSurface9* second = nullptr;
+    EXPECT_EQ(device->GetRenderTarget(1, &second), D3DERR_NOTFOUND);
+}
+
+TEST_P(PassFixtureRenderTest, TheLightmapsGlowPulsesBetweenTwoMoments)
+{
+    PassWorld world;
+    ASSERT_TRUE(world.Open(kWidth, kHeight, GetParam().profile));
+    IDirect3DDevice9* device = world.Device();
+    TexelLoader loader;
+    loader.Add("glow-d.tga", 4, 4, std::vector<uint32_t>(16, 0xFF404040));
+    loader.Add("glow-L1.tga", 4, 4, std::vector<uint32_t>(16, 0xFF00C0C0));
+    StrongHandle<MeshNode> node
+        = Quads(device, {{{-2.0f, -1.5f, 2.0f, 1.5f, 5.0f, 0.0f, 1.0f}}}, "glow-d.tga");
+    ASSERT_TRUE(node);
+    auto* material = new FishLightmapPass;
+    LightParameters light;
+    light.base = 0.1f;
+    light.pulseHigh = 1.2f;
+    light.pulseLow = 0.0f;
+    light.pulseFrequency = 1.0f;
+    material->SetLightParameters(light);
+    material->SetAlphaBlend(true);
+    material->DeviceCreated(device);
+    MaterialRecord record;
+    record.textureName = "glow-d.tga";
+    ASSERT_EQ(material->InitFromMaterial(device, record, loader), S_OK);
+    ASSERT_EQ(material->LightmapBits(), 1);
+    node->SetMaterial(StrongHandle<Material>(material));
+
+    // The first trough and the crest after it, at least a second from now.
+    const double pi = 3.14159265358979;
+    double trough = 3 * pi / 2 - material->PulsePhase();
+    while (trough < 1.0)
+        trough += 2 * pi;
+    const double moments[2] = {trough, trough + pi};
+    uint32_t centre[2];
+    for (int m = 0; m < 2; ++m) {
+        PassWorld::SetSceneTime(moments[m]);
+        SceneCamera camera = Straight();
+        world.BeginFrame(camera);
+        EXPECT_EQ(node->Draw(device), S_OK);
+        world.EndFrame();
+        const Picture picture = BackBufferPicture(device);
+        SavePicture(picture, std::string("passes-pulse-") + GetParam().name + "-" + char('a' + m) + ".png");
+        centre[m] = picture.At(80, 60);
+    }
+    // At the crest the cyan glow brightens green and blue well beyond the trough; red stays.
+    EXPECT_GT(Channel(centre[1], 8), Channel(centre[0], 8) + 40) << std::hex << centre[0] << " " << centre[1];
+    EXPECT_GT(Channel(centre[1], 0), Channel(centre[0], 0) + 40);
+    EXPECT_NEAR(double(Channel(centre[1], 16)), double(Channel(centre[0], 16)), 12);
+}
+
+TEST_P(PassFixtureRenderTest, TheBloomChainWidensABrightLineIntoItsDestination)
+{
+    PassWorld world;
+    ASSERT_TRUE(world.Open(kWidth * 2, kHeight * 2, GetParam().profile));
+    IDirect3DDevice9* device = world.Device();
+    const D3DSURFACE_DESC& backBuffer = DeviceEventHub::Instance().BackBufferDesc();
+    // Images of half the back buffer, as the lightmap renderer's.
+    auto source = std::make_unique<RenderTarget>(kWidth, kHeight, device, D3DFMT_A8R8G8B8);
+    StrongHandle<RenderTarget> destination(new RenderTarget(kWidth, kHeight, device, D3DFMT_A8R8G8B8));
+    ASSERT_TRUE(source->Surface());
+    IDirect3DSurface9* frame = nullptr;
+    device->GetRenderTarget(0, &frame);
+    device->SetRenderTarget(0, source->Surface());
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    const D3DRECT line = {60, 20, 62, 100};
+    device->Clear(1, &line, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    device->SetRenderTarget(0, destination->Surface());
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+
+    std::unique_ptr<PostFilterChain> chain = PostFilterChain::MakeBloom();
+    chain->DeviceReset(device, &backBuffer);
+    PixelRect rect;
+    rect.left = 16;
+    rect.top = 8;
+    rect.right = 144;
+    rect.bottom = 112;
+    rect.width = kWidth;
+    rect.height = kHeight;
+    chain->SetTarget(rect, destination);
+    device->BeginScene();
+    ASSERT_EQ(chain->Run(device, source->Texture()), S_OK);
+    device->EndScene();
+    IDirect3DSurface9* last = nullptr;
+    device->GetRenderTarget(0, &last);
+    EXPECT_EQ(last, destination->Surface());
+    last->Release();
+    device->SetRenderTarget(0, frame);
+    frame->Release();
+
+    const Picture result = ReadPicture(destination->Surface());
+    SavePicture(result, std::string("passes-bloom-") + GetParam().name + ".png");
+    // Across the middle row: the line's light spread over more pixels than the 2 it had.
+    UINT lit = 0;
+    uint32_t peak = 0;
+    for (UINT x = 0; x < kWidth; ++x) {
+        const uint32_t green = Channel(result.At(x, 60), 8);
+        lit += green > 8 ? 1 : 0;
+        peak = std::max(peak, green);
+    }
+    EXPECT_GT(peak, 20u);
+    EXPECT_GE(lit, std::string(GetParam().name) == "level0" ? 4u : 8u);
+    // Outside the rectangle the destination keeps what it held.
+    EXPECT_EQ(result.At(2, 60) & 0xFFFFFF, 0x102030u);
+    EXPECT_EQ(result.At(80, 118) & 0xFFFFFF, 0x102030u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, PassFixtureRenderTest, ::testing::ValuesIn(kLevels),
+    [](const ::testing::TestParamInfo<Level>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tmtest
