@@ -4,6 +4,7 @@
 
 #include <gst/gst.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -64,13 +65,9 @@ HRESULT ResultOfError(const GError* error)
     return E_FAIL;
 }
 
-// The failure of the first error on the bus, or fallback when none comes. A failed state change
-// may be seen a moment before the error that caused it reaches the bus.
-HRESULT TakeError(GstBus* bus, HRESULT fallback)
+// The failure an error message stands for (the message is released).
+HRESULT ResultOfErrorMessage(GstMessage* message)
 {
-    GstMessage* message = gst_bus_timed_pop_filtered(bus, GST_SECOND, GST_MESSAGE_ERROR);
-    if (!message)
-        return fallback;
     GError* error = nullptr;
     gst_message_parse_error(message, &error, nullptr);
     const HRESULT result = ResultOfError(error);
@@ -120,6 +117,33 @@ void FilterGraph::ClosePipeline()
         gst_object_unref(m_bus);
         m_bus = nullptr;
     }
+    std::lock_guard<std::mutex> guard(m_eventLock);
+    for (GstMessage* message : m_events)
+        gst_message_unref(message);
+    m_events.clear();
+}
+
+// The first event that arrives within wait (nanoseconds, GST_CLOCK_TIME_NONE for no limit) whose
+// type is among types, or null; events of other types stay queued.
+GstMessage* FilterGraph::TakeEvent(uint64_t wait, int types)
+{
+    std::unique_lock<std::mutex> guard(m_eventLock);
+    GstMessage* found = nullptr;
+    auto take = [&] {
+        for (auto it = m_events.begin(); it != m_events.end(); ++it) {
+            if (GST_MESSAGE_TYPE(*it) & types) {
+                found = *it;
+                m_events.erase(it);
+                return true;
+            }
+        }
+        return false;
+    };
+    if (wait == GST_CLOCK_TIME_NONE)
+        m_eventArrived.wait(guard, take);
+    else
+        m_eventArrived.wait_for(guard, std::chrono::nanoseconds(wait), take);
+    return found;
 }
 
 HRESULT FilterGraph::QueryInterface(REFIID iid, void** object)
@@ -199,9 +223,11 @@ HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR)
     GstStateChangeReturn change = gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
     if (change == GST_STATE_CHANGE_ASYNC)
         change = gst_element_get_state(m_pipeline, nullptr, nullptr, kPrerollLimit);
-    if (change == GST_STATE_CHANGE_FAILURE)
-        result = TakeError(m_bus, E_FAIL);
-    else if (change == GST_STATE_CHANGE_ASYNC)
+    if (change == GST_STATE_CHANGE_FAILURE) {
+        // A failed state change may be seen a moment before the error that caused it arrives.
+        GstMessage* error = TakeEvent(GST_SECOND, GST_MESSAGE_ERROR);
+        result = error ? ResultOfErrorMessage(error) : E_FAIL;
+    } else if (change == GST_STATE_CHANGE_ASYNC)
         result = VFW_E_TIMEOUT;
     else {
         gint audioStreams = 0;
@@ -259,12 +285,19 @@ int FilterGraph::OnBusMessage(GstBus*, GstMessage* message, void* data)
     auto* self = static_cast<FilterGraph*>(data);
     const GstMessageType type = GST_MESSAGE_TYPE(message);
     if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) {
+        // The event is queued here, before the window hears of it: the bus itself queues a
+        // message only after this handler returns, so a window quick to ask could find nothing.
+        {
+            std::lock_guard<std::mutex> guard(self->m_eventLock);
+            self->m_events.push_back(gst_message_ref(message));
+        }
+        self->m_eventArrived.notify_all();
         std::lock_guard<std::mutex> guard(self->m_notifyLock);
         if (self->m_notifyWindow)
             PostMessageA(self->m_notifyWindow, self->m_notifyMessage, 0, self->m_notifyInstance);
-        return GST_BUS_PASS;
+        return GST_BUS_DROP;
     }
-    // Only the events and a newly known duration are taken off the bus; the rest would pile up.
+    // Only a newly known duration is taken off the bus; the rest would pile up.
     return type == GST_MESSAGE_DURATION_CHANGED ? GST_BUS_PASS : GST_BUS_DROP;
 }
 
@@ -279,21 +312,16 @@ HRESULT FilterGraph::GetEvent(long* code, LONG_PTR* param1, LONG_PTR* param2, lo
         return E_ABORT;
     const GstClockTime wait
         = timeout < 0 ? GST_CLOCK_TIME_NONE : static_cast<GstClockTime>(timeout) * GST_MSECOND;
-    GstMessage* message = gst_bus_timed_pop_filtered(
-        m_bus, wait, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    GstMessage* message = TakeEvent(wait, GST_MESSAGE_EOS | GST_MESSAGE_ERROR);
     if (!message)
         return E_ABORT;
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
         *code = EC_COMPLETE;
+        gst_message_unref(message);
     } else {
-        GError* error = nullptr;
-        gst_message_parse_error(message, &error, nullptr);
         *code = EC_ERRORABORT;
-        *param1 = ResultOfError(error);
-        if (error)
-            g_error_free(error);
+        *param1 = ResultOfErrorMessage(message);
     }
-    gst_message_unref(message);
     return S_OK;
 }
 

@@ -10,6 +10,9 @@
 #include <dshow.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <mutex>
 
 typedef struct _GstElement GstElement;
@@ -63,12 +66,18 @@ private:
     static int OnBusMessage(GstBus* bus, GstMessage* message, void* self);
     HRESULT SetState(int state);
     void ClosePipeline();
+    GstMessage* TakeEvent(uint64_t wait, int types);
 
     std::atomic<ULONG> m_refs {1};
     GstElement* m_pipeline = nullptr;
     GstBus* m_bus = nullptr;
     LONGLONG m_position = 0; // 100 ns, the last known
     long m_volume = 0;
+
+    // End-of-stream and error messages, in arrival order, until GetEvent takes them.
+    std::mutex m_eventLock;
+    std::condition_variable m_eventArrived;
+    std::deque<GstMessage*> m_events;
 
     std::mutex m_notifyLock;
     HWND m_notifyWindow = nullptr;
