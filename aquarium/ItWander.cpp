@@ -3,6 +3,7 @@
 #include "aquarium/FishAgent.h"
 #include "aquarium/ItAttack.h"
 #include "aquarium/ItEating.h"
+#include "aquarium/NeighbourIndex.h"
 #include "aquarium/NoiseValue.h"
 #include "aquarium/PreySelector.h"
 #include "fishmodel/Finite.h"
@@ -89,7 +90,12 @@ ItWander::School ItWander::GatherSchool() const
     const bool mixed = m_agent->Block().bMixedSchooling != 0;
 
     static std::vector<FishAgent*> near;
-    NearbyAgents(length * (2 + speedScale), near);
+    near.clear();
+    if (SceneObject* scene = m_agent->GetSceneObject()) {
+        NeighbourIndex& index = scene->Neighbours();
+        index.Refresh(scene->Group());
+        index.QuerySchool(position, length * (2 + speedScale), m_agent->SpeciesKey(), mixed, near);
+    }
     Vector3 centre(0, 0, 0), heading(0, 0, 0);
     for (FishAgent* m : near) {
         if (m == m_agent

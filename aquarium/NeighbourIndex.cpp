@@ -38,7 +38,8 @@ void NeighbourIndex::Refresh(const SceneGroup& group)
         if (!IsFinite(position))
             continue;
         FishAgent& agent = fish->Agent();
-        m_entries.push_back({&agent, WeakHandle<Fish>(fish), agent.Serial(), position});
+        m_entries.push_back({&agent, WeakHandle<Fish>(fish), agent.Serial(), position, agent.SpeciesKey(),
+            agent.Block().bMixedSchooling != 0});
         if (agent.Length() > m_maxLength)
             m_maxLength = agent.Length();
         low = Vector3(std::min(low.x, position.x), std::min(low.y, position.y), std::min(low.z, position.z));
@@ -91,6 +92,22 @@ int NeighbourIndex::CellOf(float value, float origin, int count) const
 
 void NeighbourIndex::Query(const Vector3& point, float radius, std::vector<FishAgent*>& out) const
 {
+    Collect(
+        point, radius, [](const Entry&) { return true; }, out);
+}
+
+void NeighbourIndex::QuerySchool(
+    const Vector3& point, float radius, int species, bool mixed, std::vector<FishAgent*>& out) const
+{
+    Collect(
+        point, radius,
+        [species, mixed](const Entry& e) { return e.species == species || (mixed && e.mixed); }, out);
+}
+
+template <class Take>
+void NeighbourIndex::Collect(
+    const Vector3& point, float radius, Take take, std::vector<FishAgent*>& out) const
+{
     out.clear();
     if (m_entries.empty() || !IsFinite(point) || !(radius >= 0))
         return;
@@ -106,24 +123,26 @@ void NeighbourIndex::Query(const Vector3& point, float radius, std::vector<FishA
     const int y0 = CellOf(low.y, m_origin.y, m_rows), y1 = CellOf(high.y, m_origin.y, m_rows);
     const int z0 = CellOf(low.z, m_origin.z, m_layers), z1 = CellOf(high.z, m_origin.z, m_layers);
 
-    m_found.clear();
+    // Marked by entry number, which is creation order: reading the marks in order sorts the answer.
+    m_found.assign((m_entries.size() + 63) / 64, 0);
+    const float reachSquared = reach * reach;
     for (int z = z0; z <= z1; ++z) {
         for (int y = y0; y <= y1; ++y) {
             const std::size_t row = (static_cast<std::size_t>(z) * m_rows + y) * m_columns;
             const uint32_t begin = m_cellStart[row + x0], end = m_cellStart[row + x1 + 1];
             for (uint32_t k = begin; k < end; ++k) {
-                const Entry& entry = m_entries[m_cellEntries[k]];
-                const Vector3& p = entry.position;
-                if (p.x >= low.x && p.x <= high.x && p.y >= low.y && p.y <= high.y && p.z >= low.z
-                    && p.z <= high.z)
-                    m_found.push_back(m_cellEntries[k]);
+                const uint32_t i = m_cellEntries[k];
+                const Entry& entry = m_entries[i];
+                if (Vector3(entry.position - point).LengthSquared() <= reachSquared && take(entry))
+                    m_found[i >> 6] |= uint64_t(1) << (i & 63);
             }
         }
     }
-    // Entries are numbered in creation order.
-    std::sort(m_found.begin(), m_found.end());
-    for (uint32_t i : m_found) {
-        if (m_entries[i].fish.IsValid())
-            out.push_back(m_entries[i].agent);
+    for (std::size_t word = 0; word < m_found.size(); ++word) {
+        for (uint64_t bits = m_found[word]; bits != 0; bits &= bits - 1) {
+            const std::size_t i = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+            if (m_entries[i].fish.IsValid())
+                out.push_back(m_entries[i].agent);
+        }
     }
 }

@@ -21,9 +21,13 @@ class NeighbourIndex {
 public:
     // Rebuilt from group when the scene time or the number of members changed since the last build.
     void Refresh(const SceneGroup& group);
-    // out = the members still alive whose position at the build lies within radius of point along
-    // every axis, widened by the slack; in the order the fish were made.
+    // out = the members still alive whose position at the build lies within radius of point,
+    // widened by the slack; in the order the fish were made.
     void Query(const Vector3& point, float radius, std::vector<FishAgent*>& out) const;
+    // The same, of the members that school with a fish of the species key: those of the species,
+    // and those that school with any species when mixed is set.
+    void QuerySchool(
+        const Vector3& point, float radius, int species, bool mixed, std::vector<FishAgent*>& out) const;
 
     // The longest member's length at the build.
     float MaxLength() const { return m_maxLength; }
@@ -38,10 +42,15 @@ private:
         WeakHandle<Fish> fish;
         int serial;
         Vector3 position;
+        int species;
+        bool mixed;
     };
 
     // The cell column, row or layer of a coordinate along one axis, clamped to the grid.
     int CellOf(float value, float origin, int count) const;
+    // The members near point that take (Entry) accepts, into out in creation order.
+    template <class Take>
+    void Collect(const Vector3& point, float radius, Take take, std::vector<FishAgent*>& out) const;
 
     std::vector<Entry> m_entries;
     // Cell c holds m_cellEntries[m_cellStart[c] .. m_cellStart[c + 1]).
@@ -54,5 +63,6 @@ private:
     double m_time = 0;
     std::size_t m_groupSize = 0;
     bool m_built = false;
-    mutable std::vector<uint32_t> m_found;
+    // One bit per entry: the members found by the current question.
+    mutable std::vector<uint64_t> m_found;
 };
