@@ -50,7 +50,13 @@ void FishAgent::SetAttributes(FishAttributes* attributes, const BoundingBox& box
 
 const AttributeBlock& FishAgent::Block() const
 {
-    static const AttributeBlock none;
+    // A fish without attribute file swims with the block's corrected defaults (the mouth half a
+    // length ahead).
+    static const AttributeBlock none = [] {
+        AttributeBlock block;
+        block.ApplyCorrections();
+        return block;
+    }();
     return m_attributes ? m_attributes->block : none;
 }
 
