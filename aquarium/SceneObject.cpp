@@ -44,6 +44,7 @@ const Matrix4* SceneObject::SetMatrix(const Matrix4& matrix)
 void SceneObject::AddChild(const StrongHandle<Fish>& fish)
 {
     m_group->insert(fish);
+    m_neighbours->Invalidate();
     if (fish)
         m_homeSpots.Assign(fish->Agent());
 }
@@ -51,6 +52,7 @@ void SceneObject::AddChild(const StrongHandle<Fish>& fish)
 void SceneObject::RemoveChild(const StrongHandle<Fish>& fish)
 {
     m_group->erase(fish);
+    m_neighbours->Invalidate();
     if (fish)
         m_homeSpots.Release(fish->Agent());
 }
@@ -60,4 +62,5 @@ void SceneObject::Clear()
     m_events.Clear();
     m_homeSpots.Clear();
     m_group->clear();
+    m_neighbours->Invalidate();
 }
