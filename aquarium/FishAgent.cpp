@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 FishAgent::FishAgent(const Matrix4* fishMatrix)
     : m_fishMatrix(fishMatrix), m_longShape(std::make_unique<BoxShape>(0.5f, 0.5f, 0.5f)),
@@ -70,7 +71,22 @@ void FishAgent::SetSceneObject(SceneObject* object)
 void FishAgent::SetReferenceFrame(const Matrix4* matrix)
 {
     m_reference = matrix;
-    m_referenceInvertible = matrix && InvertMatrix(m_referenceInverse, *matrix, nullptr);
+    if (matrix) {
+        m_invertedReference = *matrix;
+        m_referenceInvertible = InvertMatrix(m_referenceInverse, *matrix, nullptr);
+    }
+}
+
+const Matrix4* FishAgent::ReferenceInverse() const
+{
+    if (!m_reference)
+        return nullptr;
+    // The box may be moved in place (the ocean box is), without telling its fish.
+    if (std::memcmp(m_reference->m, m_invertedReference.m, sizeof(m_invertedReference.m)) != 0) {
+        m_invertedReference = *m_reference;
+        m_referenceInvertible = InvertMatrix(m_referenceInverse, *m_reference, nullptr);
+    }
+    return m_referenceInvertible ? &m_referenceInverse : nullptr;
 }
 
 void FishAgent::RestoreSceneFrame()

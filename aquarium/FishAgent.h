@@ -86,11 +86,9 @@ public:
     const AttributeBlock& Block() const;
     SceneObject* GetSceneObject() const { return m_sceneObject; }
     const Matrix4* Reference() const { return m_reference; }
-    // The inverse of the reference box; null when there is none or it cannot be inverted.
-    const Matrix4* ReferenceInverse() const
-    {
-        return m_reference && m_referenceInvertible ? &m_referenceInverse : nullptr;
-    }
+    // The inverse of the reference box (inverted again when the box has changed in place); null when
+    // there is none or it cannot be inverted.
+    const Matrix4* ReferenceInverse() const;
     const Matrix4* Home() const { return m_home.get(); }
     Satiety& GetSatiety() const { return *m_satiety; }
     int Serial() const { return m_satiety->Serial(); }
@@ -107,8 +105,10 @@ private:
     std::unique_ptr<Matrix4> m_home;
     SceneObject* m_sceneObject = nullptr;
     const Matrix4* m_reference = nullptr;
-    Matrix4 m_referenceInverse;
-    bool m_referenceInvertible = false;
+    // The reference box as it was inverted, and its inverse.
+    mutable Matrix4 m_invertedReference;
+    mutable Matrix4 m_referenceInverse;
+    mutable bool m_referenceInvertible = false;
     BoxShape m_bodyShape {0.5f, 0.5f, 0.5f};
     std::unique_ptr<BoxShape> m_longShape;
     std::unique_ptr<Satiety> m_satiety;

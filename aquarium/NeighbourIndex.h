@@ -1,7 +1,7 @@
 #pragma once
 // The members of a scene group sorted into a grid of cells by position, so that a fish looking for
 // its neighbours visits the cells around it instead of every fish of the tank. It is rebuilt once
-// per frame, on the first question of the frame (and again whenever the number of members changes);
+// per frame, on the first question of the frame (and again whenever the members change);
 // fish that move during the frame are still found, since a question reaches half a cell further
 // than asked. The answers come in the order the fish were made, so that forces summed over them
 // come out the same on every run.
@@ -19,8 +19,11 @@ class FishAgent;
 
 class NeighbourIndex {
 public:
-    // Rebuilt from group when the scene time or the number of members changed since the last build.
+    // Rebuilt from group when the scene time or the number of members changed since the last build,
+    // or the index was told that the members changed.
     void Refresh(const SceneGroup& group);
+    // The members changed: the next Refresh rebuilds.
+    void Invalidate() { m_built = false; }
     // out = the members still alive whose position at the build lies within radius of point,
     // widened by the slack; in the order the fish were made.
     void Query(const Vector3& point, float radius, std::vector<FishAgent*>& out) const;

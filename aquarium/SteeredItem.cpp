@@ -42,7 +42,8 @@ float AddBudgeted(Vector3& acc, const Vector3& force)
 {
     const float remaining = kSteeringBudget - acc.Length();
     const float length = force.Length();
-    if (!IsFinite(force) || !(remaining * length > 0.01f))
+    // A force too large to measure has no usable direction either.
+    if (!std::isfinite(length) || !(remaining * length > 0.01f))
         return kSteeringBudget - remaining;
     const float take = std::min(remaining, length);
     acc += force * (take / length);
