@@ -34,7 +34,11 @@ int SpeciesKey(const std::string& name)
     return key;
 }
 
-Fish::Fish() : m_agent(new FishAgent(&m_world)) { }
+Fish::Fish() : m_agent(new FishAgent(&m_world))
+{
+    // Others keep the agent by this handle: it lives exactly as long as the fish.
+    m_agent->SetOwnHandle(WeakHandle<FishAgent>(m_agent));
+}
 
 Fish::~Fish() = default;
 
