@@ -3,6 +3,7 @@
 #include "app/AdapterEnumeration.h"
 #include "app/UserSetRecord.h"
 #include "engine/render/FormatHelpers.h"
+#include "ui/toolkit/SkinPainter.h"
 
 #include <cstdio>
 
@@ -27,6 +28,9 @@ void DisplayModeList::ModeText(const D3DDISPLAYMODE& mode, char* text, int size)
 void DisplayModeList::Create(int x, int y, int width, int height)
 {
     itemHeight = 16;
+    // Light text on the panel's dark glass.
+    textColour = g_SkinPainter.GetStyle(0).colours[0];
+    backgroundColour = RGB(20, 58, 76);
     DropList::Create(x, y, width, height);
     g_DesktopModeIndex = -1;
     AdapterEnumeration& adapters = AdapterEnumeration::Instance();

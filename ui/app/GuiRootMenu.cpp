@@ -334,8 +334,9 @@ int GuiRoot::HitTestToolMenu(int x, int y)
         RECT tip = item;
         TooltipRect(menu.hovered, &tip);
         tip = OffsetRectBy(tip, menu.topLeft.x, menu.topLeft.y);
+        // The name shows on the band below its item.
         const float rows = float(std::max(config.menuItemCount, 1));
-        menu.tooltip.SetRect(tip.left, tip.top, RectWidth(item), config.tooltipHeight, false);
+        menu.tooltip.SetRect(tip.left, tip.bottom + 1, RectWidth(item), config.tooltipHeight, false);
         menu.tooltip.SetTexCoords(
             0.0f, float(menu.hovered) / rows, 1.0f, float(menu.hovered + 1) / rows, true);
     }
