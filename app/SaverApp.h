@@ -9,6 +9,7 @@
 #include "app/ActionMapInput.h"
 #include "app/AppShell.h"
 #include "app/ProgramPeers.h"
+#include "app/ScreenOverlayLayout.h"
 #include "ui/app/SaverFishCatalogue.h"
 
 #include <d3dx9.h>
@@ -159,6 +160,7 @@ private:
     float m_hintAlpha = 0.0f;
     int m_hintKind = 0;
     float m_helpOrigin[2] = {0.0f, 0.0f};
+    OverlayPlace m_bookPlace;
     // The overlays are being drawn (inside the scene): a hint may draw itself.
     bool m_drawingOverlays = false;
 

@@ -6,6 +6,7 @@
 
 #include "app/BitmapFont.h"
 #include "app/ProgramEntry.h"
+#include "app/ScreenOverlayLayout.h"
 #include "app/UserSetRecord.h"
 #include "engine/render/TextureManager.h"
 #include "ui/app/ButtonBar.h"
@@ -21,7 +22,6 @@ constexpr UINT kQuadBytes = 6 * 28;
 constexpr D3DCOLOR kPictureColour = 0xDDFFFFFF;
 constexpr D3DCOLOR kHelpTextColour = 0xFF21391E;
 constexpr float kHintSeconds = 3.0f;
-constexpr float kVeilRate = 285.0f;
 
 struct OverlayVertex {
     float x, y, z, rhw;
@@ -117,25 +117,23 @@ HRESULT SaverApp::BuildOverlayQuads()
         logo = PictureSize(system, "Logo.tga");
         corner = PictureSize(system, "Brinewave_Link.png");
     }
-    // Centred, but a picture larger than the screen starts at its corner rather than above or
-    // left of it.
-    m_helpOrigin[0] = float(std::max((width - int(help.cx)) / 2, 0));
-    m_helpOrigin[1] = float(std::max((height - int(help.cy)) / 2, 0));
+    const ScreenOverlayLayout layout = PlaceScreenOverlays(width, height, help, book, logo, corner);
+    m_helpOrigin[0] = layout.help.x;
+    m_helpOrigin[1] = layout.help.y;
     m_bookWidth = int(book.cx);
     m_bookHeight = int(book.cy);
+    m_bookPlace = layout.book;
 
-    HRESULT hr = FillQuad(
-        m_helpQuad, float(help.cx), float(help.cy), m_helpOrigin[0], m_helpOrigin[1], kPictureColour);
-    if (SUCCEEDED(hr))
-        hr = FillQuad(
-            m_logoQuad, float(logo.cx), float(logo.cy), 0.0f, float(height - logo.cy), kPictureColour);
-    if (SUCCEEDED(hr))
-        hr = FillQuad(m_cornerQuad, float(corner.cx), float(corner.cy), float(width - corner.cx),
-            float(height - corner.cy), kPictureColour);
-    if (SUCCEEDED(hr))
-        hr = FillQuad(m_bookQuad, float(m_bookWidth), float(m_bookHeight / 4),
-            float(width) - 1.5f * float(m_bookWidth), float(height) - 0.375f * float(m_bookHeight),
-            kPictureColour);
+    HRESULT hr = S_OK;
+    const struct {
+        IDirect3DVertexBuffer9* buffer;
+        OverlayPlace place;
+    } quads[] = {{m_helpQuad, layout.help}, {m_logoQuad, layout.logo}, {m_cornerQuad, layout.corner},
+        {m_bookQuad, layout.book}};
+    for (const auto& quad : quads)
+        if (SUCCEEDED(hr))
+            hr = FillQuad(
+                quad.buffer, quad.place.width, quad.place.height, quad.place.x, quad.place.y, kPictureColour);
     if (SUCCEEDED(hr))
         hr = SetBookFrame(0);
     if (SUCCEEDED(hr))
@@ -204,8 +202,7 @@ void SaverApp::ShowHint(int kind)
     m_hintTime = t - m_elapsed;
     UpdateHintFade();
     m_hintKind = kind;
-    const int label = kind >= 1 && kind <= 8 ? 6200 + kind : 6209;
-    DrawHintText(m_hintLabels ? m_hintLabels->LabelText(label) : nullptr);
+    DrawHintText(m_hintLabels ? m_hintLabels->LabelText(HintLabelFor(kind)) : nullptr);
 }
 
 void SaverApp::UpdateHintFade()
@@ -217,13 +214,7 @@ void SaverApp::UpdateHintFade()
         return;
     auto* v = static_cast<OverlayVertex*>(data);
     const D3DCOLOR old = v[0].colour;
-    int a = int(old >> 24);
-    if (m_hintTime >= 2.0f)
-        a += int(m_elapsed * kVeilRate);
-    if (m_hintTime <= 1.0f)
-        a -= int(m_elapsed * kVeilRate);
-    if (a < 0 || a > 255)
-        a = m_hintTime > 1.0f ? 255 : 0;
+    const int a = StepVeilAlpha(int(old >> 24), m_hintTime, m_elapsed);
     m_hintAlpha = float(a) / 255.0f;
     QuadVertices(v, float(m_backBufferDesc.Width), float(m_backBufferDesc.Height), 0.0f, 0.0f,
         D3DCOLOR(a) * 0x1000000u + (old & 0xFFFFFF));
@@ -292,10 +283,7 @@ void SaverApp::DrawSpeciesCaption()
 bool SaverApp::OverBookButton(int x, int y) const
 {
     // The button takes the clicks where it is drawn.
-    const float w = float(m_bookWidth), q = float(m_bookHeight / 4);
-    const float left = float(m_backBufferDesc.Width) - 1.5f * w;
-    const float top = float(m_backBufferDesc.Height) - 0.375f * float(m_bookHeight);
-    return left <= float(x) && float(x) < left + w && top <= float(y) && float(y) < top + q;
+    return OnBookButton(m_bookPlace, x, y);
 }
 
 LRESULT SaverApp::HandleBookButton(UINT message, WPARAM, LPARAM)

@@ -1,7 +1,13 @@
 #include "tests/support/OverlayBed.h"
 
+#include "app/CursorSurface.h"
 #include "app/ProgramEntry.h"
 #include "app/UserSetRecord.h"
+#include "engine/render/ShellDevice.h"
+#include "engine/render/TextureManager.h"
+#include "platform/d3d9/D3d9TestHooks.h"
+#include "tests/support/OffscreenDevice.h"
+#include "ui/toolkit/GuiDevice.h"
 #include "ui/toolkit/RectMath.h"
 #include "ui/toolkit/WidgetGlobals.h"
 
@@ -75,11 +81,35 @@ OverlayBed::~OverlayBed()
     SetFocusWidget(nullptr);
     SetPopupContainer(nullptr);
     g_HotWidget = nullptr;
+    if (device)
+        root->ReleaseSkin();
     root.reset();
+    if (device) {
+        g_TextureManager.ReleaseAll();
+        g_GuiDevice = nullptr;
+        g_PublishedDevice = nullptr;
+        SetShellDevice(nullptr);
+        device->Release();
+        m_direct3D->Release();
+        platform::d3d9::UseNullRenderer(false);
+    }
     g_GuiScene = m_previousScene;
     SetUserSetSources(UserSetSources());
     g_SaverMode = SaverMode::Run;
     std::filesystem::current_path(m_previousFolder);
+}
+
+void OverlayBed::MakeDevice(int width, int height)
+{
+    platform::d3d9::UseNullRenderer(true);
+    m_direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS params = OffscreenParameters(UINT(width), UINT(height));
+    if (!m_direct3D || FAILED(CreateOffscreenDevice(m_direct3D, &params, &device)))
+        return;
+    g_GuiDevice = device;
+    g_PublishedDevice = device;
+    SetShellDevice(device);
+    g_TextureManager.ProbeDevice();
 }
 
 void OverlayBed::ShowPanels(int width, int height)
@@ -87,6 +117,7 @@ void OverlayBed::ShowPanels(int width, int height)
     root->LoadSkin();
     root->LoadLayout(false, "Layout\\Layout", false);
     root->ShowAt(width / 2, height / 2, width, height);
+    root->Repaint();
 }
 
 void OverlayBed::Move(int x, int y, bool held)

@@ -57,7 +57,11 @@ public:
     OverlayBed(const OverlayBed&) = delete;
     OverlayBed& operator=(const OverlayBed&) = delete;
 
-    // The layout loaded and the panels shown in the middle of a width x height screen.
+    // A device that draws nothing, width x height, published for the GUI and the cursors (tests of
+    // the tool menu, the cursors and the hints). Released with the bed.
+    void MakeDevice(int width = 800, int height = 600);
+    // The skin, the layout loaded and the panels shown in the middle of the screen (width x height;
+    // 0 x 0: the device's back buffer).
     void ShowPanels(int width = 800, int height = 600);
 
     // Mouse messages as the window layer sends them, in the root's (screen) coordinates.
@@ -69,11 +73,13 @@ public:
     POINT CentreOf(const Widget& widget) const;
     void ClickWidget(const Widget& widget);
 
+    IDirect3DDevice9* device = nullptr;
     RecordingScene scene;
     SaverFishCatalogue catalogue;
     std::unique_ptr<OverlayRoot> root;
 
 private:
+    IDirect3D9* m_direct3D = nullptr;
     std::filesystem::path m_previousFolder;
     GuiScene* m_previousScene;
 };

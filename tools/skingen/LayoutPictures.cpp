@@ -54,14 +54,14 @@ bool PaintLayout(const std::string& layoutName, LayoutPictures* pictures, std::s
         *error = "cannot read the layout text " + layoutName + ".txt";
         return false;
     }
-    int width = record.panel.right, height = record.panel.bottom;
+    // The panel's margin on the right, the bottom row's below it.
+    int width = record.panel.right + kMargin, height = record.panel.bottom;
     for (int i = 0; i < LayoutRecord::kMaxRow; ++i)
         for (const RECT& r : {record.tabs[i], record.toolButtons[i]})
             if (!Empty(r)) {
-                width = std::max(width, int(r.right));
+                width = std::max(width, int(r.right) + 8);
                 height = std::max(height, int(r.bottom));
             }
-    width += kMargin;
     height += 8;
     if (Empty(record.panel) || width > 640 || height > 480) {
         *error = "the layout needs a panel and must fit 640 x 480";
