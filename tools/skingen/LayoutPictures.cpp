@@ -114,7 +114,8 @@ bool PaintLayout(const std::string& layoutName, LayoutPictures* pictures, std::s
         12.0f, [&](float x, float y) {
             // A soft light falls in from the upper left.
             const float dx = (x - float(p.left)) / 300.0f, dy = (y - float(p.top)) / 160.0f;
-            const float light = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+            const float fall = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+            const float light = fall * fall;
             return Mix(Mix(kWell, Lighter(kWell, 0.05f), light), kBodyBottom,
                 0.35f * (y - float(p.top)) / float(p.bottom - p.top));
         });

@@ -134,7 +134,8 @@ Canvas MakeHintBox()
     Canvas c(33, 33);
     Glass g = GlassOf(Normal);
     g.top.a = g.bottom.a = 0.82f;
-    GlassBody(c, 0.5f, 0.5f, 32.5f, 32.5f, 8.0f, g);
+    // Small corners: the box is stretched far wider than it is high.
+    GlassBody(c, 0.5f, 0.5f, 32.5f, 32.5f, 4.0f, g);
     return c;
 }
 

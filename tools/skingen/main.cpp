@@ -124,6 +124,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: skingen OUTDIR [LAYOUT]\n");
         return 2;
     }
+    // The layout is read first: a layout that cannot be painted leaves nothing written.
+    skin::LayoutPictures layout;
+    std::string layoutError;
+    if (argc == 3 && !skin::PaintLayout(argv[2], &layout, &layoutError)) {
+        std::fprintf(stderr, "skingen: %s\n", layoutError.c_str());
+        return 1;
+    }
     const std::filesystem::path folder = argv[1];
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -150,13 +157,11 @@ int main(int argc, char** argv)
         }
     }
     if (argc == 3) {
-        skin::LayoutPictures layout;
         std::string error;
         const std::filesystem::path layoutFolder = folder / "Layout";
         std::filesystem::create_directories(layoutFolder, ec);
         const auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
-        if (!skin::PaintLayout(argv[2], &layout, &error)
-            || !WriteWhole(layoutFolder / "Layout.bmp", bytes(skin::EncodeLayoutBmp(layout)), &error)
+        if (!WriteWhole(layoutFolder / "Layout.bmp", bytes(skin::EncodeLayoutBmp(layout)), &error)
             || !WriteWhole(layoutFolder / "EpicMode.bmp", bytes(skin::EncodeEpicModeBmp(layout)), &error)
             || !WriteWhole(layoutFolder / "Layout.rgn", bytes(skin::EncodeRegionCache(layout)), &error)) {
             std::fprintf(stderr, "skingen: %s\n", error.c_str());

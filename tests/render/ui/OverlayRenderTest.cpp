@@ -3,13 +3,16 @@
 // an item lit. The pictures are saved for people to look at.
 
 #include "app/FrameTimer.h"
+#include "app/UserSetRecord.h"
 #include "engine/render/ShellDevice.h"
 #include "engine/render/TextureManager.h"
 #include "tests/render/d3d9/D3d9RenderTest.h"
 #include "tests/support/OverlayBed.h"
+#include "tests/support/TempDir.h"
 #include "ui/app/ColourPanel.h"
 #include "ui/app/CreditsPanel.h"
 #include "ui/app/FishPanel.h"
+#include "ui/app/Playlist.h"
 #include "ui/toolkit/GuiDevice.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +73,11 @@ protected:
 
 TEST_F(OverlayRender, EveryPanelOverTheScene)
 {
+    // A playlist of titles that are not there: their rows show why in red.
+    TempDir dir;
+    const std::string list = dir.file("Musics.txt");
+    ASSERT_TRUE(WriteFile(list, dir.file("Harbour lights.mp3") + "\n" + dir.file("Moon jellies.ogg") + "\n"));
+    g_Playlist.Init(nullptr, list.c_str(), g_UserSet);
     OverlayRoot& root = *m_bed->root;
     m_bed->ShowPanels(int(kScreenWidth), int(kScreenHeight));
     ASSERT_TRUE(root.IsShown());
@@ -80,6 +88,23 @@ TEST_F(OverlayRender, EveryPanelOverTheScene)
             root.Tick(0.1f);
         Save(Frame(), names[tab]);
     }
+    root.SwitchPanel(OverlayRoot::kFishTab);
+    g_Playlist.Clear();
+}
+
+TEST_F(OverlayRender, TheFishPanelDuringTheAutomaticCycleAndAHint)
+{
+    OverlayRoot& root = *m_bed->root;
+    g_UserSet->catalogueOptions = 0x1;
+    m_bed->ShowPanels(int(kScreenWidth), int(kScreenHeight));
+    g_FrameTimer.Start(4.0);
+    // Hovering the own-list button until its hint shows.
+    const POINT button = m_bed->CentreOf(static_cast<FishPanel*>(root.FishPanel())->ownListButton);
+    m_bed->Move(button.x, button.y);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    Save(Frame(), "cycle");
+    g_UserSet->catalogueOptions = 0x2;
 }
 
 TEST_F(OverlayRender, TheToolMenuWithAnItemLit)
