@@ -225,11 +225,14 @@ int FishCatalogue::AddFish(int number)
     if (species == 0)
         return 0;
     ResourcePack pack;
-    if (!pack.Open(BuildModelPath(species).c_str(), DataStream::ModeFile))
+    const int slot = pack.Open(BuildModelPath(species).c_str(), DataStream::ModeFile) ? FindFreeSlot() : -1;
+    if (slot < 0 || !AddToTank(species, slot, &pack)) {
+        // A random choice that found no place goes back into the pool it left.
+        if (number == kRandomSpecies
+            && std::find(m_randomPool.begin(), m_randomPool.end(), species) == m_randomPool.end())
+            m_randomPool.push_back(species);
         return 0;
-    const int slot = FindFreeSlot();
-    if (slot < 0 || !AddToTank(species, slot, &pack))
-        return 0;
+    }
     ++m_filledCount;
     m_randomChoices[slot] = number == kRandomSpecies ? species : 0;
     m_settings->tankIds[slot] = number;

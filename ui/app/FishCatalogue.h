@@ -42,7 +42,8 @@ public:
     static constexpr int kSlotCount = 24;
     static constexpr int32_t kRandomSpecies = 9999;
     // The settings' first flag word as the catalogue reads it: every species is chosen for the
-    // random pool, and a random choice leaves the pool so that it does not repeat.
+    // random pool, and a random choice leaves the pool so that it does not repeat. (The settings
+    // record knows 0x80 only as a fish-list option; this is the one place it has a meaning.)
     static constexpr uint32_t kFlagAllChosen = 0x200;
     static constexpr uint32_t kFlagRandomNoRepeat = 0x80;
 

@@ -196,6 +196,21 @@ TEST_F(FishCatalogueTest, RandomChoicesComeFromTheChosenSpeciesAndMayNotRepeat)
     EXPECT_EQ(catalogue.AddFish(9999), 0) << "the pool is empty";
 }
 
+TEST_F(FishCatalogueTest, ARandomChoiceThatFindsNoPlaceStaysInThePool)
+{
+    record.flags1 |= FishCatalogue::kFlagAllChosen | FishCatalogue::kFlagRandomNoRepeat;
+    SetTank({1100});
+    record.selectedId = 1100;
+    catalogue.RestoreTank();
+    // 5700's pack went after the scan: drawing it fails.
+    std::filesystem::remove(m_dir.file("Fish/KQ5700.kmf"));
+    for (int i = 0; i < 4; ++i)
+        catalogue.AddFish(9999);
+    EXPECT_EQ(catalogue.RandomPool(), std::vector<int32_t> {5700});
+    EXPECT_EQ(catalogue.AddFish(9999), 0);
+    EXPECT_EQ(catalogue.RandomPool(), std::vector<int32_t> {5700});
+}
+
 TEST_F(FishCatalogueTest, AllSpeciesFillOnlyTheSlotsThereAreSpeciesFor)
 {
     record.selectedId = 1100;
