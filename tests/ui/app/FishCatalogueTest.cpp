@@ -204,7 +204,9 @@ TEST_F(FishCatalogueTest, ARandomChoiceThatFindsNoPlaceStaysInThePool)
     catalogue.RestoreTank();
     // 5700's pack went after the scan: drawing it fails.
     std::filesystem::remove(m_dir.file("Fish/KQ5700.kmf"));
-    for (int i = 0; i < 4; ++i)
+    // Draws until the two other species are in (a fixed sequence, enough draws for it).
+    srand(7);
+    for (int i = 0; i < 100 && catalogue.RandomPool().size() > 1; ++i)
         catalogue.AddFish(9999);
     EXPECT_EQ(catalogue.RandomPool(), std::vector<int32_t> {5700});
     EXPECT_EQ(catalogue.AddFish(9999), 0);
