@@ -5,6 +5,7 @@
 #include "aquarium/OceanScene.h"
 #include "ui/app/FishCatalogue.h"
 #include "ui/app/FishPanel.h"
+#include "ui/app/GuiScene.h"
 #include "ui/app/OverlayRoot.h"
 #include "ui/app/Playlist.h"
 #include "ui/app/TextOverlay.h"
@@ -126,11 +127,21 @@ void ProgramPeers::RestoreTank()
     m_catalogue->RestoreTank();
 }
 
+void ProgramPeers::DrawSpeciesCaption(ID3DXFont* font, int width, int height, float alpha)
+{
+    m_catalogue->DrawSpeciesCaption(font, width, height, alpha);
+}
+
 // ---- the GUI
 
 void ProgramPeers::PublishGuiWindow(HWND window, HINSTANCE instance)
 {
     g_OverlayRoot.SetApplicationWindow(window, instance);
+}
+
+void ProgramPeers::PublishFullscreenSwitch(std::function<void(bool)> setFullscreen)
+{
+    g_OverlayRoot.setFullscreen = std::move(setFullscreen);
 }
 
 void ProgramPeers::LoadGuiInfoTable()

@@ -34,8 +34,10 @@ public:
     void CatalogueCreateDevice(const D3DSURFACE_DESC& backBuffer) override;
     const int32_t* CatalogueTankIds() override;
     void RestoreTank() override;
+    void DrawSpeciesCaption(ID3DXFont* font, int width, int height, float alpha) override;
 
     void PublishGuiWindow(HWND window, HINSTANCE instance) override;
+    void PublishFullscreenSwitch(std::function<void(bool)> setFullscreen) override;
     void LoadGuiInfoTable() override;
     void SetGuiOwnWindow(bool on) override;
     void LoadLayout(bool createWindow, const char* name, bool force) override;

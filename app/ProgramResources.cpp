@@ -2,6 +2,7 @@
 
 #include "app/AppShell.h"
 #include "app/DeviceSettingsDialog.h"
+#include "platform/win32/kernel/ModuleResources.h"
 #include "platform/win32/user/ProgramResources.h"
 
 #include <windows.h>
@@ -98,6 +99,24 @@ std::vector<uint32_t> FishIcon()
     return pixels;
 }
 
+// The icon's fish as an uncompressed 32-bit TGA, bottom row first.
+std::vector<uint8_t> IconAsTga(const std::vector<uint32_t>& pixels)
+{
+    std::vector<uint8_t> tga(18, 0);
+    tga[2] = 2;
+    tga[12] = kIconSize;
+    tga[14] = kIconSize;
+    tga[16] = 32;
+    tga[17] = 0x08;
+    for (int y = kIconSize - 1; y >= 0; --y)
+        for (int x = 0; x < kIconSize; ++x) {
+            const uint32_t bgra = pixels[static_cast<size_t>(y) * kIconSize + x];
+            for (int shift = 0; shift < 32; shift += 8)
+                tga.push_back(static_cast<uint8_t>(bgra >> shift));
+        }
+    return tga;
+}
+
 } // namespace
 
 void RegisterProgramResources()
@@ -106,6 +125,9 @@ void RegisterProgramResources()
         static_cast<int>(sizeof(kAccelerators) / sizeof(kAccelerators[0])));
     const std::vector<uint32_t> icon = FishIcon();
     platform::RegisterIconResource(AppShell::kIconResource, kIconSize, kIconSize, icon.data());
+    // The GUI draws the same fish as its logo into the settings' layout.
+    const std::vector<uint8_t> logo = IconAsTga(icon);
+    platform::RegisterResource(RT_RCDATA, "Logo.tga", logo.data(), static_cast<DWORD>(logo.size()));
     const platform::DialogTemplate settings = {"Direct3D Settings", "MS Shell Dlg", 8, 289, 302,
         kSettingsItems, static_cast<int>(sizeof(kSettingsItems) / sizeof(kSettingsItems[0]))};
     platform::RegisterDialogTemplate(DeviceSettingsDialog::kTemplate, settings);

@@ -88,6 +88,12 @@ bool SaverApp::SceneShown() const
 HRESULT SaverApp::AdjustWindowForMode()
 {
     m_peers->PublishGuiWindow(m_mainWindow, g_Instance);
+    // The music panel's file dialogs run in a window; afterwards the saver goes back to full
+    // screen. Only a real change of mode switches.
+    m_peers->PublishFullscreenSwitch([this](bool fullscreen) {
+        if (IsWindowed() == fullscreen)
+            ToggleFullscreen();
+    });
     if (g_SaverMode == SaverMode::Configure) {
         m_peers->LoadGuiInfoTable();
         m_peers->SetGuiOwnWindow(true);

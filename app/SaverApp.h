@@ -9,7 +9,8 @@
 #include "app/ActionMapInput.h"
 #include "app/AppShell.h"
 #include "app/ProgramPeers.h"
-#include "ui/app/FishCatalogue.h"
+#include "app/ScreenOverlayLayout.h"
+#include "ui/app/SaverFishCatalogue.h"
 
 #include <d3dx9.h>
 
@@ -100,6 +101,17 @@ protected:
     void DrawOverlays();
     void DrawSpeciesCaption();
     LRESULT HandleBookButton(UINT message, WPARAM wParam, LPARAM lParam);
+    // The book button's frame (0 closed, 1 closed and hovered, 2 open, 3 open and hovered) as the
+    // quad's texture rows.
+    HRESULT SetBookFrame(int frame);
+    // Whether a client point lies on the book button.
+    bool OverBookButton(int x, int y) const;
+    // One pre-transformed quad with the texture (none for null).
+    void DrawQuad(IDirect3DVertexBuffer9* buffer, IDirect3DTexture9* texture);
+    // The veil fades in during the hint's first second and out in its last.
+    void UpdateHintFade();
+    void DrawHintText(const char* text);
+    void DrawHelpPage();
 
 private:
     // The white loading message, drawn with the window's own DC.
@@ -115,7 +127,7 @@ private:
     void ReleaseFonts();
     bool SceneShown() const;
 
-    FishCatalogue m_catalogue;
+    SaverFishCatalogue m_catalogue;
     ProgramPeers m_programPeers;
     SaverPeers* m_peers;
 
@@ -148,4 +160,16 @@ private:
     float m_hintAlpha = 0.0f;
     int m_hintKind = 0;
     float m_helpOrigin[2] = {0.0f, 0.0f};
+    OverlayPlace m_bookPlace;
+    // The overlays are being drawn (inside the scene): a hint may draw itself.
+    bool m_drawingOverlays = false;
+
+public:
+    // The screen overlays' state, for tests.
+    float HintTime() const { return m_hintTime; }
+    float HintAlpha() const { return m_hintAlpha; }
+    int HintKind() const { return m_hintKind; }
+    bool BookOpen() const { return m_bookOpen; }
+    int BookState() const { return m_bookState; }
+    const float* HelpOrigin() const { return m_helpOrigin; }
 };

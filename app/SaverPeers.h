@@ -6,6 +6,7 @@
 // of a program without them, so tests replace just the parts they watch.
 
 #include <d3d9.h>
+#include <d3dx9.h>
 #include <windows.h>
 
 #include <cstdint>
@@ -43,9 +44,13 @@ public:
     // The catalogue's 24 tank ids.
     virtual const int32_t* CatalogueTankIds();
     virtual void RestoreTank() { }
+    // The followed fish's species name and description with the caption font.
+    virtual void DrawSpeciesCaption(ID3DXFont*, int, int, float) { }
 
     // ---- the GUI
     virtual void PublishGuiWindow(HWND, HINSTANCE) { }
+    // The application's switch into full screen (true) or a window (false), for the GUI.
+    virtual void PublishFullscreenSwitch(std::function<void(bool)>) { }
     virtual void LoadGuiInfoTable() { }
     virtual void SetGuiOwnWindow(bool) { }
     virtual void LoadLayout(bool, const char*, bool) { }

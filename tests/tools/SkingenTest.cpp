@@ -5,6 +5,8 @@
 #include "engine/io/DataStream.h"
 #include "engine/io/ResourcePack.h"
 #include "tests/support/TempDir.h"
+#include "ui/toolkit/DibImage.h"
+#include "ui/toolkit/RegionBuilder.h"
 #include "ui/toolkit/SpriteStrip.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +73,32 @@ const Part kParts[] = {
     {"Icons", "Combo.tga", 15, 13, 4, false},
     {"Icons", "MNote.tga", 14, 18, 1, false},
     {"Icons", "SF.tga", 24, 28, 1, false}, // stretched into exactly its own 24 x 28
+    {"Icons", "FCLR.tga", 40, 34, 4, false},
+    {"Icons", "FALL.tga", 40, 34, 4, false},
+    {"Icons", "FPLR.tga", 40, 34, 4, false},
+    {"Icons", "FLST.tga", 28, 22, 1, false},
+    {"Icons", "XC.tga", 26, 26, 4, false},
+    {"Icons", "HSL.tga", 84, 84, 1, false},
+    {"Icons", "MFILE.tga", 40, 34, 4, false},
+    {"Icons", "MLIST.tga", 40, 34, 4, false},
+    {"Icons", "MDEL.tga", 40, 34, 4, false},
+    {"Icons", "MCLR.tga", 40, 34, 4, false},
+    {"Icons", "MRept.tga", 40, 34, 4, false},
+    {"Icons", "MRAND.tga", 40, 34, 4, false},
+    {"Icons", "MSAVE.tga", 40, 34, 4, false},
+    {"Icons", "MVOL.tga", 40, 34, 4, false},
+    {"Icons", "MMUTE.tga", 40, 34, 4, false},
+    {"Icons", "QH.bmp", 118, 96, 1, false},
     {"System", "PopHint.tga", 33, 33, 1, true},
+    {"System", "ToolBar.tga", 224, 84, 2, false}, // the menu, then the menu lit
+    {"System", "TT.tga", 51, 16, 4, false}, // one row per menu item
+    {"System", "F1.tga", 580, 610, 1, false},
+    {"System", "Book.tga", 64, 64, 4, false},
+    {"System", "Logo.tga", 270, 60, 1, false},
+    {"System", "Cursor0.bmp", 32, 32, 2, false},
+    {"System", "Cursor1.bmp", 32, 32, 2, false},
+    {"System", "Cursor2.bmp", 32, 32, 2, false},
+    {"System", "Cursor3.bmp", 32, 32, 2, false},
 };
 
 // The header of a TGA (type 2, 32 bits, bottom-left, no id, no colour map, no footer) or a BMP
@@ -125,6 +152,18 @@ TEST_F(Skingen, EveryPartInItsFormSizeAndFrames)
         std::set<std::string> entries, expected;
         for (int i = 1; i <= pack.Count(); ++i)
             entries.insert(pack.EntryName(i));
+        if (std::string(stem) == "System") {
+            // The corner name is the one PNG: 168 x 22, 8-bit RGBA.
+            expected.insert("Brinewave_Link.png");
+            const DataBlock* block = pack.ReadEntry("Brinewave_Link.png");
+            ASSERT_NE(nullptr, block);
+            const std::string png(reinterpret_cast<const char*>(block->data), size_t(block->size));
+            ASSERT_GT(png.size(), 33u);
+            EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+            EXPECT_EQ(uint8_t(png[19]), 168u);
+            EXPECT_EQ(uint8_t(png[23]), 22u);
+            EXPECT_EQ(uint8_t(png[25]), 6u) << "RGBA";
+        }
         for (const Part& part : kParts) {
             if (std::string(part.pack) != stem)
                 continue;
@@ -176,7 +215,39 @@ TEST(SkingenArguments, AreRefusedWithoutWritingAnything)
 {
     tmtest::TempDir dir;
     EXPECT_EQ(2, RunSkingen(""));
-    EXPECT_EQ(2, RunSkingen("a b"));
+    EXPECT_EQ(2, RunSkingen("a b c"));
     ASSERT_TRUE(tmtest::WriteFile(dir.file("file"), "x"));
     EXPECT_EQ(1, RunSkingen("'" + dir.file("file") + "'")) << "a file where the folder should be";
+    EXPECT_EQ(1, RunSkingen("'" + dir.file("out") + "' '" + dir.file("none") + "'")) << "no layout text";
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
+    ASSERT_TRUE(tmtest::WriteFile(dir.file("Small.txt"), "9008 0 0 700 500\n"));
+    EXPECT_EQ(1, RunSkingen("'" + dir.file("out") + "' '" + dir.file("Small") + "'"))
+        << "larger than 640 x 480";
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
+}
+
+TEST(SkingenLayout, PaintsTheLayoutItsShapeAndTheCyclePictureFromTheText)
+{
+    tmtest::TempDir dir;
+    const char* source = std::getenv("TM_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(0, RunSkingen("'" + dir.path() + "' '" + std::string(source) + "/data/layout/Layout'"));
+    DibImage layout, epic;
+    ASSERT_TRUE(
+        layout.LoadBmp(Windows(dir.file("Layout/Layout.bmp")).c_str(), DataStream::ModeFile, nullptr));
+    EXPECT_EQ(layout.Width(), 600);
+    EXPECT_EQ(layout.Height(), 360);
+    EXPECT_EQ(layout.BitsPerPixel(), 24) << "the only depth the layout reader takes";
+    ASSERT_TRUE(
+        epic.LoadBmp(Windows(dir.file("Layout/EpicMode.bmp")).c_str(), DataStream::ModeFile, nullptr));
+    EXPECT_EQ(epic.Width(), 560) << "the panel's size";
+    EXPECT_EQ(epic.Height(), 260);
+    // The cache describes the picture's shape: the magenta key outside, the glass inside.
+    RegionBuilder fromMask, fromCache;
+    ASSERT_TRUE(fromMask.FromMask(layout, RGB(255, 0, 255)));
+    ASSERT_TRUE(fromCache.LoadCache(
+        Windows(dir.file("Layout/Layout.rgn")).c_str(), DataStream::ModeFile, nullptr, 600, 360));
+    HRGN difference = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(CombineRgn(difference, fromMask.Region(), fromCache.Region(), RGN_XOR), NULLREGION);
+    DeleteObject(difference);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <png.h>
+
 namespace skin {
 
 namespace {
@@ -36,6 +38,66 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
     const float t = length2 > 0 ? Clamp01(((px - ax) * dx + (py - ay) * dy) / length2) : 0.0f;
     const float ex = px - (ax + t * dx), ey = py - (ay + t * dy);
     return std::sqrt(ex * ex + ey * ey);
+}
+
+// The BMP file of a picture given pixel by pixel: 24 bits, a 54-byte header, rows bottom-up.
+std::string EncodeRows(int width, int height, const std::function<Rgba(int, int)>& pixel)
+{
+    const uint32_t stride = (uint32_t(width) * 3 + 3) & ~3u;
+    const uint32_t pixels = stride * uint32_t(height);
+    std::string out;
+    out += "BM";
+    PutU32(out, 54 + pixels);
+    PutU32(out, 0);
+    PutU32(out, 54);
+    PutU32(out, 40);
+    PutU32(out, uint32_t(width));
+    PutU32(out, uint32_t(height));
+    PutU16(out, 1);
+    PutU16(out, 24);
+    PutU32(out, 0);
+    PutU32(out, pixels);
+    PutU32(out, 2835);
+    PutU32(out, 2835);
+    PutU32(out, 0);
+    PutU32(out, 0);
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            const Rgba p = pixel(x, y);
+            out.push_back(char(Byte(p.b)));
+            out.push_back(char(Byte(p.g)));
+            out.push_back(char(Byte(p.r)));
+        }
+        out.append(stride - uint32_t(width) * 3, '\0');
+    }
+    return out;
+}
+
+void AppendPng(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void FlushPng(png_structp) { }
+
+std::string EncodePngRows(int width, int height, std::vector<uint8_t>& rgba)
+{
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return std::string();
+    }
+    png_set_write_fn(png, &out, AppendPng, FlushPng);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA,
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, rgba.data() + size_t(y) * size_t(width) * 4);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
 }
 
 } // namespace
@@ -196,34 +258,26 @@ std::string Canvas::EncodeTga() const
 
 std::string Canvas::EncodeBmp(const Rgba& background) const
 {
-    const uint32_t stride = (uint32_t(m_width) * 3 + 3) & ~3u;
-    const uint32_t pixels = stride * uint32_t(m_height);
-    std::string out;
-    out += "BM";
-    PutU32(out, 54 + pixels);
-    PutU32(out, 0);
-    PutU32(out, 54);
-    PutU32(out, 40);
-    PutU32(out, uint32_t(m_width));
-    PutU32(out, uint32_t(m_height));
-    PutU16(out, 1);
-    PutU16(out, 24);
-    PutU32(out, 0);
-    PutU32(out, pixels);
-    PutU32(out, 2835);
-    PutU32(out, 2835);
-    PutU32(out, 0);
-    PutU32(out, 0);
-    for (int y = m_height - 1; y >= 0; --y) {
-        for (int x = 0; x < m_width; ++x) {
-            const Rgba p = Mix(background, WithAlpha(At(x, y), 1.0f), At(x, y).a);
-            out.push_back(char(Byte(p.b)));
-            out.push_back(char(Byte(p.g)));
-            out.push_back(char(Byte(p.r)));
-        }
-        out.append(stride - uint32_t(m_width) * 3, '\0');
-    }
-    return out;
+    return EncodeRows(m_width, m_height,
+        [&](int x, int y) { return Mix(background, WithAlpha(At(x, y), 1.0f), At(x, y).a); });
+}
+
+std::string Canvas::EncodeKeyedBmp(const Rgba& behind, const Rgba& key) const
+{
+    return EncodeRows(m_width, m_height, [&](int x, int y) {
+        const Rgba& p = At(x, y);
+        return p.a >= 0.5f ? Mix(behind, WithAlpha(p, 1.0f), p.a) : key;
+    });
+}
+
+std::string Canvas::EncodePng() const
+{
+    std::vector<uint8_t> rgba;
+    rgba.reserve(size_t(m_width) * size_t(m_height) * 4);
+    for (const Rgba& p : m_pixels)
+        for (float v : {p.r, p.g, p.b, p.a})
+            rgba.push_back(Byte(v));
+    return EncodePngRows(m_width, m_height, rgba);
 }
 
 Canvas Stack(const std::vector<Canvas>& frames)

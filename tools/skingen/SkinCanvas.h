@@ -50,6 +50,11 @@ public:
     std::string EncodeTga() const;
     // 24-bit BMP with a 54-byte header, rows bottom-up; the picture over an opaque background.
     std::string EncodeBmp(const Rgba& background) const;
+    // 24-bit BMP where every pixel at least half covered shows its colour over behind and the rest
+    // is the key colour exactly (cursors and the layout's shape allow no blended edge).
+    std::string EncodeKeyedBmp(const Rgba& behind, const Rgba& key) const;
+    // 8-bit RGBA PNG.
+    std::string EncodePng() const;
 
 private:
     int m_width;

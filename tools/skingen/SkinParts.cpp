@@ -1,104 +1,10 @@
 #include "tools/skingen/SkinParts.h"
 
+#include "tools/skingen/SkinGlass.h"
+
 #include <cmath>
 
 namespace skin {
-
-namespace {
-
-enum State { Normal = 0, Hot = 1, Pressed = 2, Inactive = 3 };
-constexpr int kStates = 4;
-
-// The glass of one state: a body gradient from top to bottom, a rim and a sheen over the top.
-struct Glass {
-    Rgba top, bottom, rim;
-    float sheen; // alpha of the white sheen at the top edge
-};
-
-Rgba Grey(const Rgba& c)
-{
-    const float v = 0.30f * c.r + 0.59f * c.g + 0.11f * c.b;
-    return Rgba {v * 0.9f + 0.03f, v * 0.95f + 0.03f, v + 0.04f, c.a};
-}
-
-Glass GlassOf(int state)
-{
-    using namespace palette;
-    switch (state) {
-    case Hot:
-        return Glass {Lighter(kGlassTop, 0.18f), Lighter(kGlassBottom, 0.12f), Lighter(kRim, 0.45f), 0.42f};
-    case Pressed:
-        return Glass {
-            Darker(kGlassBottom, 0.25f), Mix(kGlassTop, kGlassBottom, 0.35f), Darker(kRim, 0.15f), 0.08f};
-    case Inactive: {
-        Glass g {Grey(kGlassTop), Grey(kGlassBottom), Grey(kRim), 0.12f};
-        g.top.a = g.bottom.a = 0.55f;
-        g.rim.a = 0.6f;
-        return g;
-    }
-    default:
-        return Glass {kGlassTop, kGlassBottom, kRim, 0.30f};
-    }
-}
-
-// A glass body in (left, top)-(right, bottom) of a frame whose middle row is mid: the gradient runs
-// to the middle row and stays there, so stretching (which repeats the middle row) keeps it smooth.
-void GlassBody(Canvas& c, float left, float top, float right, float bottom, float radius, const Glass& g)
-{
-    const float mid = (top + bottom) / 2;
-    const Rgba middle = Mix(g.top, g.bottom, 0.55f);
-    c.FillRoundRect(left, top, right, bottom, radius, [&](float, float y) {
-        if (y <= mid)
-            return Mix(g.top, middle, (y - top) / (mid - top));
-        return Mix(middle, g.bottom, (y - mid) / (bottom - mid));
-    });
-    // The sheen: a soft white band over the upper part.
-    const float sheenBottom = top + (mid - top) * 0.85f;
-    c.FillRoundRect(left + 1.5f, top + 1.5f, right - 1.5f, sheenBottom, std::max(radius - 1.5f, 1.0f),
-        [&](float, float y) {
-            return Rgba {1, 1, 1, g.sheen * (1 - (y - top) / (sheenBottom - top))};
-        });
-    c.StrokeRoundRect(left, top, right, bottom, radius, 1.0f, [&](float, float) { return g.rim; });
-    // A darker line just inside the rim at the bottom gives the glass its depth.
-    c.StrokeRoundRect(
-        left + 1, top + 1, right - 1, bottom - 1, std::max(radius - 1, 1.0f), 1.0f, [&](float, float y) {
-            return Rgba {0, 0.02f, 0.05f, 0.35f * std::max(0.0f, (y - mid) / (bottom - mid))};
-        });
-}
-
-Rgba InkOf(int state)
-{
-    using namespace palette;
-    switch (state) {
-    case Hot:
-        return Lighter(kGlow, 0.35f);
-    case Pressed:
-        return Mix(kInk, kGlow, 0.5f);
-    case Inactive:
-        return Rgba {0.55f, 0.60f, 0.63f, 0.8f};
-    default:
-        return kInk;
-    }
-}
-
-template <typename F>
-Canvas States(int width, int height, F frame)
-{
-    std::vector<Canvas> frames;
-    for (int s = 0; s < kStates; ++s) {
-        Canvas c(width, height);
-        frame(c, s);
-        frames.push_back(c);
-    }
-    return Stack(frames);
-}
-
-Paint Solid(const Rgba& colour)
-{
-    return [colour](float, float) { return colour; };
-}
-
-} // namespace
 
 Canvas MakeButton()
 {
@@ -228,7 +134,8 @@ Canvas MakeHintBox()
     Canvas c(33, 33);
     Glass g = GlassOf(Normal);
     g.top.a = g.bottom.a = 0.82f;
-    GlassBody(c, 0.5f, 0.5f, 32.5f, 32.5f, 8.0f, g);
+    // Small corners: the box is stretched far wider than it is high.
+    GlassBody(c, 0.5f, 0.5f, 32.5f, 32.5f, 4.0f, g);
     return c;
 }
 

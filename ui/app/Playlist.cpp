@@ -1,8 +1,8 @@
 #include "ui/app/Playlist.h"
 
 #include "app/UserSetRecord.h"
-#include "ui/app/PlaylistListView.h"
 #include "ui/app/PlaylistTexts.h"
+#include "ui/toolkit/ListBox.h"
 
 #include <cctype>
 #include <cstddef>
@@ -250,7 +250,7 @@ void Playlist::SetVolume(int percent)
     m_player.SetVolume(percent * 0.01, MediaPlayer::kVolumeFloor);
 }
 
-PlaylistEntry* Playlist::Add(PlaylistListView* view, const char* path)
+PlaylistEntry* Playlist::Add(ListBox* view, const char* path)
 {
     // The list file holds one path a line: a path that could not be read back is not taken.
     if (!path || !*path || std::strlen(path) > static_cast<size_t>(kMaxLine) || std::strpbrk(path, "\r\n"))
@@ -261,22 +261,22 @@ PlaylistEntry* Playlist::Add(PlaylistListView* view, const char* path)
     auto* entry = new PlaylistEntry(path);
     PushBack(entry);
     if (view)
-        view->AddItem("", entry, true);
+        view->AddItem(nullptr, entry, true);
     return entry;
 }
 
-void Playlist::AfterAdding(PlaylistListView* view, PlaylistEntry* first)
+void Playlist::AfterAdding(ListBox* view, PlaylistEntry* first)
 {
     if (first && m_player.GetState() != MediaPlayer::kRunning)
         PlayIndex(IndexOf(first));
     if (view) {
-        if (view->GetSelection() < 0)
+        if (view->selection < 0)
             view->SetSelection(0, true);
-        view->UpdateScrollRange();
+        view->RepaintItems();
     }
 }
 
-bool Playlist::AddFiles(PlaylistListView* view)
+bool Playlist::AddFiles(ListBox* view)
 {
     CurrentFolderKeeper keeper;
     std::string answer(kAddFilesBuffer + 2, '\0');
@@ -311,7 +311,7 @@ bool Playlist::AddFiles(PlaylistListView* view)
     return true;
 }
 
-bool Playlist::Import(PlaylistListView* view)
+bool Playlist::Import(ListBox* view)
 {
     CurrentFolderKeeper keeper;
     PathBuffer list;

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-class PlaylistListView;
+class ListBox;
 class UserSetRecord;
 
 class Playlist : public NamedList {
@@ -58,11 +58,11 @@ public:
 
     // The entry with this path, else a new one appended (and shown in view when given). Null for a
     // path the list file could not hold (a line break in it, or longer than kMaxLine).
-    PlaylistEntry* Add(PlaylistListView* view, const char* path);
+    PlaylistEntry* Add(ListBox* view, const char* path);
     // The add-music dialog; false when cancelled.
-    bool AddFiles(PlaylistListView* view);
+    bool AddFiles(ListBox* view);
     // Reads a txt, m3u or pls list chosen in the import dialog; false when cancelled.
-    bool Import(PlaylistListView* view);
+    bool Import(ListBox* view);
     // -1 when there is no entry at index.
     int Remove(int index);
     void Clear();
@@ -87,7 +87,7 @@ private:
     template <class Visit>
     static void ReadLines(FILE* file, Visit visit);
     // After entries were added from a dialog: play the first when nothing plays, select and scroll.
-    void AfterAdding(PlaylistListView* view, PlaylistEntry* first);
+    void AfterAdding(ListBox* view, PlaylistEntry* first);
 
     MediaPlayer m_player;
     HWND m_window = nullptr;

@@ -1,26 +1,11 @@
 #include "ui/app/PlaylistTexts.h"
 
-// Placeholder: until the text tables exist, the GUIInfo texts the playlist uses are these (the
-// English texts of the generated Language pack).
+#include "ui/app/TextTable.h"
+
 const char* PlaylistText(int key)
 {
-    switch (key) {
-    case kTextAddMusicTitle:
-        return "Add Music Files";
-    case kTextImportListTitle:
-        return "Import Playlist";
-    case kTextSaveListTitle:
-        return "Save Playlist";
-    case 1510:
-        return "Missing";
-    case 1511:
-        return "Unsupported";
-    case 1512:
-        return "No memory";
-    case 1513:
-        return "Error";
-    }
-    return nullptr;
+    LoadLanguageTable(kTextTableGuiInfo);
+    return g_LanguageTables[kTextTableGuiInfo].Text(key);
 }
 
 const char* PlaylistStatusWord(int status)

@@ -6,7 +6,8 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/app/MusicWindow.h"
-#include "ui/app/PlaylistListView.h"
+#include "ui/app/PlaylistTexts.h"
+#include "ui/toolkit/ListBox.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +21,10 @@ using tmtest::MusicWindow;
 
 constexpr int64_t kSecond = 10000000;
 
-// The list box of the music panel as far as the playlist fills it.
-class FakeListView : public PlaylistListView {
+// The music panel's list box, on no surface.
+class FakeListView : public ListBox {
 public:
-    int AddItem(const char*, void* data, bool) override
-    {
-        items.push_back(data);
-        return static_cast<int>(items.size()) - 1;
-    }
-    int GetSelection() const override { return selection; }
-    bool SetSelection(int index, bool) override
-    {
-        selection = index < static_cast<int>(items.size()) ? index : static_cast<int>(items.size()) - 1;
-        return selection >= 0;
-    }
-    void UpdateScrollRange() override { ++scrollUpdates; }
-
-    std::vector<void*> items;
-    int selection = -1;
-    int scrollUpdates = 0;
+    size_t ItemCount() const { return size_t(Count()); }
 };
 
 // Sets or clears the file dialog's scripted answer for one test.
@@ -327,10 +313,10 @@ TEST_F(PlaylistTest, AddFilesTakesTheDialogsChoiceAndPlaysTheFirst)
         ASSERT_TRUE(list.AddFiles(&view));
     }
     EXPECT_EQ(Names(), (std::vector<std::string> {a, b}));
-    EXPECT_EQ(view.items.size(), 2u);
-    EXPECT_EQ(view.items[0], list.EntryAt(0));
+    EXPECT_EQ(view.ItemCount(), 2u);
+    EXPECT_EQ(view.GetItemData(0), list.EntryAt(0));
     EXPECT_EQ(view.selection, 0);
-    EXPECT_EQ(view.scrollUpdates, 1);
+    EXPECT_EQ(view.scrollBar.total, 2);
     EXPECT_EQ(list.GetCurrentIndex(), 0);
     EXPECT_TRUE(list.IsModified());
 
@@ -353,7 +339,7 @@ TEST_F(PlaylistTest, AddFilesTakesTheDialogsChoiceAndPlaysTheFirst)
         EXPECT_FALSE(list.AddFiles(&view));
     }
     EXPECT_EQ(list.Count(), 2);
-    EXPECT_EQ(view.items.size(), 2u);
+    EXPECT_EQ(view.ItemCount(), 2u);
 }
 
 TEST_F(PlaylistTest, WithoutADesktopTheDialogsAnswerCancelled)
@@ -402,7 +388,7 @@ TEST_F(PlaylistTest, ImportReadsTxtM3uAndPlsLists)
         DialogAnswer answer(dir.file(test.name));
         ASSERT_TRUE(list.Import(&view));
         EXPECT_EQ(Names(), test.entries);
-        EXPECT_EQ(view.items.size(), test.entries.size());
+        EXPECT_EQ(view.ItemCount(), test.entries.size());
         EXPECT_EQ(list.GetCurrentIndex(), 0); // nothing played: the first new title starts
     }
 }
@@ -412,8 +398,10 @@ TEST_F(PlaylistTest, DisplayTextShowsTheNameAndTheDurationOrStatus)
     InitWith({Wav("tone.wav", 61.2), Path("gone.wav"), Garbage("words.mp3")});
     EXPECT_STREQ(list.EntryAt(0)->DisplayText(), "tone.wav*01:01");
     EXPECT_EQ(list.EntryAt(0)->Duration(), 61);
-    EXPECT_STREQ(list.EntryAt(1)->DisplayText(), "gone.wav*Missing");
-    EXPECT_STREQ(list.EntryAt(2)->DisplayText(), "words.mp3*Unsupported");
+    // The status words are the GUIInfo texts of the Language pack.
+    EXPECT_EQ(std::string(list.EntryAt(1)->DisplayText()), std::string("gone.wav*") + PlaylistStatusWord(-1));
+    EXPECT_EQ(
+        std::string(list.EntryAt(2)->DisplayText()), std::string("words.mp3*") + PlaylistStatusWord(-2));
 }
 
 } // namespace
