@@ -374,7 +374,8 @@ void BuildXMesh(const std::vector<PlacedXMesh>& parts, BuiltXMesh* out)
         std::vector<DWORD> corner(d.faceIndices.size());
         for (size_t i = 0; i < d.faceIndices.size(); ++i) {
             const uint32_t p = d.faceIndices[i];
-            const int64_t n = d.hasNormals ? d.normalIndices[i] : -1;
+            // Signed on both sides: an unsigned index would turn "no normal" into a huge one.
+            const int64_t n = d.hasNormals ? static_cast<int64_t>(d.normalIndices[i]) : int64_t {-1};
             if (vertices[p].second < 0 || vertices[p].second == n) {
                 vertices[p].second = n;
                 corner[i] = p;

@@ -192,6 +192,26 @@ TEST_F(XMeshTest, FilesJoinTheirMeshesUnderFrameTransformsAndGiveADefaultMateria
     EXPECT_EQ(mesh->Release(), 0u);
 }
 
+TEST_F(XMeshTest, AMeshWithoutNormalsJoinsOneWithThemWithZeroNormals)
+{
+    const std::string text = "xof 0303txt 0032\n"
+                             "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;;\n"
+                             " MeshNormals { 1; 0;0;1;; 1; 3; 0,0,0;; } }\n"
+                             "Mesh { 3; 0;0;5;, 1;0;5;, 0;1;5;; 1; 3; 0,1,2;; }\n";
+    ID3DXMesh* mesh = nullptr;
+    ASSERT_EQ(D3DXLoadMeshFromXInMemory(text.data(), static_cast<DWORD>(text.size()), D3DXMESH_SYSTEMMEM,
+                  m_device, nullptr, nullptr, nullptr, nullptr, &mesh),
+        D3D_OK)
+        << platform::d3dx9::LastXFileMessage();
+    ASSERT_EQ(mesh->GetFVF(), static_cast<DWORD>(D3DFVF_XYZ | D3DFVF_NORMAL));
+    const auto vertices = Vertices<std::array<float, 6>>(mesh);
+    ASSERT_EQ(vertices.size(), 6u);
+    EXPECT_FLOAT_EQ(vertices[0][5], 1.0f);
+    EXPECT_FLOAT_EQ(vertices[3][2], 5.0f);
+    EXPECT_FLOAT_EQ(vertices[3][5], 0.0f) << "the second mesh has no normal to give";
+    EXPECT_EQ(mesh->Release(), 0u);
+}
+
 TEST_F(XMeshTest, ClonesConvertEachElementByUsageAndZeroWhatIsNew)
 {
     const D3DVERTEXELEMENT9 source[] = {
