@@ -133,15 +133,16 @@ bool IsIntegerType(XPrimitive type)
         || type == XPrimitive::Byte;
 }
 
-// Whether every object of the template holds at least one value (templates nest only templates
-// defined before them, so the walk ends).
+// Whether every object of the template holds at least one value. Member templates are defined
+// before and carry their own answer: asking them again would take time exponential in the nesting
+// (a template of two members of the template before it, forty times over).
 bool HoldsValues(const XTemplate& type)
 {
     for (const XMember& member : type.members) {
         bool literal = true;
         for (const XMember::Dimension& dimension : member.dimensions)
             literal = literal && dimension.member < 0 && dimension.literal > 0;
-        if (literal && (member.primitive != XPrimitive::None || HoldsValues(*member.type)))
+        if (literal && (member.primitive != XPrimitive::None || member.type->holdsValues))
             return true;
     }
     return false;
@@ -275,6 +276,7 @@ bool Reader::ReadTemplate()
         if (!ReadMember(type.get()))
             return false;
     }
+    type->holdsValues = HoldsValues(*type);
     // A template already known keeps its first definition.
     m_document.templates.Add(std::move(type));
     return true;
@@ -443,7 +445,7 @@ bool Reader::ReadMembers(const XTemplate& type, XObject* object, int depth)
             count *= static_cast<uint64_t>(size);
             // Every element that holds a value needs at least one more byte of the file.
             if (count > m_tokens.Remaining()
-                && (member.primitive != XPrimitive::None || HoldsValues(*member.type)))
+                && (member.primitive != XPrimitive::None || member.type->holdsValues))
                 return Fail(m_tokens.Peek().line,
                     "array '" + member.name + "' has more elements (" + std::to_string(count)
                         + ") than the file holds");
@@ -499,11 +501,13 @@ bool Reader::ReadValue(XPrimitive type, XObject* object, int64_t* integer)
         const uint64_t bits = static_cast<uint64_t>(value);
         for (size_t i = 0; i < size; ++i)
             bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
-        // Sizes are read as the unsigned value stored.
-        *integer = type == XPrimitive::Sdword || type == XPrimitive::Sword ? value
-            : size == 4 ? static_cast<int64_t>(bits & 0xFFFFFFFFu)
-            : size == 2 ? static_cast<int64_t>(bits & 0xFFFFu)
-                        : static_cast<int64_t>(bits & 0xFFu);
+        // Sizes are read as the value stored, as Lock hands it out: SDWORD and SWORD signed (so
+        // "65535" in an SWORD is the -1 it stores), the others unsigned.
+        *integer = type == XPrimitive::Sdword ? static_cast<int64_t>(static_cast<int32_t>(bits & 0xFFFFFFFFu))
+            : type == XPrimitive::Sword       ? static_cast<int64_t>(static_cast<int16_t>(bits & 0xFFFFu))
+            : size == 4                       ? static_cast<int64_t>(bits & 0xFFFFFFFFu)
+            : size == 2                       ? static_cast<int64_t>(bits & 0xFFFFu)
+                                              : static_cast<int64_t>(bits & 0xFFu);
     }
     object->data.insert(object->data.end(), bytes, bytes + size);
     object->values.push_back(type);

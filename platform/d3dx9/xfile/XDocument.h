@@ -59,6 +59,9 @@ struct XTemplate {
         GUID guid {};
     };
     std::vector<Allowed> allowed; // for Restricted
+    // Whether every object of the template holds at least one value, worked out once when the
+    // template is read (its member templates are read before it).
+    bool holdsValues = false;
 
     // Whether an object of type may be a child of this template's objects.
     bool Allows(const XTemplate& type) const;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -337,6 +338,24 @@ std::string DeepFrames(int depth)
     return text;
 }
 
+// Forty templates, each of two members of the one before, the first holding no value: an array of
+// the last is a vast amount of nothing to read, which the reading budget must end quickly (and
+// asking whether such an element holds a value must not walk all 2^40 members).
+std::string DoublingTemplates()
+{
+    std::string text
+        = std::string(kHeader) + "template T0 { <00000000-0000-0000-0000-000000000000> array DWORD x[0]; }\n";
+    for (int i = 1; i < 40; ++i) {
+        char guid[40];
+        std::snprintf(guid, sizeof(guid), "00000000-0000-0000-0000-%012d", i);
+        text += "template T" + std::to_string(i) + " { <" + guid + "> T" + std::to_string(i - 1) + " a; T"
+            + std::to_string(i - 1) + " b; }\n";
+    }
+    return text
+        + "template Many { <10000000-0000-0000-0000-000000000000> DWORD n; array T39 e[n]; }\nMany { 100000; "
+          "}\n";
+}
+
 TEST(XFileReadTest, MalformedFilesAreRefusedNamingTheirLine)
 {
     const std::string h = kHeader;
@@ -359,6 +378,11 @@ TEST(XFileReadTest, MalformedFilesAreRefusedNamingTheirLine)
         {"count beyond the file", h + sized + "Sized {\n 4000000000; 1; }\n", 4, "more elements"},
         {"negative count", h + sized + "Sized {\n -1; }\n", 4, "does not fit|more elements"},
         {"WORD out of range", h + "Boolean {\n 70000; }\n", 3, "does not fit"},
+        {"signed count written unsigned",
+            h
+                + "template S { <11111111-2222-3333-4444-555555555555> SWORD n; array Header h[n]; }\nS {\n "
+                  "65535; }\n",
+            4, "negative size"},
         {"size member unknown",
             h + "template T { <11111111-2222-3333-4444-555555555555>\n array DWORD v[count]; }\n", 3,
             "no earlier integer member"},
@@ -382,6 +406,7 @@ TEST(XFileReadTest, MalformedFilesAreRefusedNamingTheirLine)
         {"closed template with a child", h + "Vector { 1; 2; 3;\n Frame { } }\n", 3, "does not take"},
         {"reference at the top level", h + "\n{ Frame }\n", 3, "expected a template or a data object"},
         {"nesting too deep", DeepFrames(70), 66, "nested too deeply"},
+        {"empty elements without end", DoublingTemplates(), 43, "more data than the file can hold"},
         {"template inside an object",
             h + "Frame {\n template T { <11111111-2222-3333-4444-555555555555> } }\n", 3, "top level"},
     };
