@@ -501,6 +501,34 @@ struct BadMesh {
     const char* says;
 };
 
+TEST_F(XMeshTest, AMeshPlacedFromSeveralFramesLoadsOnceEachButNotPastWhatTheFileHolds)
+{
+    // A mesh of 3000 vertices, then frames that place it by reference: a few times is a model, a
+    // hundred times (a few bytes each) would build a hundred copies from a file that holds one.
+    std::string mesh = "Mesh M {\n 3000;\n";
+    for (int i = 0; i < 3000; ++i)
+        mesh += std::to_string(i) + ";0;0;" + (i + 1 < 3000 ? "," : ";\n");
+    mesh += " 1; 3; 0,1,2;; }\n";
+    const auto placed = [&](int times) {
+        std::string text = "xof 0303txt 0032\n" + mesh;
+        for (int i = 0; i < times; ++i)
+            text += "Frame { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0," + std::to_string(i)
+                + ",0,1;; } {M} }\n";
+        ID3DXMesh* loaded = nullptr;
+        const HRESULT hr = D3DXLoadMeshFromXInMemory(text.data(), static_cast<DWORD>(text.size()),
+            D3DXMESH_SYSTEMMEM, m_device, nullptr, nullptr, nullptr, nullptr, &loaded);
+        const DWORD vertices = loaded ? loaded->GetNumVertices() : 0;
+        if (loaded)
+            loaded->Release();
+        return std::make_pair(hr, vertices);
+    };
+    // The mesh itself at the top level, and where the frames place it.
+    EXPECT_EQ(placed(4), std::make_pair(HRESULT(D3D_OK), DWORD(5 * 3000)));
+    EXPECT_EQ(placed(100).first, E_FAIL);
+    const std::string& message = platform::d3dx9::LastXFileMessage();
+    EXPECT_NE(message.find("a mesh placed too often"), std::string::npos) << message;
+}
+
 TEST_F(XMeshTest, MalformedMeshesAreRefusedNamingTheirLine)
 {
     const std::string triangle = "3; 0;0;0;, 1;0;0;, 0;1;0;;\n";
