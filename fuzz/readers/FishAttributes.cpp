@@ -73,12 +73,12 @@ void CheckWritten(const FishAttributes& attributes)
     const std::string text = Written(attributes);
     FishAttributes again;
     again.Parse(text.data(), text.size());
-    CheckBlock(again.block);
     // A block read is corrected already, and correcting it again changes nothing.
     AttributeBlock expected = attributes.block;
     expected.ApplyCorrections();
     if (std::memcmp(&again.block, &expected, sizeof(AttributeBlock)) != 0)
         Fail("the block reads back otherwise:\n" + text);
+    CheckBlock(again.block);
     // A nameless record and one for the eyes without a controller are not kept.
     for (const auto& [name, controller] : attributes.controllers) {
         const auto found = again.controllers.find(name);

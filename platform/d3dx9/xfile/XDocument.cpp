@@ -2,6 +2,8 @@
 
 #include "platform/d3dx9/xfile/XTokenizer.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -484,6 +486,9 @@ bool Reader::ReadValue(XPrimitive type, XObject* object, int64_t* integer)
         if (!token.Is(XToken::Kind::Float) && !token.Is(XToken::Kind::Integer))
             return FailAt(token, "expected a number, found " + Describe(token));
         if (type == XPrimitive::Float) {
+            // Converting a number beyond the float range is undefined; such a value is no FLOAT.
+            if (!(std::fabs(token.number) <= static_cast<double>(FLT_MAX)))
+                return Fail(token.line, "number " + token.Text() + " is out of the float range");
             const float value = static_cast<float>(token.number);
             std::memcpy(bytes, &value, 4);
         } else {

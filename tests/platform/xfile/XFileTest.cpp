@@ -378,6 +378,7 @@ TEST(XFileReadTest, MalformedFilesAreRefusedNamingTheirLine)
         {"count beyond the file", h + sized + "Sized {\n 4000000000; 1; }\n", 4, "more elements"},
         {"negative count", h + sized + "Sized {\n -1; }\n", 4, "does not fit|more elements"},
         {"WORD out of range", h + "Boolean {\n 70000; }\n", 3, "does not fit"},
+        {"FLOAT out of range", h + "Vector { 0;\n -3.5e38; 0; }\n", 3, "out of the float range"},
         {"signed count written unsigned",
             h
                 + "template S { <11111111-2222-3333-4444-555555555555> SWORD n; array Header h[n]; }\nS {\n "
