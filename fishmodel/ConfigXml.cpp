@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 
 namespace kiv {
@@ -78,6 +80,21 @@ namespace {
 
 const char kTopLevelName[] = "m_pImp-xml";
 
+// A timing file is a few hundred bytes; a larger one is refused unread.
+constexpr size_t kMaxFileBytes = 1 << 20;
+
+// The whole stream, or false when it holds more than kMaxFileBytes.
+bool ReadAll(std::istream& in, std::string* text)
+{
+    char buffer[4096];
+    while (in.read(buffer, sizeof(buffer)) || in.gcount() > 0) {
+        text->append(buffer, static_cast<size_t>(in.gcount()));
+        if (text->size() > kMaxFileBytes)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ConfigXml::ConfigXml() : m_pImp(new Imp) { }
@@ -88,9 +105,21 @@ bool ConfigXml::Load(std::istream& in)
 {
     if (!in)
         return false;
+    std::string text;
+    if (!ReadAll(in, &text))
+        return false;
+    std::istringstream stream(text);
     try {
-        boost::archive::xml_iarchive archive(in);
+        boost::archive::xml_iarchive archive(stream);
         archive >> boost::serialization::make_nvp(kTopLevelName, *m_pImp);
+        // Closing the archive reads its end tag, up to the next '>'; when the text ends before one
+        // (a file cut after its last item) Boost throws from the archive's destructor, which ends
+        // the program. With an exception under way the destructor reads nothing.
+        if (!stream.fail() && !stream.eof()) {
+            const std::streamoff at = stream.tellg();
+            if (at < 0 || text.find('>', static_cast<size_t>(at)) == std::string::npos)
+                throw std::runtime_error("timing file: the archive is not closed");
+        }
         return true;
     } catch (const std::exception&) {
         return false;
