@@ -25,7 +25,8 @@ public:
     ConfigXml(const ConfigXml&) = delete;
     ConfigXml& operator=(const ConfigXml&) = delete;
 
-    // False, without reading, when the stream is already failed or holds more than a megabyte;
+    // False, without reading, when the stream is already failed, holds more than a megabyte or an
+    // end tag of more than 64 characters;
     // false when the archive breaks off (what was read before the break stays); true when the whole
     // archive was read.
     bool Load(std::istream& in);
