@@ -1,8 +1,9 @@
 // The music lists: "Musics.txt" as the playlist loads it, and a list imported from the import
-// dialog as a txt, an m3u and a pls list (the dialog answered by the layer's test hook), each read
-// from a file in a folder of the harness's own that holds one music file, "a.wav". Every entry
-// must be a path the list file can hold (4 to kMaxLine characters, no line end); an imported entry
-// must name a file that opens; and the list saved and loaded again must come back the same.
+// dialog as an m3u list (read as a txt list is) and as a pls list (the dialog answered by the
+// layer's test hook), each read from a file in a folder of the harness's own that holds one music
+// file, "a.wav". Every entry must be a path the list file can hold (4 to kMaxLine characters, no
+// line end); an imported entry must name a file that opens; and the list saved and loaded again
+// must come back the same.
 
 #include "ui/app/Playlist.h"
 #include "platform/win32/HostPath.h"
@@ -22,8 +23,7 @@ namespace {
     std::abort();
 }
 
-const char* const kFiles[]
-    = {"Musics.txt", "list.txt", "list.m3u", "list.PLS", "saved.txt", "saved.txt.new", "a.wav"};
+const char* const kFiles[] = {"Musics.txt", "list.m3u", "list.PLS", "saved.txt", "saved.txt.new", "a.wav"};
 
 // The folder (host form), made on the first input and removed at exit.
 const std::string& Folder()
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Fail("a list file that exists is not read");
     CheckSaved(list);
 
-    for (const char* name : {"list.txt", "list.m3u", "list.PLS"}) {
+    for (const char* name : {"list.m3u", "list.PLS"}) {
         Write(name, data, size);
         Import(name);
     }
