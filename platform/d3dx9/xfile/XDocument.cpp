@@ -544,29 +544,30 @@ bool Reader::ReadReference(XObject* parent)
 
 bool Reader::ResolveReferences()
 {
-    // The objects by name and by GUID, in file order, so that the first match wins.
-    std::map<std::string, std::vector<XObject*>> byName;
+    // The objects by name, by GUID and by both, in file order, so that the first match wins. Each
+    // reference is one look-up: scanning the objects of its name for its GUID made many references
+    // to the last of many objects of one name take time growing with their product.
+    std::map<std::string, XObject*> byName;
     std::map<std::string, XObject*> byGuid;
+    std::map<std::pair<std::string, std::string>, XObject*> byBoth;
     for (const auto& candidate : m_document.objects) {
         if (candidate->isReference)
             continue;
         if (candidate->hasName)
-            byName[candidate->name].push_back(candidate.get());
+            byName.emplace(candidate->name, candidate.get());
         if (candidate->hasGuid)
             byGuid.emplace(GuidText(candidate->guid), candidate.get());
+        if (candidate->hasName && candidate->hasGuid)
+            byBoth.emplace(std::make_pair(candidate->name, GuidText(candidate->guid)), candidate.get());
     }
     for (const PendingReference& pending : m_references) {
         XObject* target = nullptr;
-        if (!pending.name.empty()) {
+        if (!pending.name.empty() && pending.hasGuid) {
+            const auto found = byBoth.find(std::make_pair(pending.name, GuidText(pending.guid)));
+            target = found == byBoth.end() ? nullptr : found->second;
+        } else if (!pending.name.empty()) {
             const auto found = byName.find(pending.name);
-            if (found != byName.end()) {
-                for (XObject* candidate : found->second) {
-                    if (!pending.hasGuid || (candidate->hasGuid && candidate->guid == pending.guid)) {
-                        target = candidate;
-                        break;
-                    }
-                }
-            }
+            target = found == byName.end() ? nullptr : found->second;
         } else {
             const auto found = byGuid.find(GuidText(pending.guid));
             target = found == byGuid.end() ? nullptr : found->second;

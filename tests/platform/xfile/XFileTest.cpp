@@ -275,6 +275,29 @@ TEST(XFileReadTest, ChildrenReferencesAndNamesAreWalkedInFileOrder)
     frame->Release();
 }
 
+TEST(XFileReadTest, AReferenceFindsTheFirstObjectOfItsNameAndGuid)
+{
+    const std::string g = "<01020304-0506-0708-090A-0B0C0D0E0F10>";
+    const std::string text = std::string(kHeader) + "Vector N { 1; 0; 0; }\nVector N " + g
+        + " { 2; 0; 0; }\nVector N " + g + " { 3; 0; 0; }\nVector M " + g + " { 4; 0; 0; }\n" + "Frame { {N "
+        + g + "} {N} {" + g + "} {M " + g + "} }\n";
+    ID3DXFile* file = FileWithStandardTemplates();
+    ID3DXFileEnumObject* enumObject = nullptr;
+    ASSERT_EQ(Open(file, text, &enumObject), S_OK) << platform::d3dx9::LastXFileMessage();
+    ID3DXFileData* frame = nullptr;
+    ASSERT_EQ(enumObject->GetChild(4, &frame), S_OK);
+    const float expected[] = {2, 1, 2, 4};
+    for (SIZE_T i = 0; i < 4; ++i) {
+        ID3DXFileData* reference = nullptr;
+        ASSERT_EQ(frame->GetChild(i, &reference), S_OK);
+        EXPECT_EQ(LockBytes(reference), Packed().Float(expected[i]).Float(0).Float(0).bytes) << i;
+        reference->Release();
+    }
+    frame->Release();
+    enumObject->Release();
+    file->Release();
+}
+
 TEST(XFileReadTest, MemoryIsCopiedAtOpenAndFilesAreReadByPath)
 {
     ID3DXFile* file = FileWithStandardTemplates();
