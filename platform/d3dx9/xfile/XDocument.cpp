@@ -33,17 +33,18 @@ size_t XPrimitiveSize(XPrimitive type)
     }
 }
 
+std::string GuidKey(const GUID& guid)
+{
+    return std::string(reinterpret_cast<const char*>(&guid), sizeof(guid));
+}
+
 bool XTemplate::Allows(const XTemplate& type) const
 {
     if (children == Children::Open)
         return true;
     if (children == Children::Closed)
         return false;
-    for (const Allowed& entry : allowed) {
-        if (entry.hasGuid ? entry.guid == type.guid : entry.name == type.name)
-            return true;
-    }
-    return false;
+    return allowedGuids.count(GuidKey(type.guid)) > 0 || allowedNames.count(type.name) > 0;
 }
 
 const XTemplate* XTemplateSet::FindName(const std::string& name) const
@@ -54,11 +55,8 @@ const XTemplate* XTemplateSet::FindName(const std::string& name) const
 
 const XTemplate* XTemplateSet::FindGuid(const GUID& guid) const
 {
-    for (const auto& type : m_templates) {
-        if (type->guid == guid)
-            return type.get();
-    }
-    return nullptr;
+    const auto found = m_byGuid.find(GuidKey(guid));
+    return found == m_byGuid.end() ? nullptr : found->second;
 }
 
 bool XTemplateSet::Add(std::shared_ptr<const XTemplate> type)
@@ -66,6 +64,7 @@ bool XTemplateSet::Add(std::shared_ptr<const XTemplate> type)
     if (FindName(type->name) || FindGuid(type->guid))
         return false;
     m_byName[type->name] = type.get();
+    m_byGuid[GuidKey(type->guid)] = type.get();
     m_templates.push_back(std::move(type));
     return true;
 }
@@ -348,21 +347,18 @@ bool Reader::ReadRestrictions(XTemplate* type)
     }
     type->children = XTemplate::Children::Restricted;
     for (;;) {
-        XTemplate::Allowed allowed;
         XToken token = m_tokens.Take();
         if (token.Is(XToken::Kind::Name)) {
-            allowed.name = token.Text();
-            if (m_tokens.Peek().Is(XToken::Kind::Guid)) {
-                allowed.hasGuid = true;
-                allowed.guid = m_tokens.Take().guid;
-            }
+            // With a GUID, the entry allows that GUID whatever its name.
+            if (m_tokens.Peek().Is(XToken::Kind::Guid))
+                type->allowedGuids.insert(GuidKey(m_tokens.Take().guid));
+            else
+                type->allowedNames.insert(token.Text());
         } else if (token.Is(XToken::Kind::Guid)) {
-            allowed.hasGuid = true;
-            allowed.guid = token.guid;
+            type->allowedGuids.insert(GuidKey(token.guid));
         } else {
             return FailAt(token, "expected a template in the child list, found " + Describe(token));
         }
-        type->allowed.push_back(allowed);
         token = m_tokens.Take();
         if (token.Is(XToken::Kind::CloseBracket))
             return true;

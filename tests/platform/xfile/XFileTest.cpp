@@ -298,6 +298,33 @@ TEST(XFileReadTest, AReferenceFindsTheFirstObjectOfItsNameAndGuid)
     file->Release();
 }
 
+TEST(XFileReadTest, AChildListAllowsANameWithoutGuidOrAGuidWhateverItsName)
+{
+    const std::string templates = std::string(kHeader)
+        + "template Q { <33333333-0000-0000-0000-000000000000> DWORD a; }\n"
+          "template Z { <22222222-0000-0000-0000-000000000000> DWORD a; }\n"
+          "template P { <11111111-0000-0000-0000-000000000000> [ Frame, Q "
+          "<22222222-0000-0000-0000-000000000000> ] }\n";
+    const struct {
+        const char* child;
+        bool allowed;
+    } cases[] = {
+        {"Frame { }", true}, // by name
+        {"Z { 1; }", true}, // by the GUID given with the name Q
+        {"Q { 1; }", false}, // the name Q alone does not do
+        {"Vector { 1; 2; 3; }", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.child);
+        ID3DXFile* file = FileWithStandardTemplates();
+        ID3DXFileEnumObject* enumObject = nullptr;
+        EXPECT_EQ(Open(file, templates + "P { " + c.child + " }\n", &enumObject), c.allowed ? S_OK : E_FAIL);
+        if (enumObject)
+            enumObject->Release();
+        file->Release();
+    }
+}
+
 TEST(XFileReadTest, MemoryIsCopiedAtOpenAndFilesAreReadByPath)
 {
     ID3DXFile* file = FileWithStandardTemplates();
