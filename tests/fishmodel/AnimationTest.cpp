@@ -65,7 +65,7 @@ TEST(AnimationTest, TracksInFallingNameOrderAreKeptByNameAndTheLaterOfTwoForAFra
     b.U32(1).Name("Many").U32(2 * frames);
     for (int round = 0; round < 2; ++round) {
         for (int i = frames; i-- > 0;) {
-            char name[8];
+            char name[16];
             std::snprintf(name, sizeof name, "F%05d", i);
             b.Name(name).U32(1).Key(round == 0 ? 100 : 200, static_cast<float>(i));
         }
@@ -78,7 +78,7 @@ TEST(AnimationTest, TracksInFallingNameOrderAreKeptByNameAndTheLaterOfTwoForAFra
     AnimationSet& set = *list.At(0);
     ASSERT_EQ(set.Count(), frames);
     for (int i = 0; i < frames; i += 997) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "F%05d", i);
         ASSERT_EQ(set.IndexOf(name), i);
         const std::vector<AnimationKey>& keys = set.Animations().begin()[i].second->Keys();
