@@ -9,6 +9,7 @@
 #include "tools/fishgen/SpeciesPackage.h"
 #include "tools/fishgen/SwimAnimation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
