@@ -276,6 +276,46 @@ TEST_F(XMeshTest, ClonesConvertEachElementByUsageAndZeroWhatIsNew)
     EXPECT_EQ(mesh->Release(), 0u);
 }
 
+TEST_F(XMeshTest, ABlendedConversionOfACombinationPerFaceEndsBeforeItsWorkGrowsWithTheSquare)
+{
+    // Faces of three vertices, each vertex with a bone of its own, with a palette of three: every
+    // face is a combination of its own, and making each looks again at every face left.
+    const auto convert = [&](DWORD faces, DWORD* combinations) {
+        const D3DVERTEXELEMENT9 layout[]
+            = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+        ID3DXMesh* mesh = nullptr;
+        EXPECT_EQ(D3DXCreateMesh(faces, faces * 3, D3DXMESH_SYSTEMMEM, layout, m_device, &mesh), D3D_OK);
+        void* indices = nullptr;
+        mesh->LockIndexBuffer(0, &indices);
+        for (DWORD i = 0; i < faces * 3; ++i)
+            static_cast<WORD*>(indices)[i] = static_cast<WORD>(i);
+        mesh->UnlockIndexBuffer();
+        ID3DXSkinInfo* skin = nullptr;
+        EXPECT_EQ(D3DXCreateSkinInfo(faces * 3, layout, faces * 3, &skin), D3D_OK);
+        for (DWORD b = 0; b < faces * 3; ++b) {
+            const float weight = 1.0f;
+            skin->SetBoneInfluence(b, 1, &b, &weight);
+        }
+        ID3DXMesh* blended = nullptr;
+        ID3DXBuffer* table = nullptr;
+        DWORD influences = 0;
+        *combinations = 0;
+        const HRESULT hr = skin->ConvertToIndexedBlendedMesh(mesh, D3DXMESH_SYSTEMMEM, 3, nullptr, nullptr,
+            nullptr, nullptr, &influences, combinations, &table, &blended);
+        if (blended)
+            blended->Release();
+        if (table)
+            table->Release();
+        skin->Release();
+        mesh->Release();
+        return hr;
+    };
+    DWORD combinations = 0;
+    EXPECT_EQ(convert(1000, &combinations), D3D_OK);
+    EXPECT_EQ(combinations, 1000u);
+    EXPECT_EQ(convert(6000, &combinations), D3DERR_INVALIDCALL);
+}
+
 TEST_F(XMeshTest, AttributeSortKeepsFaceAndVertexOrderWithinAnAttributeAndCompacts)
 {
     const D3DVERTEXELEMENT9 declaration[]
