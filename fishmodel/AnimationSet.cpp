@@ -22,9 +22,25 @@ bool AnimationSet::Sample(PoseKey& out, int32_t index, double time)
     return (m_animations.begin() + index)->second->Sample(out, time / m_secondsPerTick);
 }
 
-void AnimationSet::Store(const RefPtr<Animation>& animation)
+void AnimationSet::Store(std::vector<RefPtr<Animation>> animations)
 {
-    m_animations[animation->FrameName()] = animation;
+    // As if stored one after the other, a later one for a frame replacing the earlier, but sorted
+    // once: inserting into the sorted map one at a time moves half of it each time, which a block of
+    // many tracks in falling name order turns into hours.
+    std::vector<std::pair<std::string, RefPtr<Animation>>> entries(m_animations.begin(), m_animations.end());
+    for (const RefPtr<Animation>& animation : animations)
+        entries.emplace_back(animation->FrameName(), animation);
+    std::stable_sort(
+        entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<std::string, RefPtr<Animation>>> kept;
+    kept.reserve(entries.size());
+    for (auto& entry : entries) {
+        if (!kept.empty() && kept.back().first == entry.first)
+            kept.back() = std::move(entry);
+        else
+            kept.push_back(std::move(entry));
+    }
+    Loki::AssocVector<std::string, RefPtr<Animation>>(kept.begin(), kept.end()).swap(m_animations);
 }
 
 void AnimationSet::Measure()
@@ -43,12 +59,14 @@ bool AnimationSet::Load(BlockCursor& cursor)
     if (!cursor.String(&name, "a set name") || !cursor.Count(&count, 5, "the animation count"))
         return false;
     m_name = name;
+    std::vector<RefPtr<Animation>> animations;
     for (uint32_t i = 0; i < count; ++i) {
         RefPtr<Animation> animation(new Animation);
         if (!animation->Load(cursor))
             return false;
-        Store(animation);
+        animations.push_back(animation);
     }
+    Store(std::move(animations));
     Measure();
     return true;
 }
@@ -58,6 +76,7 @@ HRESULT AnimationSet::LoadFromX(XFileNode& node)
     if (*node.GetType() != TID_D3DRMAnimationSet)
         return E_FAIL;
     m_name = node.GetNameString();
+    std::vector<RefPtr<Animation>> animations;
     for (RefPtr<XFileNode> child = node.NextChild(); child; child = node.NextChild()) {
         if (*child->GetType() != TID_D3DRMAnimation || child->IsReference())
             continue;
@@ -69,8 +88,9 @@ HRESULT AnimationSet::LoadFromX(XFileNode& node)
             continue;
         RefPtr<Animation> animation(new Animation);
         animation->LoadFromX(*child);
-        Store(animation);
+        animations.push_back(animation);
     }
+    Store(std::move(animations));
     Measure();
     return S_OK;
 }

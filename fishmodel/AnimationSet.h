@@ -10,6 +10,7 @@
 #include <loki/AssocVector.h>
 
 #include <string>
+#include <vector>
 
 class BlockCursor;
 class XFileNode;
@@ -39,7 +40,9 @@ public:
     const Loki::AssocVector<std::string, RefPtr<Animation>>& Animations() const { return m_animations; }
 
 private:
-    void Store(const RefPtr<Animation>& animation);
+    // Stores the animations under their frame names in their order: a later one for a frame
+    // replaces the earlier (also one stored before).
+    void Store(std::vector<RefPtr<Animation>> animations);
     // lastTime and duration from the animations.
     void Measure();
 

@@ -12,8 +12,29 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
+
+namespace {
+
+// Boost checks an end tag against the element name expected by reading that name as far as the
+// tag read is long, past its end when the tag is longer. The names are kept in arrays longer than
+// any end tag a file is let through with (see Load), so that the check stays inside them.
+constexpr size_t kMaxTagName = 64;
+using TagName = char[kMaxTagName + 1];
+const TagName kStartTag = "start";
+const TagName kEndTag = "end";
+const TagName kStrengthTag = "strength";
+const TagName kCountTag = "count";
+const TagName kItemVersionTag = "item_version";
+const TagName kItemTag = "item";
+const TagName kIntervalsTag = "m_IntervalVector";
+// The top-level item is written as "m_pImp-xml"; its end tag is not checked.
+const TagName kTopLevelTag = "m_pImp-xml";
+
+} // namespace
 
 namespace kiv {
 namespace sev {
@@ -22,9 +43,9 @@ namespace sev {
 template <class Archive>
 void serialize(Archive& ar, SpeedInterval& interval, const unsigned int)
 {
-    ar& boost::serialization::make_nvp("start", interval.start);
-    ar& boost::serialization::make_nvp("end", interval.end);
-    ar& boost::serialization::make_nvp("strength", interval.strength);
+    ar& boost::serialization::make_nvp(kStartTag, interval.start);
+    ar& boost::serialization::make_nvp(kEndTag, interval.end);
+    ar& boost::serialization::make_nvp(kStrengthTag, interval.strength);
 }
 
 // The collection form Boost writes for a vector ("count", "item_version", the items), read back
@@ -35,22 +56,22 @@ void serialize(Archive& ar, std::vector<SpeedInterval>& intervals, const unsigne
     using boost::serialization::make_nvp;
     if constexpr (Archive::is_saving::value) {
         const boost::serialization::collection_size_type count(intervals.size());
-        ar << make_nvp("count", count);
+        ar << make_nvp(kCountTag, count);
         const boost::serialization::item_version_type itemVersion(0);
-        ar << make_nvp("item_version", itemVersion);
+        ar << make_nvp(kItemVersionTag, itemVersion);
         for (const SpeedInterval& interval : intervals)
-            ar << make_nvp("item", interval);
+            ar << make_nvp(kItemTag, interval);
     } else {
         intervals.clear();
         boost::serialization::collection_size_type count(0);
-        ar >> make_nvp("count", count);
+        ar >> make_nvp(kCountTag, count);
         if (boost::serialization::library_version_type(3) < ar.get_library_version()) {
             boost::serialization::item_version_type itemVersion(0);
-            ar >> make_nvp("item_version", itemVersion);
+            ar >> make_nvp(kItemVersionTag, itemVersion);
         }
         for (size_t i = 0; i < count; ++i) {
             SpeedInterval interval;
-            ar >> make_nvp("item", interval);
+            ar >> make_nvp(kItemTag, interval);
             const bool sound = std::isfinite(interval.start) && std::isfinite(interval.end)
                 && std::isfinite(interval.strength) && interval.start >= 0.0f
                 && interval.start <= interval.end;
@@ -70,13 +91,38 @@ struct ConfigXml::Imp {
     template <class Archive>
     void serialize(Archive& ar, const unsigned int)
     {
-        ar& boost::serialization::make_nvp("m_IntervalVector", m_IntervalVector);
+        ar& boost::serialization::make_nvp(kIntervalsTag, m_IntervalVector);
     }
 };
 
 namespace {
 
-const char kTopLevelName[] = "m_pImp-xml";
+// A timing file is a few hundred bytes; a larger one is refused unread.
+constexpr size_t kMaxFileBytes = 1 << 20;
+
+// Whether every end tag of the text ("</" and a name) has a name of at most kMaxTagName
+// characters. What Boost takes for the name is never longer than what runs up to a blank or ">".
+bool EndTagsFit(const std::string& text)
+{
+    for (size_t at = text.find("</"); at != std::string::npos; at = text.find("</", at + 2)) {
+        const size_t end = text.find_first_of(" \t\r\n>", at + 2);
+        if ((end == std::string::npos ? text.size() : end) - (at + 2) > kMaxTagName)
+            return false;
+    }
+    return true;
+}
+
+// The whole stream, or false when it holds more than kMaxFileBytes.
+bool ReadAll(std::istream& in, std::string* text)
+{
+    char buffer[4096];
+    while (in.read(buffer, sizeof(buffer)) || in.gcount() > 0) {
+        text->append(buffer, static_cast<size_t>(in.gcount()));
+        if (text->size() > kMaxFileBytes)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -88,9 +134,21 @@ bool ConfigXml::Load(std::istream& in)
 {
     if (!in)
         return false;
+    std::string text;
+    if (!ReadAll(in, &text) || !EndTagsFit(text))
+        return false;
+    std::istringstream stream(text);
     try {
-        boost::archive::xml_iarchive archive(in);
-        archive >> boost::serialization::make_nvp(kTopLevelName, *m_pImp);
+        boost::archive::xml_iarchive archive(stream);
+        archive >> boost::serialization::make_nvp(kTopLevelTag, *m_pImp);
+        // Closing the archive reads its end tag, up to the next '>'; when the text ends before one
+        // (a file cut after its last item) Boost throws from the archive's destructor, which ends
+        // the program. With an exception under way the destructor reads nothing.
+        if (!stream.fail() && !stream.eof()) {
+            const std::streamoff at = stream.tellg();
+            if (at < 0 || text.find('>', static_cast<size_t>(at)) == std::string::npos)
+                throw std::runtime_error("timing file: the archive is not closed");
+        }
         return true;
     } catch (const std::exception&) {
         return false;
@@ -115,7 +173,7 @@ bool ConfigXml::Save(std::ostream& out) const
         {
             boost::archive::xml_oarchive archive(out);
             const Imp& imp = *m_pImp;
-            archive << boost::serialization::make_nvp(kTopLevelName, imp);
+            archive << boost::serialization::make_nvp(kTopLevelTag, imp);
         }
         out.flush();
         return static_cast<bool>(out);

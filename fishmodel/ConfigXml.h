@@ -25,8 +25,10 @@ public:
     ConfigXml(const ConfigXml&) = delete;
     ConfigXml& operator=(const ConfigXml&) = delete;
 
-    // False, without reading, when the stream is already failed; false when the archive breaks off
-    // (what was read before the break stays); true when the whole archive was read.
+    // False, without reading, when the stream is already failed, holds more than a megabyte or an
+    // end tag of more than 64 characters;
+    // false when the archive breaks off (what was read before the break stays); true when the whole
+    // archive was read.
     bool Load(std::istream& in);
     // Load from a file given by a Windows-style path; false when it cannot be opened.
     bool LoadFile(const char* path);

@@ -6,6 +6,7 @@
 #include "fishmodel/HingeController.h"
 #include "fishmodel/MorphController.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -24,6 +25,9 @@ namespace partcontrol {
 
 std::string Float(float value)
 {
+    // "-0" would read back as the integer 0, which has no sign.
+    if (value == 0.0f && std::signbit(value))
+        return "-0.0";
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
     return text;

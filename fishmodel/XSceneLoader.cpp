@@ -16,9 +16,25 @@ StrongHandle<MeshNode> XSceneLoader::MakeMesh(XFileNode& node, IDirect3DDevice9*
 {
     if (!m_factory)
         return StrongHandle<MeshNode>();
+    // One node per Mesh object, however often frames place it: a reference costs a few bytes of the
+    // file, a mesh made for each would cost the whole mesh each time.
+    SIZE_T size = 0;
+    LPCVOID data = nullptr;
+    const void* object = nullptr;
+    if (SUCCEEDED(node.Lock(&size, &data))) {
+        object = data;
+        node.Unlock();
+    }
+    if (object) {
+        const auto made = m_made.find(object);
+        if (made != m_made.end())
+            return made->second;
+    }
     StrongHandle<MeshNode> mesh = m_factory->Create(node, device, m_textureLoader);
     if (mesh)
         m_meshes.push_back(mesh);
+    if (object)
+        m_made[object] = mesh;
     return mesh;
 }
 
@@ -56,6 +72,7 @@ HRESULT XSceneLoader::Load(DataSource& source, IDirect3DDevice9* device, StrongH
     *root = StrongHandle<MeshFrame>();
     sets->reset();
     m_meshes.clear();
+    m_made.clear();
     XFileReader reader;
     if (HRESULT hr = reader.RegisterTemplates(StandardXTemplates::Data(), StandardXTemplates::Size());
         FAILED(hr))
@@ -93,5 +110,7 @@ HRESULT XSceneLoader::Load(DataSource& source, IDirect3DDevice9* device, StrongH
             MakeMesh(*node, device);
         }
     }
+    // The locked data named objects of this reader only.
+    m_made.clear();
     return opened;
 }

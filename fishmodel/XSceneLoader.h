@@ -10,6 +10,7 @@
 
 #include <d3d9.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -35,7 +36,8 @@ public:
     HRESULT Load(DataSource& source, IDirect3DDevice9* device, StrongHandle<MeshFrame>* root,
         std::unique_ptr<AnimationSetList>* sets);
 
-    // Every node made by the last load, in the order made.
+    // Every node made by the last load, in the order made. A Mesh object placed in several frames
+    // (by reference) is made once, and its node hangs in each of them.
     const std::vector<StrongHandle<MeshNode>>& Meshes() const { return m_meshes; }
     void SetFactory(MeshFactory* factory) { m_factory = factory; }
 
@@ -44,6 +46,9 @@ private:
     StrongHandle<MeshNode> MakeMesh(XFileNode& node, IDirect3DDevice9* device);
 
     std::vector<StrongHandle<MeshNode>> m_meshes;
+    // What MakeMesh gave for each Mesh object of the last load (empty when the factory refused it),
+    // by the object's locked data: a reference locks the data of the object it names.
+    std::map<const void*, StrongHandle<MeshNode>> m_made;
     MeshFactory* m_factory;
     TextureLoader* m_textureLoader = nullptr;
 };

@@ -48,7 +48,8 @@ void SceneFrame::AddChild(SceneFrame* frame)
     if (!m_firstChild)
         m_firstChild = frame;
     else
-        m_firstChild->AddSibling(frame);
+        (m_lastAppended ? m_lastAppended : m_firstChild)->AddSibling(frame);
+    m_lastAppended = frame;
 }
 
 void SceneFrame::AddSibling(SceneFrame* frame)

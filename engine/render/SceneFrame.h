@@ -45,6 +45,10 @@ private:
     Matrix4 m_local;
     SceneFrame* m_firstChild = nullptr;
     SceneFrame* m_nextSibling = nullptr;
+    // The frame AddChild appended last (not owned): the end of the child chain, or a frame before it
+    // when siblings were added to the chain since. Appending walks on from here, so a frame given
+    // many children one by one takes no time growing with the square of their number.
+    SceneFrame* m_lastAppended = nullptr;
     Matrix4 m_combined;
     std::string m_name;
 };

@@ -3,6 +3,8 @@
 #include "engine/render/SceneFrame.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 SkinBinding::~SkinBinding()
 {
@@ -46,11 +48,29 @@ SkinBinding* SkinBinding::Duplicate() const
     return copy;
 }
 
+namespace {
+
+// Every frame of the chain from first on by name, in the order SceneFrame::Find searches (each
+// frame, then its children, then the frames after it), the first of a name kept.
+void IndexFrames(SceneFrame* first, std::unordered_map<std::string, SceneFrame*>* frames)
+{
+    for (SceneFrame* frame = first; frame; frame = frame->NextSibling()) {
+        frames->emplace(frame->Name(), frame);
+        IndexFrames(frame->FirstChild(), frames);
+    }
+}
+
+} // namespace
+
 void SkinBinding::BindBones(SceneFrame* root)
 {
+    // One walk of the tree rather than a search per bone: a skin of many bones over many frames
+    // took time growing with their product.
+    std::unordered_map<std::string, SceneFrame*> frames;
+    IndexFrames(root, &frames);
     for (size_t i = 0; i < m_boneMatrices.size(); ++i) {
         const char* name = m_skin ? m_skin->GetBoneName(static_cast<DWORD>(i)) : nullptr;
-        SceneFrame* frame = root && name ? root->Find(name, nullptr) : nullptr;
-        m_boneMatrices[i] = frame ? &frame->CombinedMatrix() : &Matrix4::Identity();
+        const auto found = name ? frames.find(name) : frames.end();
+        m_boneMatrices[i] = found != frames.end() ? &found->second->CombinedMatrix() : &Matrix4::Identity();
     }
 }

@@ -1,15 +1,18 @@
-// fuzzseeds OUTDIR SHADERDIR: the seed inputs of every harness of fuzz/, one folder per harness
-// below OUTDIR, made with the project's own generators and code: the scenery pictures in every
-// file form the readers take, packs from the pack builder, streams from the pack builder's
-// compressor, region caches and settings records saved by the program's own code, the store's
-// own text, and the shipped effect files. Small on purpose: libFuzzer sizes its inputs by them.
+// fuzzseeds OUTDIR SHADERDIR LANGUAGEDIR: the seed inputs of every harness of fuzz/, one folder per
+// harness below OUTDIR, made with the project's own generators and code: the scenery pictures in
+// every file form the readers take, packs from the pack builder, streams from the pack builder's
+// compressor, region caches, settings records and playlists saved by the program's own code, the
+// store's own text, fish model files from the fish generator, and the shipped effect files and
+// text tables. Small on purpose: libFuzzer sizes its inputs by them.
 
 #include "app/UserSetRecord.h"
+#include "fuzz/seeds/ModelSeeds.h"
 #include "fuzz/seeds/PictureFiles.h"
 #include "platform/win32/HostPath.h"
 #include "platform/win32/registry/RegistryStore.h"
 #include "tools/packtool/PackWriter.h"
 #include "tools/scenerygen/SceneryTextures.h"
+#include "ui/app/Playlist.h"
 #include "ui/toolkit/DibBlock.h"
 #include "ui/toolkit/DibImage.h"
 #include "ui/toolkit/RegionBuilder.h"
@@ -122,12 +125,13 @@ bool MaskOf(const scenery::Image& image, DibImage* mask)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: fuzzseeds OUTDIR SHADERDIR\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: fuzzseeds OUTDIR SHADERDIR LANGUAGEDIR\n");
         return 2;
     }
     const fs::path out = argv[1];
     const fs::path shaders = argv[2];
+    const fs::path language = argv[3];
 
     const scenery::Image sand = scenery::MakeSand(8);
     const scenery::Image caustic = scenery::MakeCausticFrame(3, 32, 16);
@@ -269,6 +273,29 @@ int main(int argc, char** argv)
     desktop.values.push_back({"Blob", 3, {1, 2, 0xFF}}); // REG_BINARY
     desktop.values.push_back({"Odd", 0x12345, {}});
     Put(out / "RegistryStore", "registry", store.Serialize());
+
+    // Fish model files from the fish generator.
+    if (!fuzzseeds::WriteModelSeeds(out, Put))
+        g_failed = true;
+
+    // The shipped text tables.
+    for (const fs::directory_entry& entry : fs::directory_iterator(language, ec))
+        Put(out / "TextTable", entry.path().filename().string(), ReadWhole(entry.path()));
+    if (ec) {
+        std::fprintf(stderr, "fuzzseeds: cannot list %s\n", language.string().c_str());
+        return 1;
+    }
+
+    // A playlist as the program saves it.
+    const fs::path lists = out / "Playlist";
+    fs::create_directories(lists, ec);
+    Playlist playlist;
+    for (const char* path : {"C:\\Music\\Tide.mp3", "/home/diver/music/Reef Song.ogg", "..\\Waves.wav"})
+        playlist.Add(nullptr, path);
+    if (!playlist.Save(platform::WindowsPath((lists / "Musics.txt").string()).c_str())) {
+        std::fprintf(stderr, "fuzzseeds: cannot save the playlist\n");
+        g_failed = true;
+    }
 
     return g_failed ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace tmtest {
 namespace {
@@ -53,6 +54,39 @@ TEST(AnimationTest, ABlockOfTwoSetsGivesSetsAAndBSampledInSeconds)
     }
     EXPECT_FALSE(swim.Sample(pose, 2, 0.0));
     EXPECT_FALSE(swim.Sample(pose, -1, 0.0));
+}
+
+TEST(AnimationTest, TracksInFallingNameOrderAreKeptByNameAndTheLaterOfTwoForAFrameWins)
+{
+    // Many tracks, every name twice, in falling order: the sorted set must come out whole and
+    // without taking time that grows with the square of the tracks.
+    const int frames = 20000;
+    BlockBytes b;
+    b.U32(1).Name("Many").U32(2 * frames);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = frames; i-- > 0;) {
+            char name[16];
+            std::snprintf(name, sizeof name, "F%05d", i);
+            b.Name(name).U32(1).Key(round == 0 ? 100 : 200, static_cast<float>(i));
+        }
+    }
+    AnimationSetList list;
+    std::string error;
+    const std::vector<uint8_t> locked = b.Locked();
+    ASSERT_TRUE(BinaryAnimationBlock::Decode(locked.data(), locked.size(), list, &error)) << error;
+    ASSERT_EQ(list.Count(), 1u);
+    AnimationSet& set = *list.At(0);
+    ASSERT_EQ(set.Count(), frames);
+    for (int i = 0; i < frames; i += 997) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%05d", i);
+        ASSERT_EQ(set.IndexOf(name), i);
+        const std::vector<AnimationKey>& keys = set.Animations().begin()[i].second->Keys();
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_EQ(keys[0].time, 200u) << "the later track for the frame";
+        EXPECT_FLOAT_EQ(keys[0].pose.position.x, static_cast<float>(i));
+    }
+    EXPECT_EQ(set.LastTime(), 200u);
 }
 
 TEST(AnimationTest, ShortOrLyingBlocksAreRefusedWhole)

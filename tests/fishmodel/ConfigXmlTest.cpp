@@ -125,6 +125,14 @@ TEST(ConfigXmlTest, BrokenArchivesKeepWhatWasReadBeforeTheBreak)
         {"cut inside the first item", good.substr(0, firstItem + 60), 0},
         {"cut inside the second item", good.substr(0, secondItem + 30), 1},
         {"cut after the second item", good.substr(0, afterSecond), 2},
+        // Boost reads the closing tag when the archive is closed: with no '>' left to end it, that
+        // failed in a destructor and ended the program.
+        {"cut after the intervals", good.substr(0, good.find("</m_pImp-xml>") + 13) + "\n", 2},
+        {"the closing tag cut short", good.substr(0, good.rfind('>')) + "\n", 2},
+        {"larger than a timing file can be", good + std::string(1 << 20, ' '), 0},
+        // Boost compared a longer end tag than the one expected past the end of the expected name.
+        {"an end tag longer than its start", Replace(good, "</end>", "</endurance_of_the_fish>"), 0},
+        {"an end tag longer than any name", Replace(good, "</end>", "</" + std::string(65, 'e') + ">"), 0},
         {"count larger than the items", SetNth(good, "count", 0, "3"), 2},
         {"count far beyond the items", SetNth(good, "count", 0, "4000000000000"), 2},
         {"count that is no number", SetNth(good, "count", 0, "two"), 0},

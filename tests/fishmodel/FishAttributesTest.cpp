@@ -289,7 +289,7 @@ TEST(FishAttributesTest, SavedControllersReadBackTheSameBytes)
 {
     BoxWaveController wave;
     wave.Control()
-        = BoxWaveControl {0.125f, -0.5f, 2.5f, 0.75f, 5.0f, 1.25f, 1, 2, 0, {-1, -2, -3}, {4, 5, 6}};
+        = BoxWaveControl {0.125f, -0.5f, 2.5f, 0.75f, -0.0f, 1.25f, 1, 2, 0, {-1, -2, -3}, {4, 5, 6}};
     HingeController hinge;
     hinge.Control().fWaveNumber = 0.5f;
     hinge.Control().iStopAt = 1;

@@ -147,6 +147,39 @@ TEST_F(XSceneLoaderTest, TheSkinnedModelLoadsFromAPack)
     EXPECT_EQ(box->max, Vector3(1, 2, 1));
 }
 
+TEST_F(XSceneLoaderTest, AMeshPlacedInSeveralFramesIsMadeOnceAndHungInEach)
+{
+    std::string text = "xof 0303txt 0032\nMesh Shared { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; }\n"
+                       "Frame A { {Shared} }\n"
+                       "Frame B { {Shared} Mesh Own { 3; 0;0;0;, 0;0;1;, 1;0;0;; 1; 3; 0,1,2;; } }\n";
+    // And as often again as a large file could place it.
+    text += "Frame C {";
+    for (int i = 0; i < 20000; ++i)
+        text += " {Shared}";
+    text += " }\n";
+    FileSource source(Write("placed.x", text).c_str());
+    LoadingFactory factory;
+    XSceneLoader loader(&factory);
+    StrongHandle<MeshFrame> root;
+    std::unique_ptr<AnimationSetList> sets;
+    ASSERT_EQ(loader.Load(source, m_device, &root, &sets), S_OK);
+    ASSERT_EQ(loader.Meshes().size(), 2u);
+    EXPECT_EQ(factory.loaders.size(), 2u) << "each Mesh object loaded once";
+    const auto* shared = static_cast<LoadedNode*>(loader.Meshes()[0].Get());
+    EXPECT_EQ(shared->name, "Shared");
+    EXPECT_EQ(static_cast<LoadedNode*>(loader.Meshes()[1].Get())->name, "Own");
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->Renderables().size(), 1u);
+    EXPECT_EQ(root->Renderables()[0].Get(), shared);
+    auto* b = dynamic_cast<MeshFrame*>(root->Find("B", nullptr));
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->Renderables().size(), 2u);
+    EXPECT_EQ(b->Renderables()[0].Get(), shared);
+    auto* c = dynamic_cast<MeshFrame*>(root->Find("C", nullptr));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Renderables().size(), 20000u);
+}
+
 TEST_F(XSceneLoaderTest, AFrameMatrixIsTakenAsItStandsAndAFileWithoutFramesHasNoRoot)
 {
     FileSource matrix(Write("matrix.x",

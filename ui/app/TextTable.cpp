@@ -6,6 +6,7 @@
 #include "engine/io/PathBuffer.h"
 #include "engine/io/ResourcePack.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -172,7 +173,9 @@ bool TextTable::GetColour(int key, COLORREF* out) const
     int red = int(*out & 0xFF), green = int((*out >> 8) & 0xFF), blue = int((*out >> 16) & 0xFF);
     if (!GetInt3(key, &red, &green, &blue))
         return false;
-    *out = COLORREF(red + green * 256 + blue * 65536);
+    // A number past a channel's byte stays in its channel rather than spilling into the next one.
+    auto channel = [](int value) { return COLORREF(std::clamp(value, 0, 255)); };
+    *out = channel(red) | channel(green) << 8 | channel(blue) << 16;
     return true;
 }
 

@@ -45,7 +45,8 @@ public:
     bool GetInt4(int key, int* a, int* b, int* c, int* d) const;
     // Four numbers as left, top, right, bottom.
     bool GetRect(int key, RECT* rect) const;
-    // Three numbers red, green, blue as a COLORREF; a missing number keeps that channel of *out.
+    // Three numbers red, green, blue as a COLORREF; a missing number keeps that channel of *out, and
+    // numbers outside 0 to 255 are taken as the nearest of the two.
     bool GetColour(int key, COLORREF* out) const;
 
     int Count() const { return int(m_entries.size()); }

@@ -191,6 +191,8 @@ struct ID3DXSkinInfo : IUnknown {
     // is one subset (attribute id = combination number) with its own copy of the vertices it uses.
     // *pMaxVertexInfl is the influences per vertex the mesh is drawn with. The new mesh is made in
     // the managed pool unless Options asks for system memory, so a device Reset never waits on it.
+    // A mesh whose faces need so many combinations that making them would look at each face more
+    // than 256 times over is refused (D3DERR_INVALIDCALL).
     virtual HRESULT STDMETHODCALLTYPE ConvertToIndexedBlendedMesh(LPD3DXMESH pMesh, DWORD Options,
         DWORD paletteSize, const DWORD* pAdjacencyIn, LPDWORD pAdjacencyOut, DWORD* pFaceRemap,
         LPD3DXBUFFER* ppVertexRemap, DWORD* pMaxVertexInfl, DWORD* pNumBoneCombinations,

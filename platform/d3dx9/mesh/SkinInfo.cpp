@@ -38,6 +38,31 @@ std::vector<DWORD> Union(const std::vector<DWORD>& a, const std::vector<DWORD>& 
     return result;
 }
 
+// The size of that union, without making it.
+size_t UnionSize(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
+{
+    size_t size = a.size() + b.size();
+    for (auto i = a.begin(), j = b.begin(); i != a.end() && j != b.end();) {
+        if (*i < *j) {
+            ++i;
+        } else if (*j < *i) {
+            ++j;
+        } else {
+            --size;
+            ++i;
+            ++j;
+        }
+    }
+    return size;
+}
+
+// The first fit looks at every face left once per combination it makes: a mesh whose faces each
+// need bones of their own would take a combination for every few faces and time growing with the
+// square of the faces. Past this many looks per face (and a million for small meshes) the mesh is
+// refused.
+constexpr uint64_t kFitLooksPerFace = 256;
+constexpr uint64_t kFitLookAllowance = 1 << 20;
+
 // Options of the blended mesh: each buffer in system memory when asked for, else managed.
 DWORD BlendedOptions(DWORD options, DWORD vertices)
 {
@@ -228,14 +253,17 @@ HRESULT SkinInfo::ConvertToIndexedBlendedMesh(LPD3DXMESH mesh, DWORD options, DW
     for (DWORD f = 0; f < faceCount; ++f)
         facesByAttribute[c.attributes[f]].push_back(f);
     std::vector<Combination> combinations;
+    uint64_t looks = kFitLooksPerFace * faceCount + kFitLookAllowance;
     for (auto& [attribute, remaining] : facesByAttribute) {
         while (!remaining.empty()) {
+            if (remaining.size() > looks)
+                return D3DERR_INVALIDCALL;
+            looks -= remaining.size();
             Combination combination {attribute, {}, {}};
             std::vector<DWORD> later;
             for (DWORD f : remaining) {
-                std::vector<DWORD> bones = Union(combination.bones, faceBones[f]);
-                if (bones.size() <= paletteSize) {
-                    combination.bones = std::move(bones);
+                if (UnionSize(combination.bones, faceBones[f]) <= paletteSize) {
+                    combination.bones = Union(combination.bones, faceBones[f]);
                     combination.faces.push_back(f);
                 } else {
                     later.push_back(f);

@@ -26,14 +26,27 @@ const XTemplateSet& StandardTemplates()
     return templates;
 }
 
+// Each mesh placed is read and built in full, so a file that places one mesh from many frames
+// (a reference costs a few bytes) could ask for far more than it holds. The meshes placed may hold
+// this many times the values of the whole file, and a little more for small files.
+constexpr uint64_t kPlacementsPerValue = 8;
+constexpr uint64_t kPlacementAllowance = 1 << 16;
+
 // The meshes of a frame and its frames, each placed by the frame transforms above it. References
-// to meshes are followed; references to frames are not, so no walk can loop.
+// to meshes are followed; references to frames are not, so no walk can loop. Each mesh placed takes
+// its values from *budget.
 bool CollectMeshes(const XObject& object, const D3DXMATRIX& parent, const std::string& source,
-    std::vector<PlacedXMesh>* parts, std::string* message)
+    std::vector<PlacedXMesh>* parts, uint64_t* budget, std::string* message)
 {
     const XObject& resolved = object.Resolved();
     const GUID& type = resolved.type->guid;
     if (type == TID_D3DRMMesh) {
+        if (resolved.values.size() > *budget) {
+            *message = source + "(" + std::to_string(object.line)
+                + "): the meshes placed hold more than the file can (a mesh placed too often)";
+            return false;
+        }
+        *budget -= resolved.values.size();
         PlacedXMesh part;
         part.matrix = parent;
         if (!ReadXMesh(resolved, source, &part.data, message))
@@ -63,7 +76,7 @@ bool CollectMeshes(const XObject& object, const D3DXMATRIX& parent, const std::s
     D3DXMATRIX combined;
     D3DXMatrixMultiply(&combined, &local, &parent);
     for (const XObject* child : resolved.children) {
-        if (!CollectMeshes(*child, combined, source, parts, message))
+        if (!CollectMeshes(*child, combined, source, parts, budget, message))
             return false;
     }
     return true;
@@ -132,8 +145,11 @@ HRESULT LoadFromText(const char* data, size_t size, const std::string& source, D
     std::string message;
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
+    uint64_t budget = kPlacementAllowance;
+    for (const auto& object : document->objects)
+        budget += kPlacementsPerValue * object->values.size();
     for (const XObject* object : document->topLevel) {
-        if (!CollectMeshes(*object, identity, source, &parts, &message)) {
+        if (!CollectMeshes(*object, identity, source, &parts, &budget, &message)) {
             ReportXFileFailure(message);
             return E_FAIL;
         }

@@ -374,7 +374,8 @@ void BuildXMesh(const std::vector<PlacedXMesh>& parts, BuiltXMesh* out)
         std::vector<DWORD> corner(d.faceIndices.size());
         for (size_t i = 0; i < d.faceIndices.size(); ++i) {
             const uint32_t p = d.faceIndices[i];
-            const int64_t n = d.hasNormals ? d.normalIndices[i] : -1;
+            // Signed on both sides: an unsigned index would turn "no normal" into a huge one.
+            const int64_t n = d.hasNormals ? static_cast<int64_t>(d.normalIndices[i]) : int64_t {-1};
             if (vertices[p].second < 0 || vertices[p].second == n) {
                 vertices[p].second = n;
                 corner[i] = p;
@@ -431,14 +432,15 @@ void BuildXMesh(const std::vector<PlacedXMesh>& parts, BuiltXMesh* out)
             out->materials.insert(out->materials.end(), d.materials.begin(), d.materials.end());
             materialBase += static_cast<DWORD>(d.materials.size());
         }
+        // A position split into several vertices moves them all alike. Worked out once for all the
+        // bones: once per bone took time growing with bones times vertices.
+        std::vector<std::vector<DWORD>> copies(d.bones.empty() ? 0 : count);
+        for (size_t v = 0; v < vertices.size() && !d.bones.empty(); ++v)
+            copies[vertices[v].first].push_back(base + static_cast<DWORD>(v));
         for (const XBone& bone : d.bones) {
             XBone built;
             built.name = bone.name;
             built.offset = bone.offset;
-            // A position split into several vertices moves them all alike.
-            std::vector<std::vector<DWORD>> copies(count);
-            for (size_t v = 0; v < vertices.size(); ++v)
-                copies[vertices[v].first].push_back(base + static_cast<DWORD>(v));
             for (size_t i = 0; i < bone.vertices.size(); ++i) {
                 for (DWORD v : copies[bone.vertices[i]]) {
                     built.vertices.push_back(v);

@@ -2,6 +2,8 @@
 
 #include "platform/d3dx9/xfile/XTokenizer.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -31,17 +33,18 @@ size_t XPrimitiveSize(XPrimitive type)
     }
 }
 
+std::string GuidKey(const GUID& guid)
+{
+    return std::string(reinterpret_cast<const char*>(&guid), sizeof(guid));
+}
+
 bool XTemplate::Allows(const XTemplate& type) const
 {
     if (children == Children::Open)
         return true;
     if (children == Children::Closed)
         return false;
-    for (const Allowed& entry : allowed) {
-        if (entry.hasGuid ? entry.guid == type.guid : entry.name == type.name)
-            return true;
-    }
-    return false;
+    return allowedGuids.count(GuidKey(type.guid)) > 0 || allowedNames.count(type.name) > 0;
 }
 
 const XTemplate* XTemplateSet::FindName(const std::string& name) const
@@ -52,11 +55,8 @@ const XTemplate* XTemplateSet::FindName(const std::string& name) const
 
 const XTemplate* XTemplateSet::FindGuid(const GUID& guid) const
 {
-    for (const auto& type : m_templates) {
-        if (type->guid == guid)
-            return type.get();
-    }
-    return nullptr;
+    const auto found = m_byGuid.find(GuidKey(guid));
+    return found == m_byGuid.end() ? nullptr : found->second;
 }
 
 bool XTemplateSet::Add(std::shared_ptr<const XTemplate> type)
@@ -64,6 +64,7 @@ bool XTemplateSet::Add(std::shared_ptr<const XTemplate> type)
     if (FindName(type->name) || FindGuid(type->guid))
         return false;
     m_byName[type->name] = type.get();
+    m_byGuid[GuidKey(type->guid)] = type.get();
     m_templates.push_back(std::move(type));
     return true;
 }
@@ -133,15 +134,16 @@ bool IsIntegerType(XPrimitive type)
         || type == XPrimitive::Byte;
 }
 
-// Whether every object of the template holds at least one value (templates nest only templates
-// defined before them, so the walk ends).
+// Whether every object of the template holds at least one value. Member templates are defined
+// before and carry their own answer: asking them again would take time exponential in the nesting
+// (a template of two members of the template before it, forty times over).
 bool HoldsValues(const XTemplate& type)
 {
     for (const XMember& member : type.members) {
         bool literal = true;
         for (const XMember::Dimension& dimension : member.dimensions)
             literal = literal && dimension.member < 0 && dimension.literal > 0;
-        if (literal && (member.primitive != XPrimitive::None || HoldsValues(*member.type)))
+        if (literal && (member.primitive != XPrimitive::None || member.type->holdsValues))
             return true;
     }
     return false;
@@ -275,6 +277,7 @@ bool Reader::ReadTemplate()
         if (!ReadMember(type.get()))
             return false;
     }
+    type->holdsValues = HoldsValues(*type);
     // A template already known keeps its first definition.
     m_document.templates.Add(std::move(type));
     return true;
@@ -344,21 +347,18 @@ bool Reader::ReadRestrictions(XTemplate* type)
     }
     type->children = XTemplate::Children::Restricted;
     for (;;) {
-        XTemplate::Allowed allowed;
         XToken token = m_tokens.Take();
         if (token.Is(XToken::Kind::Name)) {
-            allowed.name = token.Text();
-            if (m_tokens.Peek().Is(XToken::Kind::Guid)) {
-                allowed.hasGuid = true;
-                allowed.guid = m_tokens.Take().guid;
-            }
+            // With a GUID, the entry allows that GUID whatever its name.
+            if (m_tokens.Peek().Is(XToken::Kind::Guid))
+                type->allowedGuids.insert(GuidKey(m_tokens.Take().guid));
+            else
+                type->allowedNames.insert(token.Text());
         } else if (token.Is(XToken::Kind::Guid)) {
-            allowed.hasGuid = true;
-            allowed.guid = token.guid;
+            type->allowedGuids.insert(GuidKey(token.guid));
         } else {
             return FailAt(token, "expected a template in the child list, found " + Describe(token));
         }
-        type->allowed.push_back(allowed);
         token = m_tokens.Take();
         if (token.Is(XToken::Kind::CloseBracket))
             return true;
@@ -443,7 +443,7 @@ bool Reader::ReadMembers(const XTemplate& type, XObject* object, int depth)
             count *= static_cast<uint64_t>(size);
             // Every element that holds a value needs at least one more byte of the file.
             if (count > m_tokens.Remaining()
-                && (member.primitive != XPrimitive::None || HoldsValues(*member.type)))
+                && (member.primitive != XPrimitive::None || member.type->holdsValues))
                 return Fail(m_tokens.Peek().line,
                     "array '" + member.name + "' has more elements (" + std::to_string(count)
                         + ") than the file holds");
@@ -482,6 +482,9 @@ bool Reader::ReadValue(XPrimitive type, XObject* object, int64_t* integer)
         if (!token.Is(XToken::Kind::Float) && !token.Is(XToken::Kind::Integer))
             return FailAt(token, "expected a number, found " + Describe(token));
         if (type == XPrimitive::Float) {
+            // Converting a number beyond the float range is undefined; such a value is no FLOAT.
+            if (!(std::fabs(token.number) <= static_cast<double>(FLT_MAX)))
+                return Fail(token.line, "number " + token.Text() + " is out of the float range");
             const float value = static_cast<float>(token.number);
             std::memcpy(bytes, &value, 4);
         } else {
@@ -499,11 +502,13 @@ bool Reader::ReadValue(XPrimitive type, XObject* object, int64_t* integer)
         const uint64_t bits = static_cast<uint64_t>(value);
         for (size_t i = 0; i < size; ++i)
             bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
-        // Sizes are read as the unsigned value stored.
-        *integer = type == XPrimitive::Sdword || type == XPrimitive::Sword ? value
-            : size == 4 ? static_cast<int64_t>(bits & 0xFFFFFFFFu)
-            : size == 2 ? static_cast<int64_t>(bits & 0xFFFFu)
-                        : static_cast<int64_t>(bits & 0xFFu);
+        // Sizes are read as the value stored, as Lock hands it out: SDWORD and SWORD signed (so
+        // "65535" in an SWORD is the -1 it stores), the others unsigned.
+        *integer = type == XPrimitive::Sdword ? static_cast<int64_t>(static_cast<int32_t>(bits & 0xFFFFFFFFu))
+            : type == XPrimitive::Sword       ? static_cast<int64_t>(static_cast<int16_t>(bits & 0xFFFFu))
+            : size == 4                       ? static_cast<int64_t>(bits & 0xFFFFFFFFu)
+            : size == 2                       ? static_cast<int64_t>(bits & 0xFFFFu)
+                                              : static_cast<int64_t>(bits & 0xFFu);
     }
     object->data.insert(object->data.end(), bytes, bytes + size);
     object->values.push_back(type);
@@ -535,29 +540,30 @@ bool Reader::ReadReference(XObject* parent)
 
 bool Reader::ResolveReferences()
 {
-    // The objects by name and by GUID, in file order, so that the first match wins.
-    std::map<std::string, std::vector<XObject*>> byName;
+    // The objects by name, by GUID and by both, in file order, so that the first match wins. Each
+    // reference is one look-up: scanning the objects of its name for its GUID made many references
+    // to the last of many objects of one name take time growing with their product.
+    std::map<std::string, XObject*> byName;
     std::map<std::string, XObject*> byGuid;
+    std::map<std::pair<std::string, std::string>, XObject*> byBoth;
     for (const auto& candidate : m_document.objects) {
         if (candidate->isReference)
             continue;
         if (candidate->hasName)
-            byName[candidate->name].push_back(candidate.get());
+            byName.emplace(candidate->name, candidate.get());
         if (candidate->hasGuid)
             byGuid.emplace(GuidText(candidate->guid), candidate.get());
+        if (candidate->hasName && candidate->hasGuid)
+            byBoth.emplace(std::make_pair(candidate->name, GuidText(candidate->guid)), candidate.get());
     }
     for (const PendingReference& pending : m_references) {
         XObject* target = nullptr;
-        if (!pending.name.empty()) {
+        if (!pending.name.empty() && pending.hasGuid) {
+            const auto found = byBoth.find(std::make_pair(pending.name, GuidText(pending.guid)));
+            target = found == byBoth.end() ? nullptr : found->second;
+        } else if (!pending.name.empty()) {
             const auto found = byName.find(pending.name);
-            if (found != byName.end()) {
-                for (XObject* candidate : found->second) {
-                    if (!pending.hasGuid || (candidate->hasGuid && candidate->guid == pending.guid)) {
-                        target = candidate;
-                        break;
-                    }
-                }
-            }
+            target = found == byName.end() ? nullptr : found->second;
         } else {
             const auto found = byGuid.find(GuidText(pending.guid));
             target = found == byGuid.end() ? nullptr : found->second;

@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,12 +54,14 @@ struct XTemplate {
     GUID guid {};
     std::vector<XMember> members;
     Children children = Children::Closed;
-    struct Allowed {
-        std::string name;
-        bool hasGuid = false;
-        GUID guid {};
-    };
-    std::vector<Allowed> allowed; // for Restricted
+    // For Restricted: the child templates allowed by name (entries without a GUID) and by GUID
+    // (entries with one, their name aside), each GUID as its 16 bytes. Sets, so that checking the
+    // children of an object against a long list takes no time growing with the list.
+    std::set<std::string> allowedNames;
+    std::set<std::string> allowedGuids;
+    // Whether every object of the template holds at least one value, worked out once when the
+    // template is read (its member templates are read before it).
+    bool holdsValues = false;
 
     // Whether an object of type may be a child of this template's objects.
     bool Allows(const XTemplate& type) const;
@@ -75,7 +78,11 @@ public:
 private:
     std::vector<std::shared_ptr<const XTemplate>> m_templates;
     std::map<std::string, const XTemplate*> m_byName;
+    std::map<std::string, const XTemplate*> m_byGuid; // by the GUID's 16 bytes
 };
+
+// A GUID's 16 bytes as a key.
+std::string GuidKey(const GUID& guid);
 
 struct XObject {
     const XTemplate* type = nullptr;

@@ -179,5 +179,28 @@ TEST(FrameTest, ALongSiblingChainIsWalkedAndDestroyedWithoutADeepStack)
     delete root;
 }
 
+TEST(FrameTest, ChildrenAddedOneByOneKeepTheirOrderWithSiblingsAddedBetween)
+{
+    // As many children as a large model file can hold, added to one frame as the scene loader adds
+    // them; siblings hung on a child in between stay where they were put.
+    MeshFrame* root = Named("Root");
+    std::vector<SceneFrame*> expected;
+    for (int i = 0; i < 200000; ++i) {
+        MeshFrame* child = Named("C");
+        root->AddChild(child);
+        expected.push_back(child);
+        if (i % 50000 == 7) {
+            MeshFrame* sibling = Named("S");
+            child->AddSibling(sibling);
+            expected.push_back(sibling);
+        }
+    }
+    std::vector<SceneFrame*> chain;
+    for (SceneFrame* frame = root->FirstChild(); frame; frame = frame->NextSibling())
+        chain.push_back(frame);
+    EXPECT_EQ(chain, expected);
+    delete root;
+}
+
 } // namespace
 } // namespace tmtest

@@ -3,6 +3,7 @@
 // where missing, element offsets, and drawing that leaves the cull mode as it was.
 
 #include "engine/render/MeshWrapper.h"
+#include "engine/render/MeshFrame.h"
 #include "engine/render/SkinBinding.h"
 #include "engine/render/TangentFrame.h"
 #include "engine/render/VertexElementMap.h"
@@ -208,6 +209,41 @@ TEST_F(MeshWrapperTest, SkinnedConversionUsesAPaletteOfAtMostTwentyBones)
     EXPECT_EQ(wrapper.Mesh(), mesh);
     skin->Release();
     mesh->Release();
+}
+
+TEST_F(MeshWrapperTest, BonesBindToTheFirstFrameOfTheirNameDepthFirst)
+{
+    // Root { Fin { Tail(1) } Tail(2) Head }, and a sibling of the root named Head too.
+    auto frame = [](const char* name, float x) {
+        auto* made = new MeshFrame;
+        made->SetName(name);
+        made->SetCombinedMatrix(Matrix4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1));
+        return made;
+    };
+    MeshFrame* root = frame("Root", 0);
+    MeshFrame* fin = frame("Fin", 1);
+    root->AddChild(fin);
+    fin->AddChild(frame("Tail", 2));
+    root->AddChild(frame("Tail", 3));
+    root->AddChild(frame("Head", 4));
+    root->AddSibling(frame("Head", 5));
+    ID3DXSkinInfo* skin = nullptr;
+    ASSERT_EQ(D3DXCreateSkinInfo(3, kLayout, 5, &skin), D3D_OK);
+    const char* names[] = {"Tail", "Head", "Missing", "Root", "Tail"};
+    for (DWORD b = 0; b < 5; ++b)
+        ASSERT_EQ(skin->SetBoneName(b, names[b]), D3D_OK);
+    SkinBinding binding;
+    binding.SetSkin(skin, 1, nullptr, 0);
+    binding.BindBones(root);
+    const float expected[] = {2, 4, 0, 0, 2};
+    for (size_t b = 0; b < 5; ++b) {
+        SCOPED_TRACE(names[b]);
+        ASSERT_NE(binding.BoneMatrices()[b], nullptr);
+        EXPECT_EQ(binding.BoneMatrices()[b]->_41, expected[b]);
+    }
+    EXPECT_EQ(binding.BoneMatrices()[2], &Matrix4::Identity());
+    skin->Release();
+    delete root;
 }
 
 TEST_F(MeshWrapperTest, TangentFramesAreAddedOnlyWhereMissing)

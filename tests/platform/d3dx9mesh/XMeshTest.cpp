@@ -192,6 +192,26 @@ TEST_F(XMeshTest, FilesJoinTheirMeshesUnderFrameTransformsAndGiveADefaultMateria
     EXPECT_EQ(mesh->Release(), 0u);
 }
 
+TEST_F(XMeshTest, AMeshWithoutNormalsJoinsOneWithThemWithZeroNormals)
+{
+    const std::string text = "xof 0303txt 0032\n"
+                             "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;;\n"
+                             " MeshNormals { 1; 0;0;1;; 1; 3; 0,0,0;; } }\n"
+                             "Mesh { 3; 0;0;5;, 1;0;5;, 0;1;5;; 1; 3; 0,1,2;; }\n";
+    ID3DXMesh* mesh = nullptr;
+    ASSERT_EQ(D3DXLoadMeshFromXInMemory(text.data(), static_cast<DWORD>(text.size()), D3DXMESH_SYSTEMMEM,
+                  m_device, nullptr, nullptr, nullptr, nullptr, &mesh),
+        D3D_OK)
+        << platform::d3dx9::LastXFileMessage();
+    ASSERT_EQ(mesh->GetFVF(), static_cast<DWORD>(D3DFVF_XYZ | D3DFVF_NORMAL));
+    const auto vertices = Vertices<std::array<float, 6>>(mesh);
+    ASSERT_EQ(vertices.size(), 6u);
+    EXPECT_FLOAT_EQ(vertices[0][5], 1.0f);
+    EXPECT_FLOAT_EQ(vertices[3][2], 5.0f);
+    EXPECT_FLOAT_EQ(vertices[3][5], 0.0f) << "the second mesh has no normal to give";
+    EXPECT_EQ(mesh->Release(), 0u);
+}
+
 TEST_F(XMeshTest, ClonesConvertEachElementByUsageAndZeroWhatIsNew)
 {
     const D3DVERTEXELEMENT9 source[] = {
@@ -254,6 +274,46 @@ TEST_F(XMeshTest, ClonesConvertEachElementByUsageAndZeroWhatIsNew)
     EXPECT_EQ(D3DXGetDeclLength(target), 4u);
     EXPECT_EQ(D3DXGetDeclVertexSize(target, 0), 44u);
     EXPECT_EQ(mesh->Release(), 0u);
+}
+
+TEST_F(XMeshTest, ABlendedConversionOfACombinationPerFaceEndsBeforeItsWorkGrowsWithTheSquare)
+{
+    // Faces of three vertices, each vertex with a bone of its own, with a palette of three: every
+    // face is a combination of its own, and making each looks again at every face left.
+    const auto convert = [&](DWORD faces, DWORD* combinations) {
+        const D3DVERTEXELEMENT9 layout[]
+            = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+        ID3DXMesh* mesh = nullptr;
+        EXPECT_EQ(D3DXCreateMesh(faces, faces * 3, D3DXMESH_SYSTEMMEM, layout, m_device, &mesh), D3D_OK);
+        void* indices = nullptr;
+        mesh->LockIndexBuffer(0, &indices);
+        for (DWORD i = 0; i < faces * 3; ++i)
+            static_cast<WORD*>(indices)[i] = static_cast<WORD>(i);
+        mesh->UnlockIndexBuffer();
+        ID3DXSkinInfo* skin = nullptr;
+        EXPECT_EQ(D3DXCreateSkinInfo(faces * 3, layout, faces * 3, &skin), D3D_OK);
+        for (DWORD b = 0; b < faces * 3; ++b) {
+            const float weight = 1.0f;
+            skin->SetBoneInfluence(b, 1, &b, &weight);
+        }
+        ID3DXMesh* blended = nullptr;
+        ID3DXBuffer* table = nullptr;
+        DWORD influences = 0;
+        *combinations = 0;
+        const HRESULT hr = skin->ConvertToIndexedBlendedMesh(mesh, D3DXMESH_SYSTEMMEM, 3, nullptr, nullptr,
+            nullptr, nullptr, &influences, combinations, &table, &blended);
+        if (blended)
+            blended->Release();
+        if (table)
+            table->Release();
+        skin->Release();
+        mesh->Release();
+        return hr;
+    };
+    DWORD combinations = 0;
+    EXPECT_EQ(convert(1000, &combinations), D3D_OK);
+    EXPECT_EQ(combinations, 1000u);
+    EXPECT_EQ(convert(6000, &combinations), D3DERR_INVALIDCALL);
 }
 
 TEST_F(XMeshTest, AttributeSortKeepsFaceAndVertexOrderWithinAnAttributeAndCompacts)
@@ -480,6 +540,34 @@ struct BadMesh {
     int line;
     const char* says;
 };
+
+TEST_F(XMeshTest, AMeshPlacedFromSeveralFramesLoadsOnceEachButNotPastWhatTheFileHolds)
+{
+    // A mesh of 3000 vertices, then frames that place it by reference: a few times is a model, a
+    // hundred times (a few bytes each) would build a hundred copies from a file that holds one.
+    std::string mesh = "Mesh M {\n 3000;\n";
+    for (int i = 0; i < 3000; ++i)
+        mesh += std::to_string(i) + ";0;0;" + (i + 1 < 3000 ? "," : ";\n");
+    mesh += " 1; 3; 0,1,2;; }\n";
+    const auto placed = [&](int times) {
+        std::string text = "xof 0303txt 0032\n" + mesh;
+        for (int i = 0; i < times; ++i)
+            text += "Frame { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0," + std::to_string(i)
+                + ",0,1;; } {M} }\n";
+        ID3DXMesh* loaded = nullptr;
+        const HRESULT hr = D3DXLoadMeshFromXInMemory(text.data(), static_cast<DWORD>(text.size()),
+            D3DXMESH_SYSTEMMEM, m_device, nullptr, nullptr, nullptr, nullptr, &loaded);
+        const DWORD vertices = loaded ? loaded->GetNumVertices() : 0;
+        if (loaded)
+            loaded->Release();
+        return std::make_pair(hr, vertices);
+    };
+    // The mesh itself at the top level, and where the frames place it.
+    EXPECT_EQ(placed(4), std::make_pair(HRESULT(D3D_OK), DWORD(5 * 3000)));
+    EXPECT_EQ(placed(100).first, E_FAIL);
+    const std::string& message = platform::d3dx9::LastXFileMessage();
+    EXPECT_NE(message.find("a mesh placed too often"), std::string::npos) << message;
+}
 
 TEST_F(XMeshTest, MalformedMeshesAreRefusedNamingTheirLine)
 {

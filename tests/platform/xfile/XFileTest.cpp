@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -274,6 +275,56 @@ TEST(XFileReadTest, ChildrenReferencesAndNamesAreWalkedInFileOrder)
     frame->Release();
 }
 
+TEST(XFileReadTest, AReferenceFindsTheFirstObjectOfItsNameAndGuid)
+{
+    const std::string g = "<01020304-0506-0708-090A-0B0C0D0E0F10>";
+    const std::string text = std::string(kHeader) + "Vector N { 1; 0; 0; }\nVector N " + g
+        + " { 2; 0; 0; }\nVector N " + g + " { 3; 0; 0; }\nVector M " + g + " { 4; 0; 0; }\n" + "Frame { {N "
+        + g + "} {N} {" + g + "} {M " + g + "} }\n";
+    ID3DXFile* file = FileWithStandardTemplates();
+    ID3DXFileEnumObject* enumObject = nullptr;
+    ASSERT_EQ(Open(file, text, &enumObject), S_OK) << platform::d3dx9::LastXFileMessage();
+    ID3DXFileData* frame = nullptr;
+    ASSERT_EQ(enumObject->GetChild(4, &frame), S_OK);
+    const float expected[] = {2, 1, 2, 4};
+    for (SIZE_T i = 0; i < 4; ++i) {
+        ID3DXFileData* reference = nullptr;
+        ASSERT_EQ(frame->GetChild(i, &reference), S_OK);
+        EXPECT_EQ(LockBytes(reference), Packed().Float(expected[i]).Float(0).Float(0).bytes) << i;
+        reference->Release();
+    }
+    frame->Release();
+    enumObject->Release();
+    file->Release();
+}
+
+TEST(XFileReadTest, AChildListAllowsANameWithoutGuidOrAGuidWhateverItsName)
+{
+    const std::string templates = std::string(kHeader)
+        + "template Q { <33333333-0000-0000-0000-000000000000> DWORD a; }\n"
+          "template Z { <22222222-0000-0000-0000-000000000000> DWORD a; }\n"
+          "template P { <11111111-0000-0000-0000-000000000000> [ Frame, Q "
+          "<22222222-0000-0000-0000-000000000000> ] }\n";
+    const struct {
+        const char* child;
+        bool allowed;
+    } cases[] = {
+        {"Frame { }", true}, // by name
+        {"Z { 1; }", true}, // by the GUID given with the name Q
+        {"Q { 1; }", false}, // the name Q alone does not do
+        {"Vector { 1; 2; 3; }", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.child);
+        ID3DXFile* file = FileWithStandardTemplates();
+        ID3DXFileEnumObject* enumObject = nullptr;
+        EXPECT_EQ(Open(file, templates + "P { " + c.child + " }\n", &enumObject), c.allowed ? S_OK : E_FAIL);
+        if (enumObject)
+            enumObject->Release();
+        file->Release();
+    }
+}
+
 TEST(XFileReadTest, MemoryIsCopiedAtOpenAndFilesAreReadByPath)
 {
     ID3DXFile* file = FileWithStandardTemplates();
@@ -337,6 +388,24 @@ std::string DeepFrames(int depth)
     return text;
 }
 
+// Forty templates, each of two members of the one before, the first holding no value: an array of
+// the last is a vast amount of nothing to read, which the reading budget must end quickly (and
+// asking whether such an element holds a value must not walk all 2^40 members).
+std::string DoublingTemplates()
+{
+    std::string text
+        = std::string(kHeader) + "template T0 { <00000000-0000-0000-0000-000000000000> array DWORD x[0]; }\n";
+    for (int i = 1; i < 40; ++i) {
+        char guid[40];
+        std::snprintf(guid, sizeof(guid), "00000000-0000-0000-0000-%012d", i);
+        text += "template T" + std::to_string(i) + " { <" + guid + "> T" + std::to_string(i - 1) + " a; T"
+            + std::to_string(i - 1) + " b; }\n";
+    }
+    return text
+        + "template Many { <10000000-0000-0000-0000-000000000000> DWORD n; array T39 e[n]; }\nMany { 100000; "
+          "}\n";
+}
+
 TEST(XFileReadTest, MalformedFilesAreRefusedNamingTheirLine)
 {
     const std::string h = kHeader;
@@ -359,6 +428,12 @@ TEST(XFileReadTest, MalformedFilesAreRefusedNamingTheirLine)
         {"count beyond the file", h + sized + "Sized {\n 4000000000; 1; }\n", 4, "more elements"},
         {"negative count", h + sized + "Sized {\n -1; }\n", 4, "does not fit|more elements"},
         {"WORD out of range", h + "Boolean {\n 70000; }\n", 3, "does not fit"},
+        {"FLOAT out of range", h + "Vector { 0;\n -3.5e38; 0; }\n", 3, "out of the float range"},
+        {"signed count written unsigned",
+            h
+                + "template S { <11111111-2222-3333-4444-555555555555> SWORD n; array Header h[n]; }\nS {\n "
+                  "65535; }\n",
+            4, "negative size"},
         {"size member unknown",
             h + "template T { <11111111-2222-3333-4444-555555555555>\n array DWORD v[count]; }\n", 3,
             "no earlier integer member"},
@@ -382,6 +457,7 @@ TEST(XFileReadTest, MalformedFilesAreRefusedNamingTheirLine)
         {"closed template with a child", h + "Vector { 1; 2; 3;\n Frame { } }\n", 3, "does not take"},
         {"reference at the top level", h + "\n{ Frame }\n", 3, "expected a template or a data object"},
         {"nesting too deep", DeepFrames(70), 66, "nested too deeply"},
+        {"empty elements without end", DoublingTemplates(), 43, "more data than the file can hold"},
         {"template inside an object",
             h + "Frame {\n template T { <11111111-2222-3333-4444-555555555555> } }\n", 3, "top level"},
     };

@@ -79,7 +79,8 @@ TEST(TextTable, ParsesTheLineGrammar)
 TEST(TextTable, NumbersReadLikeScanfAndLeaveWhatIsMissing)
 {
     TextTable table;
-    ASSERT_TRUE(table.Parse(Block("9001 10 20 300 400\n9002 5 6\n9050 255 128 0\n9051 7\n9052 text\n")));
+    ASSERT_TRUE(table.Parse(Block("9001 10 20 300 400\n9002 5 6\n9050 255 128 0\n9051 7\n9052 text\n"
+                                  "9053 -4 256 2147483647\n")));
     RECT r {1, 2, 3, 4};
     ASSERT_TRUE(table.GetRect(9001, &r));
     EXPECT_EQ(300, r.right);
@@ -94,6 +95,11 @@ TEST(TextTable, NumbersReadLikeScanfAndLeaveWhatIsMissing)
     colour = 0x112233;
     ASSERT_TRUE(table.GetColour(9051, &colour));
     EXPECT_EQ(COLORREF(0x112207), colour) << "only the red that was given changes";
+    // The rectangle's numbers read as a colour, and numbers no byte holds: each stays in its channel.
+    ASSERT_TRUE(table.GetColour(9001, &colour));
+    EXPECT_EQ(COLORREF(0xFF140A), colour);
+    ASSERT_TRUE(table.GetColour(9053, &colour));
+    EXPECT_EQ(COLORREF(0xFFFF00), colour);
     int n = -1;
     EXPECT_TRUE(table.GetInt(9052, &n));
     EXPECT_EQ(-1, n);

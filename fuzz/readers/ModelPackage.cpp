@@ -1,0 +1,98 @@
+// A fish model package held in memory, set up as the world sets up a fish: the X scene, the
+// attribute file (".att"), the animation entry (".anim") and the timing file (".time") through the
+// model file loader and the scene loader, the mesh nodes on a device of the null renderer, the
+// animator and the body. Input: the four entries in that order, separated by NUL bytes (none of
+// them is binary); an entry left empty is left out of the package.
+//
+// A model that sets up must hold a main mesh and a root frame, and swim: stepped on the scene
+// clock and steered, every frame of it keeps finite matrices.
+
+#include "engine/io/PackSource.h"
+#include "engine/io/SceneClock.h"
+#include "fishmodel/SetUpFishModel.h"
+#include "fuzz/support/MemoryPack.h"
+#include "fuzz/support/NullDevice.h"
+#include "platform/win32/ClockControl.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "model package: %s\n", what);
+    std::abort();
+}
+
+bool Finite(SceneFrame* frame, int depth = 0)
+{
+    for (; frame; frame = frame->NextSibling()) {
+        const Matrix4& m = frame->CombinedMatrix();
+        for (int i = 0; i < 16; ++i) {
+            if (!std::isfinite(m.m[i / 4][i % 4]))
+                return false;
+        }
+        if (!Finite(frame->FirstChild(), depth + 1))
+            return false;
+    }
+    return true;
+}
+
+void Swim(RigidFishBody& body, ModelAnimator& animator)
+{
+    platform::ManualClockScope clock(1000000000ull);
+    SceneClock::Instance().Start(30);
+    RefPtr<AnimationSource> pose;
+    body.GetNode(pose);
+    animator.SetMotionSet(pose);
+    body.SetMatrix(Matrix4());
+    animator.Update();
+    for (int i = 0; i < 8; ++i) {
+        platform::AdvanceClock(1000000000ull / 30);
+        SceneClock::Instance().Tick(0);
+        body.Steer(Vector3(0, i % 2 ? 0.5f : -0.5f, 1), -1);
+        body.UpdateAnimation();
+        animator.Update();
+    }
+    if (!Finite(animator.RootFrame().Get()))
+        Fail("a frame of the swimming model is no finite matrix");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const char* const kNames[] = {"KQ7.x", "KQ7.att", "KQ7.anim", "KQ7.time"};
+    std::vector<MemoryPack::Entry> entries;
+    size_t start = 0;
+    for (const char* name : kNames) {
+        const void* nul = start < size ? std::memchr(data + start, 0, size - start) : nullptr;
+        const size_t end = nul ? size_t(static_cast<const uint8_t*>(nul) - data) : size;
+        entries.push_back({name, data + start, end - start});
+        start = end < size ? end + 1 : size;
+    }
+    MemoryPack pack("KQ7", entries);
+    if (!pack.Pack())
+        return 0;
+    PackSource source(nullptr);
+    source.Bind(pack.Pack());
+    StrongHandle<FishAttributes> attributes;
+    StrongHandle<ModelAnimator> animator;
+    std::unique_ptr<RigidFishBody> body;
+    ModelMeshList meshes;
+    const bool built = SetUpFishModel(source, attributes, animator, fuzzsupport::NullDevice(), body, meshes);
+    if (!attributes)
+        Fail("no attributes handed out");
+    if (!built)
+        return 0;
+    if (!animator || !body || meshes.empty() || !meshes.front() || !animator->RootFrame())
+        Fail("a model set up without its animator, body, main mesh or root frame");
+    Swim(*body, *animator);
+    // The body points at the attributes: it goes first.
+    body.reset();
+    return 0;
+}
