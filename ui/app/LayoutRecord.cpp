@@ -4,9 +4,29 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
+
+// Layout positions lie within a picture of a few hundred pixels; anything beyond this is
+// damage, held where sums of position and size cannot overflow.
+constexpr long kMaxCoordinate = 1 << 20;
+
+// Up to count whole numbers from value into numbers, each held to +-kMaxCoordinate; reading
+// stops at the first thing that is not a number, so numbers that are missing keep their value.
+void ReadNumbers(const char* value, int* numbers, int count)
+{
+    const char* p = value;
+    for (int i = 0; i < count; ++i) {
+        char* end = nullptr;
+        const long n = std::strtol(p, &end, 10);
+        if (end == p)
+            return;
+        numbers[i] = static_cast<int>(std::clamp(n, -kMaxCoordinate, kMaxCoordinate));
+        p = end;
+    }
+}
 
 // "x y width height" into a rectangle; numbers that are missing keep the rectangle's own.
 void ReadRect(const TextTable& table, int key, RECT* rect)
@@ -15,7 +35,7 @@ void ReadRect(const TextTable& table, int key, RECT* rect)
     if (!value)
         return;
     int v[4] = {rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top};
-    std::sscanf(value, "%d %d %d %d", &v[0], &v[1], &v[2], &v[3]);
+    ReadNumbers(value, v, 4);
     *rect = RECT {v[0], v[1], v[0] + std::max(v[2], 0), v[1] + std::max(v[3], 0)};
 }
 
@@ -25,7 +45,7 @@ void ReadColour(const TextTable& table, int key, COLORREF* colour)
     if (!value)
         return;
     int c[3] = {int(*colour & 0xFF), int((*colour >> 8) & 0xFF), int((*colour >> 16) & 0xFF)};
-    std::sscanf(value, "%d %d %d", &c[0], &c[1], &c[2]);
+    ReadNumbers(value, c, 3);
     for (int& channel : c)
         channel = std::clamp(channel, 0, 255);
     *colour = RGB(c[0], c[1], c[2]);
@@ -66,7 +86,7 @@ bool LayoutRecord::Load(const char* name)
         return false;
     if (const char* value = table.Text(kKeyLogo)) {
         int point[2] = {0, 0};
-        std::sscanf(value, "%d %d", &point[0], &point[1]);
+        ReadNumbers(value, point, 2);
         logo = POINT {point[0], point[1]};
     }
     ReadRect(table, kKeyView, &view);

@@ -103,6 +103,18 @@ TEST(LayoutRecord, ReadsKeysAndKeepsDefaultsForWhatIsMissingOrOutOfRange)
     ASSERT_TRUE(WriteFile(dir.file("Layout.txt"), "9009 0 0 200 20\n"));
     ASSERT_TRUE(record.Load(name.c_str()));
     EXPECT_TRUE(record.HasCaption()) << "one rule: a caption of some height, even at the top";
+
+    // Numbers far beyond any picture are held, so position plus size cannot overflow.
+    ASSERT_TRUE(WriteFile(dir.file("Layout.txt"),
+        "9008 2147483647 -99999999999 2147483647 10\n"
+        "9000 99999999999999999999 3\n"));
+    ASSERT_TRUE(record.Load(name.c_str()));
+    EXPECT_GE(record.panel.right, record.panel.left);
+    EXPECT_EQ(record.panel.bottom - record.panel.top, 10);
+    EXPECT_GT(record.panel.left, 0);
+    EXPECT_LT(record.panel.top, 0);
+    EXPECT_GT(record.logo.x, 0);
+    EXPECT_EQ(record.logo.y, 3);
 }
 
 TEST(GuiLayout, TheGeneratedLayoutPlacesThePanelTabsAndButtons)
