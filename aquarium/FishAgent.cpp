@@ -40,3 +40,9 @@ Vector3 FishAgent::MouthPoint() const
 }
 
 void FishAgent::Update(RigidFishBody&) { }
+
+void FishAgent::RestoreSceneFrame()
+{
+    if (m_sceneObject)
+        m_reference = m_sceneObject->GetMatrix();
+}
