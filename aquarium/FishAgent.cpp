@@ -13,6 +13,7 @@ void FishAgent::SetAttributes(FishAttributes* attributes, const BoundingBox& box
     m_halfExtents = Vector3(std::max(std::fabs(box.min.x), std::fabs(box.max.x)),
         std::max(std::fabs(box.min.y), std::fabs(box.max.y)),
         std::max(std::fabs(box.min.z), std::fabs(box.max.z)));
+    m_bodyShape.SetHalfExtents(m_halfExtents);
 }
 
 void FishAgent::SetSceneObject(SceneObject* object)

@@ -8,6 +8,8 @@
 // satiety, the home spot and the collision objects come with the full agent, which replaces
 // this file.
 
+#include "engine/collide/BoxShape.h"
+#include "engine/collide/CollisionObject.h"
 #include "engine/math/BoundingBox.h"
 #include "engine/math/Matrix4.h"
 #include "engine/math/StrongHandle.h"
@@ -104,7 +106,10 @@ public:
 class FishAgent {
 public:
     // fishMatrix is the owning fish's world matrix; it outlives the agent.
-    explicit FishAgent(const Matrix4* fishMatrix) : m_fishMatrix(fishMatrix) { }
+    explicit FishAgent(const Matrix4* fishMatrix)
+        : m_fishMatrix(fishMatrix), m_bodyShape(0.5f, 0.5f, 0.5f), m_bodyObject(&m_bodyShape, fishMatrix)
+    {
+    }
     virtual ~FishAgent() = default;
     FishAgent(const FishAgent&) = delete;
     FishAgent& operator=(const FishAgent&) = delete;
@@ -131,6 +136,9 @@ public:
         return m_controller.PopItemIf<T>();
     }
     WeakHandle<FishAgent> GetOwnHandle() const { return WeakHandle<FishAgent>(); }
+    // Placeholder: the body's box placed by the fish's matrix, which the world tests against view
+    // volumes.
+    const CollisionObject& BodyObject() const { return m_bodyObject; }
 
     float Length() const { return m_length; }
     const Vector3& HalfExtents() const { return m_halfExtents; }
@@ -149,4 +157,6 @@ private:
     Vector3 m_halfExtents {0.5f, 0.5f, 0.5f};
     int m_speciesKey = 0;
     BehaviourController m_controller; // placeholder
+    BoxShape m_bodyShape; // placeholder
+    CollisionObject m_bodyObject; // placeholder
 };
