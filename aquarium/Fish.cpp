@@ -20,6 +20,12 @@ float SignedRandom()
     return static_cast<float>(rand()) / 32767.0f * 2.0f - 1.0f;
 }
 
+uint64_t NextSerial()
+{
+    static uint64_t serial = 0;
+    return ++serial;
+}
+
 } // namespace
 
 int SpeciesKey(const std::string& name)
@@ -34,7 +40,7 @@ int SpeciesKey(const std::string& name)
     return key;
 }
 
-Fish::Fish() : m_agent(new FishAgent(&m_world)) { }
+Fish::Fish() : m_serial(NextSerial()), m_agent(new FishAgent(&m_world)) { }
 
 Fish::~Fish() = default;
 

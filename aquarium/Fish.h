@@ -23,6 +23,7 @@
 
 #include <d3d9.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -78,6 +79,9 @@ public:
     void SetMatrix(const Matrix4& matrix);
     const std::string& GetName() const { return m_name; }
     SceneObject* GetSceneObject() const { return m_sceneObject; }
+    // 1 for the program's first fish, 2 for the next and so on (clones and pellets count too): an
+    // order of fish that is the same in every run of the same seed, unlike their addresses.
+    uint64_t Serial() const { return m_serial; }
 
     FishAgent& Agent() const { return *m_agent; }
     RigidFishBody* Body() const { return m_body.get(); }
@@ -95,6 +99,7 @@ private:
     // bounds = the main mesh's box times the scale, per axis; the agent learns it.
     void UpdateBounds();
 
+    uint64_t m_serial;
     std::string m_name;
     Matrix4 m_world;
     Vector3 m_scale {1, 1, 1};

@@ -2,16 +2,31 @@
 
 #include "aquarium/Fish.h"
 
-int TimedEventList::Tick(float)
+namespace {
+
+std::shared_ptr<SceneGroup> GroupFor(const std::string& name)
 {
-    return 0;
+    if (name.size() >= 2 && name[1] == '_')
+        return SceneGroupRegistry::Get(name.substr(0, 2));
+    return std::make_shared<SceneGroup>();
 }
 
-void TimedEventList::Clear() { }
+} // namespace
 
-SceneObject::SceneObject(const std::string& name) : m_group(std::make_shared<SceneGroup>()), m_name(name) { }
+SceneObject::SceneObject(const std::string& name)
+    : m_group(GroupFor(name)), m_name(name), m_homeSpots(std::make_unique<HomeSpotRegistry>()),
+      m_events(std::make_unique<TimedEventList>())
+{
+}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject()
+{
+    m_matrix.reset();
+    m_homeSpots.reset();
+    m_events.reset();
+    // A shared member set goes with the last object of its prefix.
+    m_group.reset();
+}
 
 const Matrix4* SceneObject::SetMatrix(const Matrix4& matrix)
 {
@@ -25,15 +40,20 @@ const Matrix4* SceneObject::SetMatrix(const Matrix4& matrix)
 void SceneObject::AddChild(const StrongHandle<Fish>& fish)
 {
     m_group->insert(fish);
+    if (fish)
+        m_homeSpots->Assign(&fish->Agent());
 }
 
 void SceneObject::RemoveChild(const StrongHandle<Fish>& fish)
 {
     m_group->erase(fish);
+    if (fish)
+        m_homeSpots->Release(&fish->Agent());
 }
 
 void SceneObject::Clear()
 {
-    m_events.Clear();
+    m_events->Clear();
+    m_homeSpots->Clear();
     m_group->clear();
 }

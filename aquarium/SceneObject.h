@@ -1,43 +1,26 @@
 #pragma once
-// A named volume of the scene that fish live in: its matrix (the box it spans), its member fish
-// and its timed events. The world's "OceanBox" is the default parent of every fish.
+// A named volume of the scene that fish live in: its matrix (the box it spans), its member fish,
+// the home spots it gives its members and its timed events. The world's "OceanBox" is the default
+// parent of every fish.
 //
-// Placeholder: holds the matrix, a private member set and an event list that stays empty. Member
-// sets shared by name prefix, the home spots given to members and the events themselves come with
-// the full scene object, which replaces this file.
+// Objects whose names carry the same two-character prefix before "_" (A_left, A_right) share one
+// member set; any other name gets a set of its own.
 
+#include "aquarium/FishAgent.h"
+#include "aquarium/SceneGroup.h"
+#include "aquarium/TimedEventList.h"
 #include "engine/math/Matrix4.h"
 #include "engine/math/StrongHandle.h"
 
-#include <functional>
 #include <memory>
-#include <set>
 #include <string>
 
 class Fish;
 
-// Fish handles ordered by the fish they hold.
-struct FishHandleLess {
-    bool operator()(const StrongHandle<Fish>& a, const StrongHandle<Fish>& b) const
-    {
-        return std::less<Fish*>()(a.Get(), b.Get());
-    }
-};
-
-// The members of a scene object.
-using SceneGroup = std::set<StrongHandle<Fish>, FishHandleLess>;
-
-// Events placed in the scene object's volume, moved and retired each world step.
-class TimedEventList {
-public:
-    virtual ~TimedEventList() = default;
-    // Moves the events and retires those finished or below threshold. Always 0.
-    int Tick(float threshold);
-    void Clear();
-};
-
 class SceneObject {
 public:
+    // No matrix yet; the member set shared by the name's prefix when its second character is "_",
+    // else a private one.
     explicit SceneObject(const std::string& name);
     virtual ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -48,20 +31,23 @@ public:
     // The matrix, or null before the first SetMatrix.
     const Matrix4* GetMatrix() const { return m_matrix.get(); }
 
-    // Adds the fish to the members; a fish already there is not added twice.
+    // Adds the fish to the members (once however often it is added) and, when it lives, gives it
+    // a home spot if one is to be had.
     void AddChild(const StrongHandle<Fish>& fish);
-    // Removes the fish from the members.
+    // Removes the fish from the members and, when it lives, takes its home spot back.
     void RemoveChild(const StrongHandle<Fish>& fish);
-    // Empties the events and the members.
+    // Empties the events, the home spots and the members.
     void Clear();
 
     const std::string& GetName() const { return m_name; }
     const SceneGroup& Group() const { return *m_group; }
-    TimedEventList& Events() { return m_events; }
+    HomeSpotRegistry& HomeSpots() { return *m_homeSpots; }
+    TimedEventList& Events() { return *m_events; }
 
 private:
     std::unique_ptr<Matrix4> m_matrix;
     std::shared_ptr<SceneGroup> m_group;
     std::string m_name;
-    TimedEventList m_events;
+    std::unique_ptr<HomeSpotRegistry> m_homeSpots;
+    std::unique_ptr<TimedEventList> m_events;
 };

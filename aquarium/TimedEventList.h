@@ -1,0 +1,36 @@
+#pragma once
+// Events placed in a scene object's volume: each drifts with the scene's noise and is retired when
+// it is finished or has sunk below a height. The world ticks its ocean box's events each step.
+
+#include "engine/math/Vector3.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+
+struct TimedEvent {
+    Vector3 position {0, 0, 0};
+    bool finished = false;
+    float amplitude = 0.0f;
+    int32_t noiseIndex = 0;
+};
+
+class TimedEventList {
+public:
+    // Empty; the start time is the scene time now.
+    TimedEventList();
+    virtual ~TimedEventList();
+
+    void Add(const std::shared_ptr<TimedEvent>& event);
+    // Moves each event by amplitude x the noise at its index, then retires those finished or below
+    // threshold. Always 0.
+    int Tick(float threshold);
+    void Clear();
+
+    const std::list<std::shared_ptr<TimedEvent>>& Events() const { return m_events; }
+    double StartTime() const { return m_startTime; }
+
+private:
+    std::list<std::shared_ptr<TimedEvent>> m_events;
+    double m_startTime;
+};
