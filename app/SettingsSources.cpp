@@ -2,6 +2,7 @@
 
 #include "app/ProgramEntry.h"
 #include "app/UserSetRecord.h"
+#include "ui/app/FishCatalogue.h"
 
 #include <windows.h>
 
@@ -15,10 +16,11 @@ void ConnectSettingsSources()
         *height = GetSystemMetrics(SM_CYSCREEN);
     };
     sources.tankIds = [](int32_t ids[UserSetRecord::kTankSlots]) {
-        // PLACEHOLDER (fish catalogue): the catalogue's current tank ids belong here once the
-        // catalogue exists; until then the default tank holds no fish.
+        // PLACEHOLDER (fish catalogue): the catalogue's current tank ids, as the placeholder
+        // catalogue has them (the fish folder's species).
+        const int32_t* tank = g_FishCatalogue ? g_FishCatalogue->GetTankIds() : nullptr;
         for (int i = 0; i < UserSetRecord::kTankSlots; ++i)
-            ids[i] = 0;
+            ids[i] = tank ? tank[i] : 0;
     };
     sources.dataFolder = [] { return std::string(g_DataFolder.Text()); };
     SetUserSetSources(sources);

@@ -4,7 +4,7 @@
 //
 // PLACEHOLDER until the fish catalogue exists: the operations below are the ones the saver
 // application calls. The device hook makes the scene's device objects as the catalogue will; the
-// rest does nothing and the tank is empty.
+// scan takes the species of the fish folder's packages as the tank ids; the rest does nothing.
 
 #include <d3d9.h>
 
