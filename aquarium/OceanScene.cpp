@@ -59,14 +59,14 @@ Vector3 UsableLightDirection(const Vector3& direction)
     return direction;
 }
 
-// The tint the light cycle gives the fish light: the hue of its colour at full brightness, so the
-// light takes each phase's colour without the scene growing darker; a phase without colour leaves
-// the light white.
+// The tint the light cycle gives the fish light: its colour, with what it lacks of full brightness
+// added to every channel, so the light takes on each phase's hue without the scene growing darker;
+// a phase without colour leaves it white.
 void LightTint(const float* colour, float out[3])
 {
     const float brightest = std::max({colour[0], colour[1], colour[2]});
     for (int i = 0; i < 3; ++i)
-        out[i] = brightest > 1.0f / 255.0f ? std::clamp(colour[i] / brightest, 0.0f, 1.0f) : 1.0f;
+        out[i] = std::clamp(colour[i] + 1.0f - brightest, 0.0f, 1.0f);
 }
 
 } // namespace
