@@ -327,7 +327,6 @@ void OceanScene::SetFreeRoam(bool on)
         m_school->Release();
     } else {
         m_school->SetTarget(BuildSchoolVolume(*m_camera));
-        JoinSchool();
     }
     m_freeRoam = on;
 }

@@ -132,8 +132,6 @@ private:
     // The two camera modes of a frame.
     void UpdateCameraTour();
     void UpdateSchoolView();
-    // The followed fish's group joins the school.
-    void JoinSchool();
     // A few bubble vents on the sand ahead of the camera.
     void KeepBubbleVents();
 

@@ -271,15 +271,6 @@ unsigned OceanScene::GetFollowedSpecies() const
     }
 }
 
-void OceanScene::JoinSchool()
-{
-    const FishGroup* group = m_roster->GroupOf(m_resources->followedFish.Get());
-    if (!group)
-        return;
-    for (const WeakHandle<Fish>& member : group->Members())
-        m_school->Join(member);
-}
-
 void OceanScene::KeepBubbleVents()
 {
     constexpr size_t kVents = 3;

@@ -5,8 +5,9 @@
 // sends a member that has strayed far back to the school, and hurries or turns back one that
 // drifts off.
 //
-// Which fish join: the scene lets the group of the fish it followed join when the school view
-// begins, and the school lets its members go when it lets go of its target.
+// Which fish join is open: the fish of the tank belong to their groups, whose boxes they keep to,
+// so the scene adds none and the school holds its target box; Join adds a fish, and the school lets
+// its members go when it lets go of its target.
 
 #include "aquarium/Fish.h"
 #include "engine/math/Matrix4.h"

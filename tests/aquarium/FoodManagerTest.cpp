@@ -148,15 +148,16 @@ TEST_F(FoodManagerTest, SettledPelletsLeaveOnceOutOfViewEatenOrOnTheSand)
     ASSERT_TRUE(Drop(0.04));
     m_food->FinishDrop();
     ASSERT_EQ(m_food->Settled().size(), 30u);
-    std::vector<Fish*> pellets;
+    // Watched, not held: a pellet let go of is gone.
+    std::vector<WeakHandle<Fish>> pellets;
     for (const StrongHandle<Fish>& pellet : m_food->Settled())
-        pellets.push_back(pellet.Get());
+        pellets.emplace_back(pellet);
 
     // In view they stay.
     for (size_t i = 0; i < pellets.size(); ++i) {
         Matrix4 m;
         m.SetRow(3, Vector3(static_cast<float>(i) * 10.0f - 150.0f, -320.0f, 400.0f));
-        pellets[i]->SetMatrix(m);
+        pellets[i].Get()->SetMatrix(m);
     }
     Frame(0.04);
     EXPECT_EQ(m_food->Settled().size(), 30u);
@@ -164,15 +165,20 @@ TEST_F(FoodManagerTest, SettledPelletsLeaveOnceOutOfViewEatenOrOnTheSand)
     // Ten are eaten (taken out of the world by someone else); ten sink down to the sand below the
     // view; the others stay in view.
     for (size_t i = 0; i < 10; ++i)
-        m_world->RemoveFish(pellets[i]);
+        m_world->RemoveFish(pellets[i].Get());
     for (int step = 0; step < 20; ++step) {
         for (size_t i = 10; i < 20; ++i) {
-            Matrix4 m = pellets[i]->GetMatrix();
+            Fish* pellet = pellets[i].Get();
+            if (!pellet)
+                continue;
+            Matrix4 m = pellet->GetMatrix();
             m._42 = std::max(m._42 - 60.0f, -1195.0f);
-            pellets[i]->SetMatrix(m);
+            pellet->SetMatrix(m);
         }
         Frame(0.04);
     }
+    for (size_t i = 0; i < 20; ++i)
+        EXPECT_FALSE(pellets[i].Get()) << i;
     EXPECT_EQ(m_food->Settled().size(), 10u);
     EXPECT_EQ(m_world->Fishes().size(), 10u);
 
