@@ -98,6 +98,8 @@ protected:
 
 TEST_F(SceneInputTest, AClickFollowsTheFishUnderTheCursorUnlessTheMouseWasDraggedAWhile)
 {
+    // The nearer of two fish under the cursor.
+    const StrongHandle<Fish> behind = PutFish(1100, Vector3(0, -300, 400));
     const StrongHandle<Fish> fish = PutFish(1100, Vector3(0, -300, 200));
     const struct {
         const char* what;
@@ -160,6 +162,18 @@ TEST_F(SceneInputTest, AClickBesideAFishLooksAboveLeftBelowAndRightInThatOrder)
         if (right)
             m_scene->World().RemoveFish(right.Get());
     }
+}
+
+TEST_F(SceneInputTest, FoodDropsBesideTheCameraAndTheSchoolViewStartsItsMinuteAgain)
+{
+    m_scene->SetFreeRoam(false);
+    m_time->Step(0.05);
+    m_scene->Update();
+    EXPECT_GT(m_scene->SchoolViewTimer().elapsed, 0.0);
+    EXPECT_TRUE(m_scene->DropFood());
+    EXPECT_FALSE(m_scene->Roster().Food().Falling().empty());
+    EXPECT_EQ(m_scene->SchoolViewTimer().elapsed, 0.0);
+    EXPECT_EQ(m_scene->SchoolViewTimer().limit, 60.0);
 }
 
 TEST_F(SceneInputTest, TheWheelZoomsAndHeldKeysActOnEveryKeyMessage)
