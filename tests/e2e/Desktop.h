@@ -29,8 +29,10 @@ public:
     std::string PresentTraceFolder() const { return m_dir.file("present"); }
 
     // Starts a program of the install folder (else of the tools folder) from the install folder,
-    // with the desktop's environment. -1 when it cannot be started.
-    pid_t Start(const std::string& program, const std::vector<std::string>& args);
+    // with the desktop's environment (and environment's "NAME=value" settings on top of it). -1
+    // when it cannot be started.
+    pid_t Start(const std::string& program, const std::vector<std::string>& args,
+        const std::vector<std::string>& environment = {});
 
     // The exit code, or -1 when the program did not end in time (it is then killed) or was killed.
     static int Wait(pid_t pid, int milliseconds);
