@@ -646,8 +646,10 @@ TEST_F(FishgenTest, FoodPelletSinksAndIsNeverPrey)
     EXPECT_FALSE(shortForm);
     EXPECT_EQ(b.F(0), 0.0f);
     EXPECT_GT(b.F(108), 0.5f) << "sinks";
-    EXPECT_GT(b.F(4), 0.0f);
-    EXPECT_LT(b.F(4), 0.2f) << "slow";
+    // Dropped beside the camera, a pellet must cross into view within seconds, yet stay slower
+    // than the fish that chase it.
+    EXPECT_GE(b.F(4), 1.0f) << "lengths a second";
+    EXPECT_LE(b.F(4), 5.0f) << "lengths a second";
     EXPECT_EQ(b.F(116), 0.0f);
     EXPECT_EQ(b.F(120), 0.0f);
     EXPECT_NE(b.I(124), 0) << "immune";
