@@ -38,7 +38,7 @@ std::string Desktop::MessageTrace() const
 pid_t Desktop::Start(const std::string& program, const std::vector<std::string>& args,
     const std::vector<std::string>& environment)
 {
-    const char* install = std::getenv("TM_INSTALL_DIR");
+    const char* install = m_install.empty() ? std::getenv("TM_INSTALL_DIR") : m_install.c_str();
     const char* tools = std::getenv("TM_TOOLS_DIR");
     std::string path = std::string(install ? install : "") + "/" + program;
     if (!std::filesystem::exists(path) && tools)
