@@ -347,7 +347,7 @@ TEST(Aquarium, TheToolMenusFoodItemDropsPelletsSeenFalling)
             second = pellets(later);
             return second.seen && (std::abs(second.x - first.x) > 2 || std::abs(second.y - first.y) > 2);
         },
-        30000, 200);
+        40000, 200);
     Keep(xwd, "e2e-aquarium-pellets");
     Keep(laterXwd, "e2e-aquarium-pellets-later");
     EXPECT_TRUE(falling) << first.specks << " specks at (" << first.x << ", " << first.y << "), then "

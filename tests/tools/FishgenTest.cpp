@@ -703,6 +703,10 @@ TEST_F(FishgenTest, CatalogueFilesFitTheFishListAndShowDistinctFish)
         const std::string description = Read(Fish(stem + ".bok"));
         EXPECT_GT(description.size(), 40u);
         EXPECT_LE(description.size(), 4079u);
+        // The caption does not wrap: the file's lines are short.
+        std::istringstream lines(description);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(line.size(), 57u) << stem << ": " << line;
     }
     // Every two species differ clearly in their pictures (shape and colour).
     for (size_t i = 0; i < pictures.size(); ++i) {
