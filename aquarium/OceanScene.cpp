@@ -2,6 +2,7 @@
 
 #include "app/SoundService.h"
 #include "aquarium/FollowInterval.h"
+#include "aquarium/LightCycle.h"
 #include "aquarium/ViewVolumes.h"
 #include "engine/io/SceneClock.h"
 #include "engine/render/EffectManager.h"
@@ -9,6 +10,7 @@
 #include <crtrand.h>
 #include <d3dx9.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -57,11 +59,14 @@ Vector3 UsableLightDirection(const Vector3& direction)
     return direction;
 }
 
-// How far the camera keeps from a fish: its length along its own forward axis.
-float FishLength(const Fish& fish)
+// The tint the light cycle gives the fish light: its colour, with what it lacks of full brightness
+// added to every channel, so the light takes on each phase's hue without the scene growing darker;
+// a phase without colour leaves it white.
+void LightTint(const float* colour, float out[3])
 {
-    const BoundingBox* bounds = fish.GetBounds();
-    return bounds && !bounds->IsEmpty() ? bounds->max.z - bounds->min.z : 0.0f;
+    const float brightest = std::max({colour[0], colour[1], colour[2]});
+    for (int i = 0; i < 3; ++i)
+        out[i] = std::clamp(colour[i] + 1.0f - brightest, 0.0f, 1.0f);
 }
 
 } // namespace
@@ -169,6 +174,8 @@ HRESULT OceanScene::OnLostDevice()
 
 HRESULT OceanScene::OnDestroyDevice()
 {
+    // The groups and the food let go of their fish first: no fish outlives the device.
+    m_roster->Clear();
     m_world->OnDestroyDevice();
     if (m_resources->effectPool) {
         m_resources->effectPool->Release();
@@ -187,6 +194,8 @@ void OceanScene::Update()
     const bool wantsFreeRoam = m_school->Update(*m_camera);
     m_roster->Update(*m_camera, m_camera->GetFrustum(false));
     m_world->Update();
+    KeepBubbleVents();
+    g_LightCycle.Advance(SmoothedDt());
     if (m_freeRoam)
         UpdateCameraTour();
     else
@@ -208,13 +217,17 @@ void OceanScene::UpdateCameraTour()
     if (!m_followTimer.Expired())
         m_followTimer.Advance(dt);
     if (m_followTimer.Expired()) {
-        if (m_singleSpeciesMode == 0 && m_cycleTimer.Expired())
-            AdvanceSpeciesCycle();
-        else if (m_autoSwitchFish)
+        if (m_singleSpeciesMode == 0 && m_cycleTimer.Expired()) {
+            // When no stage has species, the next try waits a follow time rather than reading the
+            // rocks nine times every frame.
+            if (!AdvanceSpeciesCycle())
+                m_cycleTimer = IntervalTimer(0, m_followInterval);
+        } else if (m_autoSwitchFish) {
             FollowNextFish();
+        }
     }
     if (Fish* fish = m_resources->followedFish.Get())
-        m_camera->Follow(fish->GetMatrix(), 0.7f * FishLength(*fish), false);
+        m_camera->Follow(fish->GetMatrix(), 0.7f * fish->Agent().Length(), false);
     else
         m_camera->Idle();
     SpawnMaybe();
@@ -262,7 +275,9 @@ void OceanScene::Render(IDirect3DDevice9* device)
         ToFloats(m_waterColour, water);
         const float ambient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
         const float d = std::pow(m_lightIntensity, 0.3f);
-        const float diffuse[4] = {d, d, d, 1.0f};
+        float tint[3];
+        LightTint(g_LightCycle.Colour(), tint);
+        const float diffuse[4] = {d * tint[0], d * tint[1], d * tint[2], 1.0f};
         global->SetValue("g_vFogParam", fogParam, sizeof fogParam);
         global->SetValue("g_vFogDist", fogDist, sizeof fogDist);
         global->SetValue("g_vFogColor", water, 3 * sizeof(float));

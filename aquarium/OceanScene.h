@@ -9,6 +9,7 @@
 // and the water follow the camera. Render sets the camera, the light, the fog and the scene-wide
 // effect parameters every effect of the pool shares, then draws sand, water, fish and fog.
 
+#include "aquarium/BubbleVent.h"
 #include "aquarium/FishRoster.h"
 #include "aquarium/OceanWorld.h"
 #include "aquarium/SceneResources.h"
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 
 class OceanScene {
@@ -49,13 +51,39 @@ public:
     void Render(IDirect3DDevice9* device);
 
     // ---- scene input and fish following
+    // The saver's window messages: the first one starts the sound output. In free roam a mouse
+    // move turns the camera about the fish (which postpones the next switch), the wheel zooms and
+    // a click (a release within 0.1 s of the press, or one without a move between) follows the
+    // fish under the cursor or just beside it. Keys: W flips the wireframe, D sets the light.
     void HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    // True when the followed fish changed.
+    // Follows another fish, preferring a newly arrived group and species not shown lately. True
+    // when the followed fish changed.
     bool FollowNextFish();
     // Food ahead of the camera; the school view starts its minute afresh. Always true.
     bool DropFood();
+    // In single-species mode: a fish of species number n comes and is followed, unless one of
+    // that species is followed already. Otherwise only remembered. 0.
+    int ShowSpecies(int n);
+    // setPresent: the species present in the tank become ids. In single-species mode the species
+    // shown become ids and a fish of species comes. 0.
     int SetFishList(const int32_t* ids, int count, int species, bool setPresent);
+    // On: the catalogue chooses the species (every present species may come); off: the species
+    // cycle starts again from its first stage.
     void SetSingleSpeciesMode(int on);
+    // The species number of the followed fish's model, 0 when none is followed.
+    unsigned GetFollowedSpecies() const;
+
+    // ---- steps of the frame, reachable for tests
+    // The next stage of the species cycle that has species: its rocks, its hint, its length and a
+    // group of its species right beside the camera, which the camera follows. After stage 9 the
+    // cycle starts again at 1 and every group leaves. False when no stage has species (or in
+    // single-species mode).
+    bool AdvanceSpeciesCycle();
+    // All groups leave, every present species is enabled and the cycle starts at its first stage.
+    void RestartSpeciesCycle();
+    // Now and then a new fish group, more often the fewer groups there are (none with six); its
+    // first fish, or null.
+    Fish* SpawnMaybe();
 
     // ---- setters
     // The clear and fog colour (0xAARRGGBB); the light intensity follows its brightness, 0.7 for
@@ -92,19 +120,20 @@ public:
     OceanWorld& World() { return *m_world; }
     SceneResources& Resources() { return *m_resources; }
     const School& GetSchool() const { return *m_school; }
+    FishRoster& Roster() { return *m_roster; }
+    int CycleStage() const { return m_cycleStage; }
+    int RequestedSpecies() const { return m_requestedSpecies; }
+    const std::list<int>& RecentSpecies() const { return m_recentSpecies; }
+    bool KeyDown(int key) const { return m_keyDown[key & 0xFF]; }
 
 private:
+    friend class SceneResources;
+
     // The two camera modes of a frame.
     void UpdateCameraTour();
     void UpdateSchoolView();
-    // The next stage of the species cycle; false when no stage has species.
-    bool AdvanceSpeciesCycle();
-    // Now and then a new fish group; its first fish, or null.
-    Fish* SpawnMaybe();
-    // PLACEHOLDER until fish exist: the camera tour follows a stand-in swimmer (never drawn, not in
-    // the world) that cruises over the sand, so the tour shows the tank.
-    void FollowStandIn();
-    void SwimStandIn();
+    // A few bubble vents on the sand ahead of the camera.
+    void KeepBubbleVents();
 
     bool m_wireframe = false;
     bool m_freeRoam = false;
@@ -122,13 +151,20 @@ private:
     uint32_t m_backBufferWidth = 0;
     float m_lightIntensity = 0.6f;
     std::unique_ptr<SceneResources> m_resources;
+    float m_pressTime = 0.0f;
     int m_singleSpeciesMode = 0;
+    int m_requestedSpecies = 0;
     StageCallback m_stageCallback;
+    int m_cycleStage = 0;
+    // Species keys of the fish last chosen to follow, oldest first, at most 5.
+    std::list<int> m_recentSpecies;
+    bool m_keyDown[256] = {};
     float m_followInterval;
     // The species cycle starts with the first frame drawn outside single-species mode.
     bool m_firstFrame = true;
-    // PLACEHOLDER until fish exist.
-    StrongHandle<Fish> m_standIn;
+    // Set by every mouse move, cleared by a press of the left button.
+    bool m_movedSincePress = false;
+    VentRandom m_ventRandom {0x5EEDB0B5u};
 };
 
 // The program's scene director.

@@ -2,35 +2,32 @@
 
 #include "aquarium/Fish.h"
 #include "aquarium/NeighbourIndex.h"
-#include "aquarium/NoiseValue.h"
 
-int TimedEventList::Tick(float threshold)
+namespace {
+
+std::shared_ptr<SceneGroup> GroupFor(const std::string& name)
 {
-    for (auto it = m_events.begin(); it != m_events.end();) {
-        TimedEvent& event = **it;
-        const Vector3 drift = NoiseVector(event.noiseIndex, 1.0f) * event.amplitude;
-        event.position[0] += drift.x;
-        event.position[1] += drift.y;
-        event.position[2] += drift.z;
-        if (event.finished || event.position[1] < threshold)
-            it = m_events.erase(it);
-        else
-            ++it;
-    }
-    return 0;
+    if (name.size() >= 2 && name[1] == '_')
+        return SceneGroupRegistry::Get(name.substr(0, 2));
+    return std::make_shared<SceneGroup>();
 }
 
-void TimedEventList::Clear()
-{
-    m_events.clear();
-}
+} // namespace
 
 SceneObject::SceneObject(const std::string& name)
-    : m_group(std::make_shared<SceneGroup>()), m_name(name), m_neighbours(std::make_unique<NeighbourIndex>())
+    : m_group(GroupFor(name)), m_name(name), m_homeSpots(std::make_unique<HomeSpotRegistry>()),
+      m_events(std::make_unique<TimedEventList>()), m_neighbours(std::make_unique<NeighbourIndex>())
 {
 }
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject()
+{
+    m_matrix.reset();
+    m_homeSpots.reset();
+    m_events.reset();
+    // A shared member set goes with the last object of its prefix.
+    m_group.reset();
+}
 
 const Matrix4* SceneObject::SetMatrix(const Matrix4& matrix)
 {
@@ -46,7 +43,7 @@ void SceneObject::AddChild(const StrongHandle<Fish>& fish)
     m_group->insert(fish);
     m_neighbours->Invalidate();
     if (fish)
-        m_homeSpots.Assign(fish->Agent());
+        m_homeSpots->Assign(fish->Agent());
 }
 
 void SceneObject::RemoveChild(const StrongHandle<Fish>& fish)
@@ -54,13 +51,13 @@ void SceneObject::RemoveChild(const StrongHandle<Fish>& fish)
     m_group->erase(fish);
     m_neighbours->Invalidate();
     if (fish)
-        m_homeSpots.Release(fish->Agent());
+        m_homeSpots->Release(fish->Agent());
 }
 
 void SceneObject::Clear()
 {
-    m_events.Clear();
-    m_homeSpots.Clear();
+    m_events->Clear();
+    m_homeSpots->Clear();
     m_group->clear();
     m_neighbours->Invalidate();
 }

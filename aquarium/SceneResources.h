@@ -36,6 +36,10 @@ public:
     WaterFog fog;
     // Empty while no fish is followed.
     WeakHandle<Fish> followedFish;
+    // Follows the fish (a gone one counts as none): its group stays while it is followed and the
+    // group of the fish followed before goes on living 10 s; the camera turns to it over 5 s and
+    // the follow time starts again. False when it is the fish followed already.
+    bool SetFollowedFish(const WeakHandle<Fish>& fish);
     OceanScene* scene;
 };
 

@@ -13,11 +13,21 @@
 // species in turn, placed in view ahead of the camera, animated and drawn by the world each frame.
 // It prints the fish triangles drawn per frame beside the frame times, so the cost per million
 // triangles shows. --benchmark_filter=SceneFrameFish/fish:1000 runs one count.
+//
+// DefaultAquarium is the aquarium as it runs: the shipped settings (their water colour, follow
+// interval and light cycle) and the tank as the species cycle fills it, at 1280 x 720 without
+// pacing. Before timing, four minutes of scene time pass in steps of 1/30 s (the frame's update
+// only), so groups have come and gone; then every timed frame moves the clock on by 1/60 s, so the
+// tank lives on as it would at 60 frames per second, whatever the machine manages. It prints the
+// fish, groups and stage it timed beside the frame times. --benchmark_filter=DefaultAquarium.
 
+#include "app/UserSetRecord.h"
 #include "aquarium/Fish.h"
+#include "aquarium/LightCycle.h"
 #include "aquarium/OceanScene.h"
 #include "engine/render/MeshWrapper.h"
 #include "fishmodel/MeshNode.h"
+#include "platform/win32/ClockControl.h"
 #include "tests/support/OffscreenDevice.h"
 
 #include <d3d9.h>
@@ -166,6 +176,8 @@ public:
     // Waits for everything drawn so far: reading the back buffer waits for it.
     void Finish() { tmtest::WaitForDrawing(m_device); }
 
+    OceanScene& Scene() { return *m_scene; }
+
 private:
     std::unique_ptr<OceanScene> m_scene;
     IDirect3D9* m_d3d = nullptr;
@@ -295,6 +307,66 @@ BENCHMARK(SceneFrameFish)
     ->Iterations(200)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+void DefaultAquarium(benchmark::State& state)
+{
+    // The scene's time is the test clock's, moved on by hand.
+    platform::ManualClockScope clock(platform::ClockNanoseconds());
+    ResetUserSettings();
+    g_LightCycle.Attach(&g_UserSet->light);
+    SceneRun run(1280, 720, D3DPRESENT_INTERVAL_IMMEDIATE);
+    if (!run.Ready()) {
+        state.SkipWithError("no device or no install folder");
+        return;
+    }
+    OceanScene& scene = run.Scene();
+    scene.SetFollowInterval(static_cast<float>(g_UserSet->followInterval));
+    const uint32_t phase0 = g_UserSet->light.mainColours[0];
+    scene.SetWaterColour(0xFF000000 | (phase0 & 0xFF) << 16 | (phase0 & 0xFF00) | (phase0 >> 16 & 0xFF));
+    // The first frame starts the species cycle; then four minutes of the tank.
+    run.Frame();
+    for (int i = 0; i < 4 * 60 * 30; ++i) {
+        platform::AdvanceClockMilliseconds(1000.0 / 30);
+        scene.Update();
+    }
+    const size_t fish = scene.World().Fishes().size();
+    const size_t groups = scene.Roster().Groups().size();
+    const int stage = scene.CycleStage();
+
+    std::vector<double> milliseconds;
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        platform::AdvanceClockMilliseconds(1000.0 / 60);
+        run.Frame();
+    }
+    run.Finish();
+    auto last = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        platform::AdvanceClockMilliseconds(1000.0 / 60);
+        run.Frame();
+        const auto now = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(now - last).count();
+        milliseconds.push_back(seconds * 1000.0);
+        state.SetIterationTime(seconds);
+        last = now;
+    }
+    run.Finish();
+    if (milliseconds.empty())
+        return;
+    double total = 0;
+    for (double ms : milliseconds)
+        total += ms;
+    const double median = Percentile(milliseconds, 0.5), p95 = Percentile(milliseconds, 0.95);
+    const double fps = 1000.0 * static_cast<double>(milliseconds.size()) / total;
+    state.counters["median_ms"] = median;
+    state.counters["p95_ms"] = p95;
+    state.counters["fps"] = fps;
+    state.counters["fish"] = static_cast<double>(fish);
+    std::printf(
+        "default aquarium 1280x720, stage %d, %zu groups, %zu fish, %zu frames, LP_NUM_THREADS=%s: median "
+        "%.2f ms, 95th percentile %.2f ms, %.1f frames per second\n",
+        stage, groups, fish, milliseconds.size(), LlvmpipeThreads(), median, p95, fps);
+}
+BENCHMARK(DefaultAquarium)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

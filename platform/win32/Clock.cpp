@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <thread>
 
 namespace platform {
@@ -18,12 +20,49 @@ std::atomic<uint64_t> g_manualNs {0};
 
 constexpr uint64_t kNsPerMs = 1000000;
 
-uint64_t MonotonicNanoseconds()
+uint64_t SteadyNanoseconds()
 {
     // steady_clock counts from boot on Linux, like the Windows counters count from start-up.
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::steady_clock::now().time_since_epoch())
                                      .count());
+}
+
+// A test switch: TM_CLOCK_RATE=r (a number above 1) runs the program's clock r times faster than
+// the real one from the moment it is first read, so that a long run takes a fraction of the time.
+struct ClockRate {
+    double rate = 1.0;
+    uint64_t origin = 0;
+};
+
+const ClockRate& Rate()
+{
+    static const ClockRate rate = [] {
+        ClockRate r;
+        r.origin = SteadyNanoseconds();
+        if (const char* text = std::getenv("TM_CLOCK_RATE")) {
+            const double value = std::strtod(text, nullptr);
+            if (std::isfinite(value) && value > 1.0 && value <= 1000.0)
+                r.rate = value;
+        }
+        return r;
+    }();
+    return rate;
+}
+
+uint64_t MonotonicNanoseconds()
+{
+    const ClockRate& r = Rate();
+    const uint64_t now = SteadyNanoseconds();
+    if (r.rate == 1.0)
+        return now;
+    return r.origin + static_cast<uint64_t>(static_cast<double>(now - r.origin) * r.rate);
+}
+
+// The real time that passes while the program's clock moves on by nanoseconds.
+std::chrono::nanoseconds RealDuration(uint64_t nanoseconds)
+{
+    return std::chrono::nanoseconds(static_cast<int64_t>(static_cast<double>(nanoseconds) / Rate().rate));
 }
 
 } // namespace
@@ -67,10 +106,9 @@ void SleepUntil(uint64_t nanoseconds)
         while (now < nanoseconds && !g_manualNs.compare_exchange_weak(now, nanoseconds)) { }
         return;
     }
-    // The real clock is steady_clock's own count.
-    std::this_thread::sleep_until(
-        std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::nanoseconds(nanoseconds))));
+    const uint64_t now = MonotonicNanoseconds();
+    if (nanoseconds > now)
+        std::this_thread::sleep_for(RealDuration(nanoseconds - now));
 }
 
 } // namespace platform
@@ -116,5 +154,6 @@ void Sleep(DWORD milliseconds)
         platform::AdvanceClock(static_cast<uint64_t>(milliseconds) * platform::kNsPerMs);
         return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    std::this_thread::sleep_for(
+        platform::RealDuration(static_cast<uint64_t>(milliseconds) * platform::kNsPerMs));
 }

@@ -7,6 +7,7 @@
 #include "app/KeyboardInput.h"
 #include "app/SaverApp.h"
 #include "app/UserSetRecord.h"
+#include "aquarium/RuntimeOptions.h"
 #include "tests/app/FakeDirect3D.h"
 #include "tests/support/OverlayBed.h"
 
@@ -155,13 +156,15 @@ TEST_F(OptionsPanelTest, EachSwitchSetsItsFlagAndItsEffect)
 TEST_F(OptionsPanelTest, TheWindowsKeySwitchKeepsItsFlagAndTheKeyboardsSetting)
 {
     OptionsPanel* panel = Open();
-    g_KeyboardWithoutWindowsKey = false;
+    const auto keyboardWithoutKey
+        = [] { return (g_RuntimeOptions->flags & RuntimeOptions::kFlagKeyboardWithoutWindowsKey) != 0; };
+    g_RuntimeOptions->flags &= ~RuntimeOptions::kFlagKeyboardWithoutWindowsKey;
     bed->ClickWidget(panel->noWindowsKey);
     EXPECT_TRUE(g_UserSet->flags1 & UserSetRecord::kFlagKeyboardWithoutWindowsKey);
-    EXPECT_TRUE(g_KeyboardWithoutWindowsKey);
+    EXPECT_TRUE(keyboardWithoutKey());
     bed->ClickWidget(panel->noWindowsKey);
     EXPECT_FALSE(g_UserSet->flags1 & UserSetRecord::kFlagKeyboardWithoutWindowsKey);
-    EXPECT_FALSE(g_KeyboardWithoutWindowsKey);
+    EXPECT_FALSE(keyboardWithoutKey());
 }
 
 } // namespace tmtest

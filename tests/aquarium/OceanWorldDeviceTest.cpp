@@ -71,8 +71,11 @@ protected:
     }
     void TearDown() override
     {
-        if (m_world && m_world->Device())
+        // As the shell ends a device: lost (what a reset made goes), then destroyed.
+        if (m_world && m_world->Device()) {
+            m_world->OnLostDevice();
             m_world->OnDestroyDevice();
+        }
         m_world.reset();
         EventRecorder::Log() = nullptr;
         unsetenv("TM_SHADER_PROFILE");

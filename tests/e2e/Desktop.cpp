@@ -35,9 +35,10 @@ std::string Desktop::MessageTrace() const
     return text;
 }
 
-pid_t Desktop::Start(const std::string& program, const std::vector<std::string>& args)
+pid_t Desktop::Start(const std::string& program, const std::vector<std::string>& args,
+    const std::vector<std::string>& environment)
 {
-    const char* install = std::getenv("TM_INSTALL_DIR");
+    const char* install = m_install.empty() ? std::getenv("TM_INSTALL_DIR") : m_install.c_str();
     const char* tools = std::getenv("TM_TOOLS_DIR");
     std::string path = std::string(install ? install : "") + "/" + program;
     if (!std::filesystem::exists(path) && tools)
@@ -47,12 +48,12 @@ pid_t Desktop::Start(const std::string& program, const std::vector<std::string>&
     const std::string trace
         = m_traceMessages ? "TM_MESSAGE_TRACE=" + m_dir.file("messages") : "TM_MESSAGE_TRACE";
     // From the install folder, as the desktop starts it: the scene reads its data there.
-    const pid_t pid = Spawn(argv,
-        {"HOME=" + Home(), "XDG_CONFIG_HOME=" + Home() + "/.config",
-            "XDG_DATA_HOME=" + Home() + "/.local/share", "XDG_RUNTIME_DIR=" + m_dir.file("run"),
-            "SDL_VIDEODRIVER", "TM_NO_MESSAGE_BOX=1", trace,
-            m_tracePresents ? "TM_PRESENT_TRACE=" + PresentTraceFolder() : "TM_PRESENT_TRACE"},
-        install ? install : "");
+    std::vector<std::string> env {"HOME=" + Home(), "XDG_CONFIG_HOME=" + Home() + "/.config",
+        "XDG_DATA_HOME=" + Home() + "/.local/share", "XDG_RUNTIME_DIR=" + m_dir.file("run"),
+        "SDL_VIDEODRIVER", "TM_NO_MESSAGE_BOX=1", trace,
+        m_tracePresents ? "TM_PRESENT_TRACE=" + PresentTraceFolder() : "TM_PRESENT_TRACE"};
+    env.insert(env.end(), environment.begin(), environment.end());
+    const pid_t pid = Spawn(argv, env, install ? install : "");
     if (pid > 0)
         m_started.push_back(pid);
     return pid;

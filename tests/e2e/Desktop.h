@@ -28,9 +28,15 @@ public:
     // (TM_PRESENT_TRACE: present.log and picture-N.bmp).
     std::string PresentTraceFolder() const { return m_dir.file("present"); }
 
+    // Programs start from this folder instead of the install folder from now on (a copy of it made
+    // of links, say, with fewer species).
+    void UseInstallFolder(const std::string& folder) { m_install = folder; }
+
     // Starts a program of the install folder (else of the tools folder) from the install folder,
-    // with the desktop's environment. -1 when it cannot be started.
-    pid_t Start(const std::string& program, const std::vector<std::string>& args);
+    // with the desktop's environment (and environment's "NAME=value" settings on top of it). -1
+    // when it cannot be started.
+    pid_t Start(const std::string& program, const std::vector<std::string>& args,
+        const std::vector<std::string>& environment = {});
 
     // The exit code, or -1 when the program did not end in time (it is then killed) or was killed.
     static int Wait(pid_t pid, int milliseconds);
@@ -41,6 +47,7 @@ private:
     std::vector<pid_t> m_started;
     bool m_traceMessages;
     bool m_tracePresents;
+    std::string m_install;
 };
 
 } // namespace tmtest

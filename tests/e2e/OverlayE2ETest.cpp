@@ -1,6 +1,8 @@
 // The overlay as a user drives it on the shared Xvfb display. In the test switch /t a right click
 // opens the tool menu, its settings item shows the panels with the fish list, a click on a species
-// takes it out of the tank, and Esc keeps that in the settings record, also across a second run.
+// takes it out of the tank, and Esc keeps that in the settings record, also across a second run; a
+// click on a species' marker box makes it the species the tank shows, as the species caption of
+// the followed fish tells.
 // The configuration switch /c shows the settings window in the layout's shape; a switch changed
 // there and the close cross keep the change. Screenshots are kept in render-out for people.
 
@@ -46,13 +48,6 @@ protected:
         if (const char* build = std::getenv("TM_BUILD_DIR"))
             WriteFile(std::string(build) + "/render-out/" + name + ".xwd", xwd);
     }
-    // The window's point (x, y): the pointer moves there first, so the GUI knows what lies under
-    // it before the button.
-    static void Click(unsigned long window, int x, int y, int button = 1)
-    {
-        Output("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " "
-            + std::to_string(y) + " sleep 0.3 click " + std::to_string(button) + " sleep 0.3");
-    }
     static double MeanDifferenceIn(
         const ScreenPicture& a, const ScreenPicture& b, int left, int top, int right, int bottom)
     {
@@ -72,6 +67,22 @@ protected:
         std::string bytes;
         ReadFile(m_desktop.Home() + "/Documents/Brinewave Tidemere/UserSet", &bytes);
         return bytes;
+    }
+    // The caption's letters (light green on the water) below the middle of the screen, as a mask;
+    // the number of letter pixels.
+    static int CaptionText(const ScreenPicture& picture, std::vector<bool>* mask)
+    {
+        mask->clear();
+        int letters = 0;
+        for (uint32_t y = picture.height * 68 / 100; y < picture.height * 82 / 100; ++y)
+            for (uint32_t x = picture.width * 14 / 100; x < picture.width; ++x) {
+                const uint32_t c = picture.At(x, y);
+                const int r = int((c >> 16) & 0xFF), gr = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+                const bool letter = gr >= 230 && r >= 120 && r <= 220 && b >= 120 && b <= 220 && gr - r >= 30;
+                mask->push_back(letter);
+                letters += letter;
+            }
+        return letters;
     }
     static uint32_t U32(const std::string& b, size_t at)
     {
@@ -152,6 +163,68 @@ TEST_F(OverlayRun, TheToolMenuOpensTheFishPanelAndATakenOutSpeciesStaysOut)
     settings = Settings();
     EXPECT_FALSE(TankHolds(settings, kSecondSpecies));
     EXPECT_TRUE(TankHolds(settings, 1100));
+}
+
+TEST_F(OverlayRun, ASpeciesChosenInTheFishPanelIsTheOneTheTankShows)
+{
+    const pid_t saver = m_desktop.Start("Tidemere", {"/t"});
+    ASSERT_GT(saver, 0);
+    const unsigned long window = WaitForWindow();
+    ASSERT_NE(window, 0u);
+    ScreenPicture scene, picture;
+    ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &scene) && ShowsTheScene(scene); }, 30000));
+    const Geometry g = GeometryOf(window);
+    const int cx = g.width / 2, cy = g.height / 2;
+
+    // The book button opens the caption of the followed fish's species: the first species, which
+    // the tank shows at the start.
+    Click(window, g.width - 56, g.height - 64);
+    std::vector<bool> before, after;
+    std::string xwd;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return CaptureWindow(window, &picture, &xwd) && CaptionText(picture, &before) > 100;
+        },
+        10000))
+        << "no caption";
+    Keep(xwd, "e2e-overlay-caption-first");
+
+    // The menu, its panels, and the marker box of the second species: the camera goes to it.
+    Click(window, cx, cy, 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Click(window, cx - 112 + 10 + 2 * 51 + 25, cy - 42 + 37);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const int left = cx - 300, top = cy - 180;
+    Click(window, left + 30 + 12, top + 96 + 33 + 16);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(CaptureWindow(window, &picture, &xwd));
+    Keep(xwd, "e2e-overlay-fish-chosen");
+    // The panels' Close button brings the menu back; a right click closes it, and the camera follows
+    // fish again, with the caption of their species.
+    Click(window, cx + 236, cy + 157);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Click(window, cx, cy / 2, 3);
+    int changed = 0;
+    const bool shown = WaitFor(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (!CaptureWindow(window, &picture, &xwd) || CaptionText(picture, &after) <= 100)
+                return false;
+            changed = 0;
+            for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+                changed += before[i] != after[i];
+            return changed > 200;
+        },
+        10000);
+    Keep(xwd, "e2e-overlay-caption-chosen");
+    EXPECT_TRUE(shown) << changed << " pixels of the caption changed";
+
+    Keys(window, "Escape");
+    ASSERT_EQ(Desktop::Wait(saver, 20000), 0);
+    const std::string settings = Settings();
+    ASSERT_EQ(settings.size(), 1576u);
+    EXPECT_EQ(int32_t(U32(settings, 0x380)), kSecondSpecies) << "the selected species";
 }
 
 TEST_F(OverlayRun, TheSettingsWindowHasTheLayoutsShapeAndKeepsAChangedSwitch)

@@ -57,4 +57,10 @@ void Keys(unsigned long window, const std::string& keys)
     Output("xdotool windowfocus --sync " + id + " key --clearmodifiers " + keys);
 }
 
+void Click(unsigned long window, int x, int y, int button)
+{
+    Output("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " "
+        + std::to_string(y) + " sleep 0.3 click " + std::to_string(button) + " sleep 0.3");
+}
+
 } // namespace tmtest

@@ -24,5 +24,8 @@ Geometry GeometryOf(unsigned long window);
 
 // Focuses the window and types keys into it (xdotool key names, e.g. "alt+Return").
 void Keys(unsigned long window, const std::string& keys);
+// A click of the mouse button at the window's point (x, y): the pointer moves there first, so the
+// program knows what lies under it before the button.
+void Click(unsigned long window, int x, int y, int button = 1);
 
 } // namespace tmtest

@@ -646,8 +646,10 @@ TEST_F(FishgenTest, FoodPelletSinksAndIsNeverPrey)
     EXPECT_FALSE(shortForm);
     EXPECT_EQ(b.F(0), 0.0f);
     EXPECT_GT(b.F(108), 0.5f) << "sinks";
-    EXPECT_GT(b.F(4), 0.0f);
-    EXPECT_LT(b.F(4), 0.2f) << "slow";
+    // Dropped beside the camera, a pellet must cross into view within seconds, yet stay slower
+    // than the fish that chase it.
+    EXPECT_GE(b.F(4), 1.0f) << "lengths a second";
+    EXPECT_LE(b.F(4), 5.0f) << "lengths a second";
     EXPECT_EQ(b.F(116), 0.0f);
     EXPECT_EQ(b.F(120), 0.0f);
     EXPECT_NE(b.I(124), 0) << "immune";
@@ -701,6 +703,10 @@ TEST_F(FishgenTest, CatalogueFilesFitTheFishListAndShowDistinctFish)
         const std::string description = Read(Fish(stem + ".bok"));
         EXPECT_GT(description.size(), 40u);
         EXPECT_LE(description.size(), 4079u);
+        // The caption does not wrap: the file's lines are short.
+        std::istringstream lines(description);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(line.size(), 57u) << stem << ": " << line;
     }
     // Every two species differ clearly in their pictures (shape and colour).
     for (size_t i = 0; i < pictures.size(); ++i) {

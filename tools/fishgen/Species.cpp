@@ -852,7 +852,7 @@ Species FoodPellet()
     s.bump = false;
     s.attributes = [](AttributeFile& f) {
         f.block.SetFloat(0, 0.0f); // no school
-        f.block.SetFloat(4, 0.05f); // drifts slowly
+        f.block.SetFloat(4, 1.5f); // 1.5 lengths a second: from beside the camera into view in seconds
         f.block.SetFloat(108, 0.9f); // sinks to the floor
         f.block.SetFloat(116, 0.0f); // hunts nothing
         f.block.SetFloat(120, 0.0f);

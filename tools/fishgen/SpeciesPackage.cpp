@@ -26,6 +26,25 @@ std::vector<uint8_t> Bytes(const std::string& text)
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// The species caption draws the description from 15% of the screen's width without wrapping it, so
+// the file holds it in lines short enough for the caption's font on small screens too.
+constexpr size_t kDescriptionLine = 56;
+
+std::string InLines(const std::string& text)
+{
+    std::string out, line;
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        if (!line.empty() && line.size() + 1 + word.size() > kDescriptionLine) {
+            out += line + "\r\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return out + line;
+}
+
 float ModelLength(const FishModel& model)
 {
     float low = 1e30f, high = -1e30f;
@@ -228,7 +247,7 @@ bool MakeSpeciesFiles(const Species& species, std::vector<OutputFile>* files, st
         {"fish/" + stem + ".bmp", OverWater(side, static_cast<unsigned>(species.number)).EncodeBmp()});
     files->push_back({"fish/" + stem + ".tga", side.EncodeTga()});
     files->push_back({"fish/" + stem + ".txt", species.name});
-    files->push_back({"fish/" + stem + ".bok", species.description});
+    files->push_back({"fish/" + stem + ".bok", InLines(species.description)});
     return true;
 }
 

@@ -84,7 +84,7 @@ void ColourPanelBase::OnCommand(uint32_t commandId, int code)
             defaultWater.isChecked = 0;
             defaultWater.RepaintInParent();
         }
-        g_LightCycle.SetPhase(code);
+        g_LightCycle.SetPhase(static_cast<unsigned>(code));
         break;
     case kDefaultWater:
         g_UserSet->colourPanelByte = uint8_t(defaultWater.Toggle() ? 1 : 0);
@@ -109,7 +109,8 @@ void ColourPanelBase::UpdateDurationText()
 {
     g_UserSet->light.durationSelector = uint32_t(duration.value);
     char text[160];
-    std::snprintf(text, sizeof(text), "%s %s", durationLabel.Text(), g_LightCycle.FormatPhaseDuration());
+    std::snprintf(
+        text, sizeof(text), "%s %s", durationLabel.Text(), g_LightCycle.FormatPhaseDuration().c_str());
     duration.SetHint(text, true);
 }
 

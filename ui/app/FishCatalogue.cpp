@@ -3,10 +3,11 @@
 #include "app/CursorSurface.h"
 #include "app/ProgramEntry.h"
 #include "app/UserSetRecord.h"
+#include "aquarium/DurationScale.h"
 #include "aquarium/OceanScene.h"
+#include "aquarium/RuntimeOptions.h"
 #include "engine/io/DataStream.h"
 #include "engine/io/NamedList.h"
-#include "ui/app/DurationScale.h"
 #include "ui/app/GuiScene.h"
 #include "ui/toolkit/DibImage.h"
 
@@ -18,9 +19,11 @@ FishCatalogue* g_FishCatalogue = nullptr;
 
 namespace {
 
-// Placeholder: the runtime options' offset of the fish-rotation slider scale (30 s), until the
-// runtime options exist.
-constexpr int kFishRotationMinimum = 30;
+// The offset of the fish-rotation slider scale.
+int FishRotationMinimum()
+{
+    return static_cast<int>(g_RuntimeOptions->fishRotationMinimum);
+}
 
 // A whole file as text, cut to limit - 1 bytes; empty when it cannot be read.
 void ReadText(const std::string& path, char* out, size_t limit)
@@ -311,12 +314,12 @@ void FishCatalogue::RefreshTank()
 
 int FishCatalogue::GetRotationSliderMax() const
 {
-    return DurationSliderMax(kFishRotationMinimum);
+    return DurationSliderMax(FishRotationMinimum());
 }
 
-const char* FishCatalogue::FormatRotationPeriod() const
+std::string FishCatalogue::FormatRotationPeriod() const
 {
-    return FormatDuration(SliderToSeconds(int(m_settings->fishRotation), kFishRotationMinimum), false);
+    return FormatDuration(SliderToSeconds(int(m_settings->fishRotation), FishRotationMinimum()), false);
 }
 
 void FishCatalogue::DrawSpeciesCaption(ID3DXFont* font, int width, int height, float alpha) const

@@ -102,7 +102,7 @@ public:
 
     // The fish-rotation slider's scale.
     int GetRotationSliderMax() const;
-    const char* FormatRotationPeriod() const;
+    std::string FormatRotationPeriod() const;
 
     // The followed fish's species name and description, at the lower left of a screen of width x
     // height, faded by alpha.

@@ -8,6 +8,7 @@
 #include "app/OffscreenSurface.h"
 #include "app/SaverApp.h"
 #include "app/UserSetRecord.h"
+#include "aquarium/RuntimeOptions.h"
 #include "engine/render/TextureManager.h"
 #include "ui/app/GuiScene.h"
 #include "ui/app/TextTable.h"
@@ -27,9 +28,6 @@ bool g_CursorShownByGui = false;
 
 namespace {
 
-// Placeholder: the runtime options' delay before an idle pointer is hidden, until the runtime
-// options exist.
-constexpr float kCursorHideDelay = 5.0f;
 constexpr int kBlankCursorSide = 32;
 
 // A COLORREF of the layout as an opaque Direct3D colour.
@@ -244,9 +242,11 @@ void GuiRoot::UpdateFrame(float dt)
             ToggleToolMenu(0, 0);
     }
     if (!Flag(UserSetRecord::kFlagHideSystemCursor) && !IsPopupMenuOpen() && !IsShown()) {
-        const bool wasIdle = idleTime > kCursorHideDelay;
+        // The runtime options' delay before an idle pointer is hidden.
+        const float delay = g_RuntimeOptions->autoHideDelay;
+        const bool wasIdle = idleTime > delay;
         idleTime += dt;
-        if (!wasIdle && idleTime > kCursorHideDelay)
+        if (!wasIdle && idleTime > delay)
             SetDeviceCursor(0, 0, blankCursor ? blankCursor->Surface() : nullptr);
     }
 }

@@ -35,15 +35,14 @@ void GuiScene::SetSingleSpeciesMode(bool on)
     g_OceanScene.SetSingleSpeciesMode(on ? 1 : 0);
 }
 
-// Placeholder: the scene director has no call to show a species yet (it comes with its scene input
-// and fish following); until then the choice only lands in the settings record.
-void GuiScene::ShowSpecies(int) { }
+void GuiScene::ShowSpecies(int species)
+{
+    g_OceanScene.ShowSpecies(species);
+}
 
-// Placeholder: the scene director cannot name the followed fish's species yet (it comes with its
-// scene input and fish following); until then no fish is followed.
 unsigned GuiScene::GetFollowedSpecies()
 {
-    return 0;
+    return g_OceanScene.GetFollowedSpecies();
 }
 
 void GuiScene::SetWaterColour(D3DCOLOR colour)

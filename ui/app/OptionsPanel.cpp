@@ -4,14 +4,11 @@
 #include "app/KeyboardInput.h"
 #include "app/SaverApp.h"
 #include "app/UserSetRecord.h"
+#include "aquarium/RuntimeOptions.h"
 #include "ui/app/GuiRoot.h"
 #include "ui/app/GuiScene.h"
 #include "ui/app/NumberText.h"
 #include "ui/app/TextTable.h"
-
-// Placeholder: the runtime options' flag 0x8000000 (the keyboard is set up without the Windows
-// key), until the runtime options exist.
-bool g_KeyboardWithoutWindowsKey = false;
 
 namespace {
 
@@ -174,9 +171,15 @@ void OptionsPanel::OnCommand(uint32_t commandId, int code)
     case kNoWindowsKey: {
         const bool on = noWindowsKey.Toggle() != 0;
         SetFlag(UserSetRecord::kFlagKeyboardWithoutWindowsKey, on);
-        if (g_KeyboardInput.HasDevice() && g_KeyboardWithoutWindowsKey == on)
+        // The runtime options know how the keyboard is set up now.
+        uint32_t& runtimeFlags = g_RuntimeOptions->flags;
+        const bool withoutKey = (runtimeFlags & RuntimeOptions::kFlagKeyboardWithoutWindowsKey) != 0;
+        if (g_KeyboardInput.HasDevice() && withoutKey == on)
             break;
-        g_KeyboardWithoutWindowsKey = on;
+        if (on)
+            runtimeFlags |= RuntimeOptions::kFlagKeyboardWithoutWindowsKey;
+        else
+            runtimeFlags &= ~RuntimeOptions::kFlagKeyboardWithoutWindowsKey;
         g_KeyboardInput.Create(g_GuiRoot ? g_GuiRoot->appWindow : nullptr, false, true, on);
         break;
     }

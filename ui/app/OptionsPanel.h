@@ -61,6 +61,3 @@ public:
     EditBox text;
     ImeEditBox imeText;
 };
-
-// Whether the keyboard is set up without the Windows key now.
-extern bool g_KeyboardWithoutWindowsKey;

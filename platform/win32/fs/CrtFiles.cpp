@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -18,6 +19,19 @@
 // Windows permission bits (_S_IREAD, _S_IWRITE) only decide a read-only flag there, and a
 // "write-only" file would be unreadable here, so they are not passed on.
 static constexpr mode_t kCreateMode = 0666;
+
+// End-to-end tests watch which files a program reads: with TM_FILE_TRACE naming a file, the path of
+// every file opened for reading is appended to it, one a line, as the program named it.
+static void TraceOpen(const char* path)
+{
+    const char* trace = std::getenv("TM_FILE_TRACE");
+    if (!trace || !*trace)
+        return;
+    if (FILE* file = std::fopen(trace, "a")) {
+        std::fprintf(file, "%s\n", path);
+        std::fclose(file);
+    }
+}
 
 int _open(const char* path, int flags, ...)
 {
@@ -56,6 +70,8 @@ int _open(const char* path, int flags, ...)
         errno = EACCES; // Windows refuses to open a folder as a file
         return -1;
     }
+    if ((hostFlags & O_ACCMODE) == O_RDONLY)
+        TraceOpen(path);
     return fd;
 }
 

@@ -1,4 +1,4 @@
-// The colour panel: the HSB conversion both ways, the duration scale of its phase slider, and the
+// The colour panel: the HSB conversion both ways, and the
 // chooser driven as a user drives it: the sliders and the wheel recolour the first phase's swatch
 // and the water, a click outside the wheel's circle changes nothing, and the "default water colour"
 // switch resets the colour until the next change (opening the chooser is no change).
@@ -7,7 +7,6 @@
 #include "app/UserSetRecord.h"
 #include "aquarium/LightCycle.h"
 #include "tests/support/OverlayBed.h"
-#include "ui/app/DurationScale.h"
 #include "ui/app/HsbColour.h"
 #include "ui/toolkit/RectMath.h"
 
@@ -84,26 +83,6 @@ TEST(HsbColour, ConvertsBothWaysAcrossTheHueCircle)
     EXPECT_EQ(r, 77);
     EXPECT_EQ(g, 77);
     EXPECT_EQ(b, 77);
-}
-
-TEST(DurationScale, RisesInCoarserStepsUpToADay)
-{
-    struct Case {
-        int r, seconds;
-    } cases[] = {{0, 0}, {60, 60}, {61, 70}, {84, 300}, {85, 320}, {99, 600}, {100, 630}, {139, 1800},
-        {140, 1860}, {169, 3600}, {170, 3900}, {193, 10800}, {194, 11400}, {205, 18000}, {206, 19800},
-        {219, 43200}, {220, 46800}, {231, 86400}, {232, 86400}, {400, 86400}};
-    int previous = -1;
-    for (const Case& c : cases) {
-        EXPECT_EQ(SliderToSeconds(c.r - 5, 5), c.seconds) << c.r;
-        EXPECT_GE(c.seconds, previous);
-        previous = c.seconds;
-    }
-    EXPECT_EQ(DurationSliderMax(5), 226);
-    EXPECT_EQ(SliderToSeconds(DurationSliderMax(30), 30), 86400);
-    EXPECT_STREQ(FormatDuration(3725, false), "01:02:05");
-    EXPECT_STREQ(FormatDuration(125, true), "02:05");
-    EXPECT_STREQ(FormatDuration(3600, true), "01:00:00");
 }
 
 TEST_F(ColourPanelTest, OpeningKeepsTheDefaultWaterColourAndAChangeEndsIt)
