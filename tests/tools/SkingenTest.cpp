@@ -5,13 +5,12 @@
 #include "engine/io/DataStream.h"
 #include "engine/io/ResourcePack.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/GeneratorRun.h"
 #include "ui/toolkit/DibImage.h"
 #include "ui/toolkit/RegionBuilder.h"
 #include "ui/toolkit/SpriteStrip.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,20 +19,7 @@
 
 namespace {
 
-std::string ToolsDir()
-{
-    if (const char* tools = std::getenv("TM_TOOLS_DIR"))
-        return tools;
-    std::error_code ec;
-    return (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "bin").string();
-}
-
-int RunSkingen(const std::string& arguments)
-{
-    const std::string command = "'" + ToolsDir() + "/skingen' " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using tmtest::RunGenerator;
 
 std::string Windows(std::string path)
 {
@@ -125,7 +111,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_out = new tmtest::TempDir;
-        s_status = RunSkingen("'" + s_out->path() + "'");
+        s_status = RunGenerator("skingen", "'" + s_out->path() + "'");
     }
     static void TearDownTestSuite()
     {
@@ -202,7 +188,7 @@ TEST_F(Skingen, EveryPartInItsFormSizeAndFrames)
 TEST_F(Skingen, WritesTheSameBytesOnEveryRun)
 {
     tmtest::TempDir again;
-    ASSERT_EQ(0, RunSkingen("'" + again.path() + "'"));
+    ASSERT_EQ(0, RunGenerator("skingen", "'" + again.path() + "'"));
     for (const char* pack : {"Icons.kmf", "System.kmf"}) {
         std::string first, second;
         ASSERT_TRUE(tmtest::ReadFile(s_out->file(pack), &first));
@@ -214,14 +200,16 @@ TEST_F(Skingen, WritesTheSameBytesOnEveryRun)
 TEST(SkingenArguments, AreRefusedWithoutWritingAnything)
 {
     tmtest::TempDir dir;
-    EXPECT_EQ(2, RunSkingen(""));
-    EXPECT_EQ(2, RunSkingen("a b c"));
+    EXPECT_EQ(2, RunGenerator("skingen", ""));
+    EXPECT_EQ(2, RunGenerator("skingen", "a b c"));
     ASSERT_TRUE(tmtest::WriteFile(dir.file("file"), "x"));
-    EXPECT_EQ(1, RunSkingen("'" + dir.file("file") + "'")) << "a file where the folder should be";
-    EXPECT_EQ(1, RunSkingen("'" + dir.file("out") + "' '" + dir.file("none") + "'")) << "no layout text";
+    EXPECT_EQ(1, RunGenerator("skingen", "'" + dir.file("file") + "'"))
+        << "a file where the folder should be";
+    EXPECT_EQ(1, RunGenerator("skingen", "'" + dir.file("out") + "' '" + dir.file("none") + "'"))
+        << "no layout text";
     EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
     ASSERT_TRUE(tmtest::WriteFile(dir.file("Small.txt"), "9008 0 0 700 500\n"));
-    EXPECT_EQ(1, RunSkingen("'" + dir.file("out") + "' '" + dir.file("Small") + "'"))
+    EXPECT_EQ(1, RunGenerator("skingen", "'" + dir.file("out") + "' '" + dir.file("Small") + "'"))
         << "larger than 640 x 480";
     EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
 }
@@ -231,7 +219,8 @@ TEST(SkingenLayout, PaintsTheLayoutItsShapeAndTheCyclePictureFromTheText)
     tmtest::TempDir dir;
     const char* source = std::getenv("TM_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    ASSERT_EQ(0, RunSkingen("'" + dir.path() + "' '" + std::string(source) + "/data/layout/Layout'"));
+    ASSERT_EQ(
+        0, RunGenerator("skingen", "'" + dir.path() + "' '" + std::string(source) + "/data/layout/Layout'"));
     DibImage layout, epic;
     ASSERT_TRUE(
         layout.LoadBmp(Windows(dir.file("Layout/Layout.bmp")).c_str(), DataStream::ModeFile, nullptr));
