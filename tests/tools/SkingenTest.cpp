@@ -4,6 +4,7 @@
 
 #include "engine/io/DataStream.h"
 #include "engine/io/ResourcePack.h"
+#include "platform/win32/HostPath.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/GeneratorRun.h"
 #include "ui/toolkit/DibImage.h"
@@ -20,14 +21,6 @@
 namespace {
 
 using tmtest::RunGenerator;
-
-std::string Windows(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
 
 uint32_t U16(const std::string& b, size_t at)
 {
@@ -119,7 +112,10 @@ protected:
         s_out = nullptr;
     }
     void SetUp() override { ASSERT_EQ(0, s_status); }
-    static std::string PackPath(const std::string& stem) { return Windows(s_out->path() + "/" + stem); }
+    static std::string PackPath(const std::string& stem)
+    {
+        return platform::WindowsPath(s_out->path() + "/" + stem);
+    }
 
     static tmtest::TempDir* s_out;
     static int s_status;
@@ -222,20 +218,20 @@ TEST(SkingenLayout, PaintsTheLayoutItsShapeAndTheCyclePictureFromTheText)
     ASSERT_EQ(
         0, RunGenerator("skingen", "'" + dir.path() + "' '" + std::string(source) + "/data/layout/Layout'"));
     DibImage layout, epic;
-    ASSERT_TRUE(
-        layout.LoadBmp(Windows(dir.file("Layout/Layout.bmp")).c_str(), DataStream::ModeFile, nullptr));
+    ASSERT_TRUE(layout.LoadBmp(
+        platform::WindowsPath(dir.file("Layout/Layout.bmp")).c_str(), DataStream::ModeFile, nullptr));
     EXPECT_EQ(layout.Width(), 600);
     EXPECT_EQ(layout.Height(), 360);
     EXPECT_EQ(layout.BitsPerPixel(), 24) << "the only depth the layout reader takes";
-    ASSERT_TRUE(
-        epic.LoadBmp(Windows(dir.file("Layout/EpicMode.bmp")).c_str(), DataStream::ModeFile, nullptr));
+    ASSERT_TRUE(epic.LoadBmp(
+        platform::WindowsPath(dir.file("Layout/EpicMode.bmp")).c_str(), DataStream::ModeFile, nullptr));
     EXPECT_EQ(epic.Width(), 560) << "the panel's size";
     EXPECT_EQ(epic.Height(), 260);
     // The cache describes the picture's shape: the magenta key outside, the glass inside.
     RegionBuilder fromMask, fromCache;
     ASSERT_TRUE(fromMask.FromMask(layout, RGB(255, 0, 255)));
-    ASSERT_TRUE(fromCache.LoadCache(
-        Windows(dir.file("Layout/Layout.rgn")).c_str(), DataStream::ModeFile, nullptr, 600, 360));
+    ASSERT_TRUE(fromCache.LoadCache(platform::WindowsPath(dir.file("Layout/Layout.rgn")).c_str(),
+        DataStream::ModeFile, nullptr, 600, 360));
     HRGN difference = CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(CombineRgn(difference, fromMask.Region(), fromCache.Region(), RGN_XOR), NULLREGION);
     DeleteObject(difference);
