@@ -1,7 +1,6 @@
 #include "fishmodel/HingeDeformer.h"
 
 #include "engine/io/SceneClock.h"
-#include "engine/math/BoundingBox.h"
 #include "engine/math/Matrix4.h"
 #include "fishmodel/HingeController.h"
 
@@ -10,22 +9,7 @@
 bool HingeDeformer::Setup(const std::vector<Vector3>& positions, MeshNode& mesh, const FaceSorter& sorter,
     const StrongHandle<PartController>& controller, const std::string& name)
 {
-    m_name = name;
-    if (!Match(positions, mesh, sorter, 0.01f))
-        return false;
-    if (controller) {
-        m_controller = controller;
-        return true;
-    }
-    auto* fitted = new HingeController;
-    m_controller = StrongHandle<PartController>(fitted);
-    if (m_vertices->empty())
-        return false;
-    BoundingBox box;
-    for (const PartVertex& v : *m_vertices)
-        box.Extend(Vector3(v.x, v.y, v.z));
-    fitted->FitToBox(box.min, box.max);
-    return true;
+    return SetupFitted<HingeController>(positions, mesh, sorter, controller, name, 0.01f);
 }
 
 void HingeDeformer::Displace(Vector3& p, HingeController& controller, double time)

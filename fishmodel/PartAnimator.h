@@ -7,6 +7,7 @@
 // The animators of the fishes of one species share their vertex lists and controllers; each
 // writes the shared mesh right before its own fish is drawn.
 
+#include "engine/math/BoundingBox.h"
 #include "engine/math/StrongHandle.h"
 #include "engine/math/Vector3.h"
 #include "fishmodel/PartController.h"
@@ -66,8 +67,36 @@ protected:
     // Writes each vertex's rest position, moved by move, into the mesh. False when the mesh
     // cannot be written.
     bool Write(MeshNode& mesh, const std::function<void(Vector3&)>& move);
+    // Setup for an animator whose default controller is a Fitted fitted to the box of the part's
+    // rest positions: matches within tolerance, then takes controller or makes that default one.
+    template <class Fitted>
+    bool SetupFitted(const std::vector<Vector3>& positions, MeshNode& mesh, const FaceSorter& sorter,
+        const StrongHandle<PartController>& controller, const std::string& name, float tolerance);
 
     std::string m_name;
     std::shared_ptr<std::vector<PartVertex>> m_vertices;
     StrongHandle<PartController> m_controller;
 };
+
+template <class Fitted>
+bool PartAnimator::SetupFitted(const std::vector<Vector3>& positions, MeshNode& mesh,
+    const FaceSorter& sorter, const StrongHandle<PartController>& controller, const std::string& name,
+    float tolerance)
+{
+    m_name = name;
+    if (!Match(positions, mesh, sorter, tolerance))
+        return false;
+    if (controller) {
+        m_controller = controller;
+        return true;
+    }
+    auto* fitted = new Fitted;
+    m_controller = StrongHandle<PartController>(fitted);
+    if (m_vertices->empty())
+        return false;
+    BoundingBox box;
+    for (const PartVertex& v : *m_vertices)
+        box.Extend(Vector3(v.x, v.y, v.z));
+    fitted->FitToBox(box.min, box.max);
+    return true;
+}

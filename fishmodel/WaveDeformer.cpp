@@ -1,7 +1,6 @@
 #include "fishmodel/WaveDeformer.h"
 
 #include "engine/io/SceneClock.h"
-#include "engine/math/BoundingBox.h"
 #include "fishmodel/BoxWaveController.h"
 
 #include <algorithm>
@@ -24,22 +23,7 @@ BoxWaveController* WaveDeformer::Wave() const
 bool WaveDeformer::Setup(const std::vector<Vector3>& positions, MeshNode& mesh, const FaceSorter& sorter,
     const StrongHandle<PartController>& controller, const std::string& name)
 {
-    m_name = name;
-    if (!Match(positions, mesh, sorter, 0.001f))
-        return false;
-    if (controller) {
-        m_controller = controller;
-        return true;
-    }
-    auto* fitted = new BoxWaveController;
-    m_controller = StrongHandle<PartController>(fitted);
-    if (m_vertices->empty())
-        return false;
-    BoundingBox box;
-    for (const PartVertex& v : *m_vertices)
-        box.Extend(Vector3(v.x, v.y, v.z));
-    fitted->FitToBox(box.min, box.max);
-    return true;
+    return SetupFitted<BoxWaveController>(positions, mesh, sorter, controller, name, 0.001f);
 }
 
 void WaveDeformer::Displace(Vector3& p, const BoxWaveControl& c, double time)

@@ -10,8 +10,7 @@
 #include "engine/render/EffectManager.h"
 #include "engine/render/EffectRef.h"
 #include "platform/d3d9/D3d9TestHooks.h"
-#include "tests/aquarium/SceneTime.h"
-#include "tests/platform/d3d9/NullDeviceTest.h"
+#include "tests/aquarium/OceanSceneDeviceTest.h"
 
 #include <crtrand.h>
 #include <windows.h>
@@ -41,38 +40,8 @@ void ExpectMatrixNear(const D3DMATRIX& actual, const D3DMATRIX& expected)
     }
 }
 
-class OceanSceneTest : public NullDeviceTest {
+class OceanSceneTest : public OceanSceneDeviceTest {
 protected:
-    void SetUp() override
-    {
-        NullDeviceTest::SetUp();
-        const char* build = std::getenv("TM_BUILD_DIR");
-        ASSERT_NE(build, nullptr);
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::path(build) / "install");
-        EffectManager::Instance().EffectLevel = 2;
-        EffectManager::Instance().vertexShaderLevel = 2;
-        m_time = std::make_unique<SceneTime>();
-        m_scene = std::make_unique<OceanScene>();
-    }
-    void TearDown() override
-    {
-        if (m_scene && m_scene->Device()) {
-            m_scene->OnLostDevice();
-            m_scene->OnDestroyDevice();
-        }
-        if (m_device) {
-            EXPECT_TRUE(platform::d3d9::LiveObjects(m_device).empty());
-        }
-        m_scene.reset();
-        m_time.reset();
-        unsetenv("TM_SHADER_PROFILE");
-        EffectManager::Instance().EffectLevel = 2;
-        EffectManager::Instance().vertexShaderLevel = 2;
-        std::filesystem::current_path(m_oldFolder);
-        NullDeviceTest::TearDown();
-    }
-
     D3DSURFACE_DESC BackBuffer() const
     {
         D3DSURFACE_DESC desc = {};
@@ -112,10 +81,6 @@ protected:
         m_device->GetRenderState(state, &value);
         return value;
     }
-
-    std::filesystem::path m_oldFolder;
-    std::unique_ptr<SceneTime> m_time;
-    std::unique_ptr<OceanScene> m_scene;
 };
 
 void ExpectVector(const D3DXVECTOR4& v, float x, float y, float z, float w)

@@ -7,8 +7,7 @@
 
 #include "aquarium/SpeciesNumber.h"
 #include "platform/d3d9/D3d9TestHooks.h"
-#include "tests/aquarium/SceneTime.h"
-#include "tests/platform/d3d9/NullDeviceTest.h"
+#include "tests/aquarium/OceanSceneDeviceTest.h"
 
 #include <crtrand.h>
 #include <windows.h>
@@ -30,17 +29,13 @@ LPARAM Point(int x, int y)
     return static_cast<LPARAM>((static_cast<uint32_t>(y) << 16) | static_cast<uint16_t>(x));
 }
 
-class SceneInputTest : public NullDeviceTest {
+class SceneInputTest : public OceanSceneDeviceTest {
 protected:
     void SetUp() override
     {
-        NullDeviceTest::SetUp();
-        const char* build = std::getenv("TM_BUILD_DIR");
-        ASSERT_NE(build, nullptr);
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::path(build) / "install");
-        m_time = std::make_unique<SceneTime>();
-        m_scene = std::make_unique<OceanScene>();
+        OceanSceneDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
         D3DSURFACE_DESC desc = {};
         desc.Width = 64;
         desc.Height = 64;
@@ -51,20 +46,6 @@ protected:
         m_scene->OnResetDevice(m_device, desc);
         m_scene->SetStageCallback([this](int stage) { m_stages.push_back(stage); });
         PlaceCamera(Vector3(0, -300, 0), Vector3(0, 0, 1));
-    }
-    void TearDown() override
-    {
-        if (m_scene && m_scene->Device()) {
-            m_scene->OnLostDevice();
-            m_scene->OnDestroyDevice();
-        }
-        if (m_device) {
-            EXPECT_TRUE(platform::d3d9::LiveObjects(m_device).empty());
-        }
-        m_scene.reset();
-        m_time.reset();
-        std::filesystem::current_path(m_oldFolder);
-        NullDeviceTest::TearDown();
     }
     void PlaceCamera(const Vector3& position, const Vector3& forward)
     {
@@ -90,9 +71,6 @@ protected:
     }
     Fish* Followed() const { return m_scene->Resources().followedFish.Get(); }
 
-    std::filesystem::path m_oldFolder;
-    std::unique_ptr<SceneTime> m_time;
-    std::unique_ptr<OceanScene> m_scene;
     std::vector<int> m_stages;
 };
 

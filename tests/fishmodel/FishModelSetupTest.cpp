@@ -5,17 +5,15 @@
 // spine, timing files good, broken and out of range, and a loose X file with and without its side
 // files.
 
-#include "aquarium/OceanWorld.h"
 #include "engine/io/FileSource.h"
 #include "engine/io/PackSource.h"
-#include "engine/render/EffectCache.h"
 #include "engine/render/MeshWrapper.h"
 #include "fishmodel/ConfigXml.h"
 #include "fishmodel/FishPartModel.h"
 #include "fishmodel/SetUpFishModel.h"
 #include "fishmodel/SpineFishBody.h"
 #include "platform/win32/HostPath.h"
-#include "tests/engine/render/EffectDeviceTest.h"
+#include "tests/aquarium/SceneryDevice.h"
 #include "tests/fishmodel/AnimationBlockBytes.h"
 #include "tests/fishmodel/AttributeText.h"
 #include "tests/fishmodel/SpineScene.h"
@@ -23,8 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
 
 namespace tmtest {
@@ -58,16 +54,13 @@ std::string OneSecondAnimation()
     return std::string("xof 0303txt 0032\n") + ModelTemplates::AnimationTemplates() + b.XObject("Swim");
 }
 
-class FishModelSetupTest : public EffectDeviceTest {
+class FishModelSetupTest : public SceneryDeviceTest {
 protected:
     void SetUp() override
     {
-        NullDeviceTest::SetUp();
-        const char* build = std::getenv("TM_BUILD_DIR");
-        ASSERT_NE(build, nullptr);
-        SetUpIn(std::filesystem::path(build) / "install");
-        OceanWorld::RegisterCaches();
-        EffectCache::Instance().SetPool(m_pool);
+        SceneryDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
         CreateDevice();
     }
 

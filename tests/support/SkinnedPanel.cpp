@@ -2,6 +2,7 @@
 
 #include "engine/io/DataStream.h"
 #include "engine/io/ResourcePack.h"
+#include "platform/win32/HostPath.h"
 #include "ui/toolkit/SkinPainter.h"
 
 #include <cstdio>
@@ -19,15 +20,6 @@ constexpr COLORREF kPressed = RGB(255, 200, 120);
 constexpr COLORREF kInactive = RGB(120, 140, 150);
 constexpr COLORREF kSelected = RGB(255, 230, 150);
 constexpr COLORREF kShadow = RGB(0, 10, 20);
-
-// A path with "\" separators, as the program's folders are written.
-std::string Windows(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
 
 void Fill(GdiBitmap& bitmap, COLORREF colour, const RECT& r)
 {
@@ -61,7 +53,8 @@ bool LoadPanelSkin(const std::string& installFolder)
         return true;
     ResourcePack icons;
     // An empty folder is the current one (a "." in the path would be taken for the extension).
-    const std::string pack = installFolder.empty() ? "Icons" : Windows(installFolder + "/Icons");
+    const std::string pack
+        = installFolder.empty() ? "Icons" : platform::WindowsPath(installFolder + "/Icons");
     if (!icons.Open(pack.c_str(), DataStream::ModeFile))
         return false;
     SkinPainter& p = g_SkinPainter;

@@ -5,6 +5,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/FishFileChecks.h"
+#include "tests/tools/GeneratorRun.h"
 #include "tests/tools/XTextTree.h"
 
 #include "engine/io/DataStream.h"
@@ -15,8 +16,6 @@
 
 #include <d3dx9tex.h>
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,24 +31,10 @@
 
 namespace {
 
+using tmtest::RunGenerator;
+
 using tmtest::XNode;
 using tmtest::XTextTree;
-
-std::string ToolsDir()
-{
-    if (const char* tools = std::getenv("TM_TOOLS_DIR"))
-        return tools;
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (self.parent_path().parent_path() / "bin").string();
-}
-
-int RunFishgen(const std::string& arguments)
-{
-    const std::string command = "'" + ToolsDir() + "/fishgen' " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The species set of the install folder: which road, material flags and textures each takes.
 enum class Road { Skinned, RigidMesh, ThreeFrames, SceneAnimated };
@@ -180,7 +165,7 @@ protected:
         }
         s_temp = new tmtest::TempDir();
         s_folder = s_temp->path();
-        s_status = RunFishgen("'" + s_folder + "'");
+        s_status = RunGenerator("fishgen", "'" + s_folder + "'");
     }
     static void TearDownTestSuite()
     {
@@ -724,7 +709,7 @@ TEST_F(FishgenTest, TwoRunsGiveTheSameBytes)
 {
     // A fresh run writes exactly what lies in the fish folder and the pellet's pack, byte for byte.
     tmtest::TempDir again;
-    ASSERT_EQ(RunFishgen("'" + again.path() + "'"), 0);
+    ASSERT_EQ(RunGenerator("fishgen", "'" + again.path() + "'"), 0);
     std::set<std::string> written;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(again.path())) {
         if (!entry.is_regular_file())
@@ -743,8 +728,8 @@ TEST_F(FishgenTest, RefusesAFolderItCannotWrite)
 {
     tmtest::TempDir dir;
     ASSERT_TRUE(tmtest::WriteFile(dir.file("fish"), "a file where the folder should be"));
-    EXPECT_EQ(RunFishgen("'" + dir.path() + "'"), 1);
-    EXPECT_EQ(RunFishgen(""), 2);
+    EXPECT_EQ(RunGenerator("fishgen", "'" + dir.path() + "'"), 1);
+    EXPECT_EQ(RunGenerator("fishgen", ""), 2);
     EXPECT_FALSE(std::filesystem::exists(dir.file("media/food.kmf"))) << "nothing written after a failure";
 }
 
@@ -755,7 +740,7 @@ TEST_F(FishgenTest, DrawsTheContactSheet)
     std::filesystem::create_directories(folder);
     const std::string sheet = folder + "/species.png";
     std::filesystem::remove(sheet);
-    ASSERT_EQ(RunFishgen("--sheet '" + sheet + "'"), 0);
+    ASSERT_EQ(RunGenerator("fishgen", "--sheet '" + sheet + "'"), 0);
     const std::string png = Read(sheet);
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.compare(1, 3, "PNG"), 0);

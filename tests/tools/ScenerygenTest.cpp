@@ -1,8 +1,7 @@
 #include "tests/support/TempDir.h"
+#include "tests/tools/GeneratorRun.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,24 +15,7 @@
 
 namespace {
 
-// The folder of the install-folder tools: TM_TOOLS_DIR, or else bin/ of the build folder that
-// holds this test program (build/tests/tests_tools).
-std::string ToolsDir()
-{
-    if (const char* tools = std::getenv("TM_TOOLS_DIR"))
-        return tools;
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (self.parent_path().parent_path() / "bin").string();
-}
-
-// Runs scenerygen with the given argument text; returns its exit code (-1 when it did not exit).
-int RunScenerygen(const std::string& arguments)
-{
-    const std::string command = "'" + ToolsDir() + "/scenerygen' " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using tmtest::RunGenerator;
 
 uint32_t U16(const std::string& b, size_t at)
 {
@@ -158,7 +140,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_out = new tmtest::TempDir;
-        s_status = RunScenerygen("'" + s_out->path() + "/media'");
+        s_status = RunGenerator("scenerygen", "'" + s_out->path() + "/media'");
     }
     static void TearDownTestSuite()
     {
@@ -195,7 +177,7 @@ TEST_F(Scenerygen, WritesEveryTextureInItsFormatAndNothingElse)
 TEST_F(Scenerygen, WritesTheSameBytesOnEveryRun)
 {
     tmtest::TempDir again;
-    ASSERT_EQ(RunScenerygen("'" + again.path() + "'"), 0);
+    ASSERT_EQ(RunGenerator("scenerygen", "'" + again.path() + "'"), 0);
     for (const Expected& file : ExpectedFiles()) {
         std::string first, second;
         ASSERT_TRUE(tmtest::ReadFile(Path(file.name), &first));
@@ -327,9 +309,9 @@ TEST(ScenerygenArguments, RefusesAMissingOrUnusableFolder)
 {
     tmtest::TempDir dir;
     ASSERT_TRUE(tmtest::WriteFile(dir.file("plain"), "x"));
-    EXPECT_EQ(RunScenerygen(""), 2);
-    EXPECT_EQ(RunScenerygen("a b"), 2);
-    EXPECT_EQ(RunScenerygen("'" + dir.file("plain") + "'"), 1);
+    EXPECT_EQ(RunGenerator("scenerygen", ""), 2);
+    EXPECT_EQ(RunGenerator("scenerygen", "a b"), 2);
+    EXPECT_EQ(RunGenerator("scenerygen", "'" + dir.file("plain") + "'"), 1);
     std::string kept;
     ASSERT_TRUE(tmtest::ReadFile(dir.file("plain"), &kept));
     EXPECT_EQ(kept, "x");

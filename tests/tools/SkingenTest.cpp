@@ -4,14 +4,14 @@
 
 #include "engine/io/DataStream.h"
 #include "engine/io/ResourcePack.h"
+#include "platform/win32/HostPath.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/GeneratorRun.h"
 #include "ui/toolkit/DibImage.h"
 #include "ui/toolkit/RegionBuilder.h"
 #include "ui/toolkit/SpriteStrip.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,28 +20,7 @@
 
 namespace {
 
-std::string ToolsDir()
-{
-    if (const char* tools = std::getenv("TM_TOOLS_DIR"))
-        return tools;
-    std::error_code ec;
-    return (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "bin").string();
-}
-
-int RunSkingen(const std::string& arguments)
-{
-    const std::string command = "'" + ToolsDir() + "/skingen' " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Windows(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
+using tmtest::RunGenerator;
 
 uint32_t U16(const std::string& b, size_t at)
 {
@@ -125,7 +104,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_out = new tmtest::TempDir;
-        s_status = RunSkingen("'" + s_out->path() + "'");
+        s_status = RunGenerator("skingen", "'" + s_out->path() + "'");
     }
     static void TearDownTestSuite()
     {
@@ -133,7 +112,10 @@ protected:
         s_out = nullptr;
     }
     void SetUp() override { ASSERT_EQ(0, s_status); }
-    static std::string PackPath(const std::string& stem) { return Windows(s_out->path() + "/" + stem); }
+    static std::string PackPath(const std::string& stem)
+    {
+        return platform::WindowsPath(s_out->path() + "/" + stem);
+    }
 
     static tmtest::TempDir* s_out;
     static int s_status;
@@ -202,7 +184,7 @@ TEST_F(Skingen, EveryPartInItsFormSizeAndFrames)
 TEST_F(Skingen, WritesTheSameBytesOnEveryRun)
 {
     tmtest::TempDir again;
-    ASSERT_EQ(0, RunSkingen("'" + again.path() + "'"));
+    ASSERT_EQ(0, RunGenerator("skingen", "'" + again.path() + "'"));
     for (const char* pack : {"Icons.kmf", "System.kmf"}) {
         std::string first, second;
         ASSERT_TRUE(tmtest::ReadFile(s_out->file(pack), &first));
@@ -214,14 +196,16 @@ TEST_F(Skingen, WritesTheSameBytesOnEveryRun)
 TEST(SkingenArguments, AreRefusedWithoutWritingAnything)
 {
     tmtest::TempDir dir;
-    EXPECT_EQ(2, RunSkingen(""));
-    EXPECT_EQ(2, RunSkingen("a b c"));
+    EXPECT_EQ(2, RunGenerator("skingen", ""));
+    EXPECT_EQ(2, RunGenerator("skingen", "a b c"));
     ASSERT_TRUE(tmtest::WriteFile(dir.file("file"), "x"));
-    EXPECT_EQ(1, RunSkingen("'" + dir.file("file") + "'")) << "a file where the folder should be";
-    EXPECT_EQ(1, RunSkingen("'" + dir.file("out") + "' '" + dir.file("none") + "'")) << "no layout text";
+    EXPECT_EQ(1, RunGenerator("skingen", "'" + dir.file("file") + "'"))
+        << "a file where the folder should be";
+    EXPECT_EQ(1, RunGenerator("skingen", "'" + dir.file("out") + "' '" + dir.file("none") + "'"))
+        << "no layout text";
     EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
     ASSERT_TRUE(tmtest::WriteFile(dir.file("Small.txt"), "9008 0 0 700 500\n"));
-    EXPECT_EQ(1, RunSkingen("'" + dir.file("out") + "' '" + dir.file("Small") + "'"))
+    EXPECT_EQ(1, RunGenerator("skingen", "'" + dir.file("out") + "' '" + dir.file("Small") + "'"))
         << "larger than 640 x 480";
     EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
 }
@@ -231,22 +215,23 @@ TEST(SkingenLayout, PaintsTheLayoutItsShapeAndTheCyclePictureFromTheText)
     tmtest::TempDir dir;
     const char* source = std::getenv("TM_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    ASSERT_EQ(0, RunSkingen("'" + dir.path() + "' '" + std::string(source) + "/data/layout/Layout'"));
+    ASSERT_EQ(
+        0, RunGenerator("skingen", "'" + dir.path() + "' '" + std::string(source) + "/data/layout/Layout'"));
     DibImage layout, epic;
-    ASSERT_TRUE(
-        layout.LoadBmp(Windows(dir.file("Layout/Layout.bmp")).c_str(), DataStream::ModeFile, nullptr));
+    ASSERT_TRUE(layout.LoadBmp(
+        platform::WindowsPath(dir.file("Layout/Layout.bmp")).c_str(), DataStream::ModeFile, nullptr));
     EXPECT_EQ(layout.Width(), 600);
     EXPECT_EQ(layout.Height(), 360);
     EXPECT_EQ(layout.BitsPerPixel(), 24) << "the only depth the layout reader takes";
-    ASSERT_TRUE(
-        epic.LoadBmp(Windows(dir.file("Layout/EpicMode.bmp")).c_str(), DataStream::ModeFile, nullptr));
+    ASSERT_TRUE(epic.LoadBmp(
+        platform::WindowsPath(dir.file("Layout/EpicMode.bmp")).c_str(), DataStream::ModeFile, nullptr));
     EXPECT_EQ(epic.Width(), 560) << "the panel's size";
     EXPECT_EQ(epic.Height(), 260);
     // The cache describes the picture's shape: the magenta key outside, the glass inside.
     RegionBuilder fromMask, fromCache;
     ASSERT_TRUE(fromMask.FromMask(layout, RGB(255, 0, 255)));
-    ASSERT_TRUE(fromCache.LoadCache(
-        Windows(dir.file("Layout/Layout.rgn")).c_str(), DataStream::ModeFile, nullptr, 600, 360));
+    ASSERT_TRUE(fromCache.LoadCache(platform::WindowsPath(dir.file("Layout/Layout.rgn")).c_str(),
+        DataStream::ModeFile, nullptr, 600, 360));
     HRGN difference = CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(CombineRgn(difference, fromMask.Region(), fromCache.Region(), RGN_XOR), NULLREGION);
     DeleteObject(difference);

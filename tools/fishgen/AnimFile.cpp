@@ -1,16 +1,14 @@
 #include "tools/fishgen/AnimFile.h"
 
+#include "tools/packtool/LittleEndian.h"
+
 #include <cstring>
 
 namespace fishgen {
 
 namespace {
 
-void PutU32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
+using packtool::PutU32;
 
 void PutFloat(std::vector<uint8_t>& out, float value)
 {

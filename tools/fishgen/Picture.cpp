@@ -1,5 +1,6 @@
 #include "tools/fishgen/Picture.h"
 
+#include "tools/packtool/LittleEndian.h"
 #include "tools/scenerygen/Image.h"
 
 #include <png.h>
@@ -11,22 +12,9 @@ namespace fishgen {
 
 namespace {
 
-uint8_t ToByte(float v)
-{
-    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
-void PutU16(std::string& out, uint32_t v)
-{
-    out.push_back(static_cast<char>(v & 0xff));
-    out.push_back(static_cast<char>((v >> 8) & 0xff));
-}
-
-void PutU32(std::string& out, uint32_t v)
-{
-    PutU16(out, v & 0xffff);
-    PutU16(out, v >> 16);
-}
+using packtool::PutU16;
+using packtool::PutU32;
+using scenery::ToByte;
 
 scenery::Image ToImage(const Picture& p)
 {

@@ -12,6 +12,7 @@
 
 #include "tools/fishgen/SpeciesPackage.h"
 #include "tools/fishgen/SwimAnimation.h"
+#include "tools/scenerygen/WholeFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -112,30 +113,12 @@ int ContactSheet(const std::string& path, const std::vector<std::string>& only)
     return 0;
 }
 
-// Writes beside the target and renames, so an interrupted run never leaves a cut-off file.
+// Makes the target's folder, then writes the file whole.
 bool WriteWhole(const std::filesystem::path& path, const std::string& bytes, std::string* error)
 {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    std::filesystem::path partial = path;
-    partial += ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            *error = "cannot write " + partial.string();
-            std::filesystem::remove(partial, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(partial, path, ec);
-    if (ec) {
-        *error = "cannot write " + path.string() + ": " + ec.message();
-        std::filesystem::remove(partial, ec);
-        return false;
-    }
-    return true;
+    return scenery::WriteWhole(path, bytes, error);
 }
 
 int Generate(const std::filesystem::path& folder)

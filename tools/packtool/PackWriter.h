@@ -13,6 +13,8 @@
 // size, which would read as raw); an empty entry is always a packed chunk of size 0 (an empty
 // plain block reads as "no entry"). The same input always gives the same bytes.
 
+#include "tools/packtool/LittleEndian.h"
+
 #include <zlib.h>
 
 #include <cstdint>
@@ -54,12 +56,6 @@ inline bool DeflateRaw(const std::vector<uint8_t>& data, std::vector<uint8_t>* o
     out->resize(z.total_out);
     deflateEnd(&z);
     return ok;
-}
-
-inline void PutU32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 // A packed chunk of data: deflated when asked for and smaller, else raw.

@@ -1,27 +1,15 @@
 #include "tools/scenerygen/Image.h"
 
+#include "tools/packtool/LittleEndian.h"
+
 #include <algorithm>
 
 namespace scenery {
 
 namespace {
 
-uint8_t ToByte(float v)
-{
-    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
-void PutU16(std::string& out, uint32_t v)
-{
-    out.push_back(static_cast<char>(v & 0xff));
-    out.push_back(static_cast<char>((v >> 8) & 0xff));
-}
-
-void PutU32(std::string& out, uint32_t v)
-{
-    PutU16(out, v & 0xffff);
-    PutU16(out, v >> 16);
-}
+using packtool::PutU16;
+using packtool::PutU32;
 
 // Appends one row as B, G, R, A bytes.
 void PutRowBgra(std::string& out, const Image& image, int y)
@@ -36,6 +24,11 @@ void PutRowBgra(std::string& out, const Image& image, int y)
 }
 
 } // namespace
+
+uint8_t ToByte(float v)
+{
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 Colour Mix(const Colour& from, const Colour& to, float t)
 {

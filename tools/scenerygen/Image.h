@@ -11,6 +11,9 @@ struct Colour {
     float r = 0.0f, g = 0.0f, b = 0.0f, a = 1.0f;
 };
 
+// A channel in 0 .. 1 as a byte, clamped and rounded.
+uint8_t ToByte(float v);
+
 Colour Mix(const Colour& from, const Colour& to, float t);
 Colour Scale(const Colour& c, float factor);
 

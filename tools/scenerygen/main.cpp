@@ -2,11 +2,11 @@
 // every run. The install-folder build packs them into the media packs.
 
 #include "tools/scenerygen/SceneryTextures.h"
+#include "tools/scenerygen/WholeFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -42,32 +42,6 @@ std::vector<Output> Outputs()
     return outputs;
 }
 
-// Writes beside the target and renames, so an interrupted run never leaves a cut-off file.
-bool WriteWhole(const std::filesystem::path& path, const std::string& bytes, std::string* error)
-{
-    std::filesystem::path partial = path;
-    partial += ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            *error = "cannot write " + partial.string();
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(partial, path, ec);
-    if (ec) {
-        *error = "cannot write " + path.string() + ": " + ec.message();
-        std::filesystem::remove(partial, ec);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -92,7 +66,7 @@ int main(int argc, char** argv)
     for (unsigned w = 0; w < workers; ++w) {
         threads.emplace_back([&, w] {
             for (size_t i = w; i < outputs.size(); i += workers)
-                WriteWhole(folder / outputs[i].name, outputs[i].encode(), &errors[i]);
+                scenery::WriteWhole(folder / outputs[i].name, outputs[i].encode(), &errors[i]);
         });
     }
     for (std::thread& t : threads)

@@ -1,5 +1,6 @@
 #include "tools/skingen/LayoutPictures.h"
 
+#include "tools/packtool/LittleEndian.h"
 #include "tools/skingen/OverlayParts.h"
 #include "tools/skingen/SkinGlass.h"
 #include "ui/app/GuiConfig.h"
@@ -13,6 +14,8 @@
 namespace skin {
 
 namespace {
+
+using packtool::PutU32;
 
 constexpr float kPi = 3.14159265f;
 constexpr int kMargin = 20;
@@ -31,12 +34,6 @@ bool Empty(const RECT& r)
 const Rgba kBodyTop {0.09f, 0.27f, 0.34f, 1.0f};
 const Rgba kBodyBottom {0.025f, 0.10f, 0.15f, 1.0f};
 const Rgba kWell {0.022f, 0.092f, 0.130f, 1.0f};
-
-void PutU32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char((v >> (8 * i)) & 0xFF));
-}
 
 // Whether a pixel of the layout picture lies inside the shape (as the file gives it).
 bool Inside(const Canvas& c, int x, int y)

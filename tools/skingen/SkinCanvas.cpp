@@ -1,5 +1,7 @@
 #include "tools/skingen/SkinCanvas.h"
 
+#include "tools/packtool/LittleEndian.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +11,9 @@ namespace skin {
 
 namespace {
 
+using packtool::PutU16;
+using packtool::PutU32;
+
 float Clamp01(float v)
 {
     return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
@@ -17,18 +22,6 @@ float Clamp01(float v)
 uint8_t Byte(float v)
 {
     return uint8_t(std::lround(Clamp01(v) * 255.0f));
-}
-
-void PutU16(std::string& out, uint32_t v)
-{
-    out.push_back(char(v & 0xFF));
-    out.push_back(char((v >> 8) & 0xFF));
-}
-
-void PutU32(std::string& out, uint32_t v)
-{
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
 }
 
 float SegmentDistance(float px, float py, float ax, float ay, float bx, float by)

@@ -6,13 +6,13 @@
 // with one line in Pictures().
 
 #include "tools/packtool/PackWriter.h"
+#include "tools/scenerygen/WholeFile.h"
 #include "tools/skingen/LayoutPictures.h"
 #include "tools/skingen/OverlayParts.h"
 #include "tools/skingen/SkinParts.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -90,32 +90,6 @@ const PackForm kForms[] = {
     {"System", packtool::EntryForm::RawPacked, false},
 };
 
-// Writes beside the target and renames, so an interrupted run never leaves a cut-off pack.
-bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* error)
-{
-    std::filesystem::path partial = path;
-    partial += ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            *error = "cannot write " + partial.string();
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(partial, path, ec);
-    if (ec) {
-        *error = "cannot write " + path.string() + ": " + ec.message();
-        std::filesystem::remove(partial, ec);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -151,7 +125,7 @@ int main(int argc, char** argv)
         std::vector<uint8_t> pack;
         std::string error;
         if (!packtool::BuildPack(form.pack, entries, form.deflateDirectory, &pack, &error)
-            || !WriteWhole(folder / (std::string(form.pack) + ".kmf"), pack, &error)) {
+            || !scenery::WriteWhole(folder / (std::string(form.pack) + ".kmf"), pack, &error)) {
             std::fprintf(stderr, "skingen: %s\n", error.c_str());
             return 1;
         }
@@ -160,10 +134,9 @@ int main(int argc, char** argv)
         std::string error;
         const std::filesystem::path layoutFolder = folder / "Layout";
         std::filesystem::create_directories(layoutFolder, ec);
-        const auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
-        if (!WriteWhole(layoutFolder / "Layout.bmp", bytes(skin::EncodeLayoutBmp(layout)), &error)
-            || !WriteWhole(layoutFolder / "EpicMode.bmp", bytes(skin::EncodeEpicModeBmp(layout)), &error)
-            || !WriteWhole(layoutFolder / "Layout.rgn", bytes(skin::EncodeRegionCache(layout)), &error)) {
+        if (!scenery::WriteWhole(layoutFolder / "Layout.bmp", skin::EncodeLayoutBmp(layout), &error)
+            || !scenery::WriteWhole(layoutFolder / "EpicMode.bmp", skin::EncodeEpicModeBmp(layout), &error)
+            || !scenery::WriteWhole(layoutFolder / "Layout.rgn", skin::EncodeRegionCache(layout), &error)) {
             std::fprintf(stderr, "skingen: %s\n", error.c_str());
             return 1;
         }

@@ -3,15 +3,11 @@
 
 #include "engine/render/EffectMaterial.h"
 #include "engine/render/CreateModelMaterial.h"
-#include "engine/render/EffectCache.h"
 #include "engine/render/MaterialRecord.h"
 #include "engine/render/MaterialVisitor.h"
-#include "engine/render/TextureLoader.h"
-#include "tests/engine/render/EffectDeviceTest.h"
-#include "tests/support/TempDir.h"
+#include "tests/engine/render/PassDeviceTest.h"
 
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -36,29 +32,6 @@ TEST(EffectMaterialNames, TheNormalMapIsNamedAfterTheLastDiffuseMark)
         EXPECT_EQ(EffectMaterial::BumpTextureName(c.texture), c.bump) << c.texture;
 }
 
-// Hands out a small texture for each name it holds.
-class NamedTextures : public TextureLoader {
-public:
-    NamedTextures(IDirect3DDevice9* device, std::set<std::string> names)
-        : m_device(device), m_names(std::move(names))
-    {
-    }
-    TextureHandle Load(const char* name, IDirect3DDevice9*) override
-    {
-        asked.insert(name);
-        if (!m_names.count(name))
-            return TextureHandle();
-        IDirect3DTexture9* texture = nullptr;
-        m_device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
-        return TextureHandle(new TextureResource(texture));
-    }
-    std::set<std::string> asked;
-
-private:
-    IDirect3DDevice9* m_device;
-    std::set<std::string> m_names;
-};
-
 struct KindVisitor : MaterialVisitor {
     void VisitEffectMaterial(EffectMaterial&) override { effect = true; }
     void VisitMultiTexturePass(MultiTexturePass&) override { }
@@ -67,26 +40,7 @@ struct KindVisitor : MaterialVisitor {
     bool effect = false;
 };
 
-class EffectMaterialTest : public EffectDeviceTest {
-protected:
-    void SetUp() override
-    {
-        NullDeviceTest::SetUp();
-        const char* source = std::getenv("TM_SOURCE_DIR");
-        ASSERT_NE(source, nullptr);
-        std::filesystem::create_directories(m_install.file("Shader"));
-        std::filesystem::copy_file(
-            std::string(source) + "/data/shader/BasicHLSL1.fxo", m_install.file("Shader/BasicHLSL1.fxo"));
-        SetUpIn(m_install.path());
-        static const bool registered = (DeviceEventHub::Instance().Register(&EffectCache::Instance()), true);
-        (void)registered;
-        EffectCache::Instance().SetPool(m_pool);
-        CreateDevice();
-    }
-    void TearDown() override { EffectDeviceTest::TearDown(); }
-
-    TempDir m_install;
-};
+class EffectMaterialTest : public PassDeviceTest { };
 
 TEST_F(EffectMaterialTest, TheTexturesChooseTheTechniqueOnTheFirstBegin)
 {
@@ -103,7 +57,7 @@ TEST_F(EffectMaterialTest, TheTexturesChooseTheTechniqueOnTheFirstBegin)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.texture) + " -> " + c.technique);
-        NamedTextures loader(m_device, c.present);
+        NamedTextureLoader loader(m_device, c.present);
         EffectMaterial material;
         MaterialRecord record;
         record.textureName = c.texture;

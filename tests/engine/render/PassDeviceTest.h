@@ -1,7 +1,7 @@
 #pragma once
 // A device on the null renderer with the shipped effect files in .\Shader\ and the effect cache on
-// the hub, for the render passes: their targets, bindings and states, without drawing. Also a
-// texture loader that hands out a small texture for each name it knows.
+// the hub, for the materials and render passes: their targets, bindings and states, without
+// drawing. Also a texture loader that hands out a small texture for each name it knows.
 
 #include "engine/render/EffectCache.h"
 #include "engine/render/TextureLoader.h"

@@ -5,28 +5,17 @@
 // all of them go to $TM_RENDER_OUT.
 
 #include "aquarium/Fish.h"
-#include "aquarium/OceanWorld.h"
-#include "engine/io/SceneClock.h"
-#include "engine/render/DeviceEventHub.h"
-#include "engine/render/EffectCache.h"
 #include "engine/render/EffectManager.h"
-#include "engine/render/EffectRef.h"
-#include "platform/win32/ClockControl.h"
-#include "tests/render/d3d9/D3d9RenderTest.h"
-#include "tests/render/support/PngFile.h"
-#include "tests/support/OffscreenDevice.h"
+#include "tests/render/support/PassWorld.h"
 
 #include <d3dx9.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +24,7 @@ namespace {
 
 constexpr UINT kWidth = 320;
 constexpr UINT kHeight = 180;
-constexpr D3DCOLOR kWater = 0xFF1939A0;
+constexpr D3DCOLOR kWater = kPassWater;
 
 const struct {
     const char* path;
@@ -120,166 +109,77 @@ Mark MarkOf(const Picture& picture)
     return mark;
 }
 
-class FishRenderTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const char* build = std::getenv("TM_BUILD_DIR");
-        ASSERT_NE(build, nullptr);
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::path(build) / "install");
-        platform::UseManualClock(1000000000ull);
-        SceneClock::Instance().Start(30);
+// What the scene adds to the world's light for its fish: a specular light, the fish material,
+// blending, and fog in the water's colour.
+void LightLikeTheScene(IDirect3DDevice9* device)
+{
+    D3DLIGHT9 light = {};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = D3DCOLORVALUE {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Specular = D3DCOLORVALUE {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Ambient = D3DCOLORVALUE {0.1f, 0.1f, 0.1f, 0.1f};
+    light.Direction = D3DVECTOR {0.0f, -1.0f, 0.0f};
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    D3DMATERIAL9 material = {};
+    material.Diffuse = D3DCOLORVALUE {1.0f, 1.0f, 1.0f, 1.0f};
+    material.Ambient = D3DCOLORVALUE {1.0f, 1.0f, 1.0f, 1.0f};
+    device->SetMaterial(&material);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    device->SetRenderState(D3DRS_FOGCOLOR, kWater);
+    if (EffectManager::Instance().EffectLevel == 0) {
+        device->SetRenderState(D3DRS_FOGSTART, FloatBits(0.0f));
+        device->SetRenderState(D3DRS_FOGEND, FloatBits(1800.0f));
+        device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
     }
-    void TearDown() override
-    {
-        Close();
-        unsetenv("TM_SHADER_PROFILE");
-        EffectManager::Instance().EffectLevel = 2;
-        EffectManager::Instance().vertexShaderLevel = 2;
-        platform::UseRealClock();
-        if (!m_oldFolder.empty())
-            std::filesystem::current_path(m_oldFolder);
-    }
+}
 
-    // A device and a world at the level, lit and fogged as the scene lights its fish.
-    void Open(const Level& level)
-    {
-        if (level.profile)
-            setenv("TM_SHADER_PROFILE", level.profile, 1);
-        else
-            unsetenv("TM_SHADER_PROFILE");
-        EffectManager::Instance().EffectLevel = 2;
-        EffectManager::Instance().vertexShaderLevel = 2;
-        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(m_d3d, nullptr);
-        m_params = OffscreenParameters(kWidth, kHeight, D3DFMT_A8R8G8B8);
-        ASSERT_EQ(CreateOffscreenDevice(m_d3d, &m_params, &m_device), D3D_OK);
-        ASSERT_EQ(D3DXCreateEffectPool(&m_pool), D3D_OK);
-        m_world = std::make_unique<OceanWorld>();
-        ASSERT_EQ(m_world->OnCreateDevice(m_device, m_pool), D3D_OK);
-        DeviceEventHub& hub = DeviceEventHub::Instance();
-        m_world->OnResetDevice(m_device, &hub.BackBufferDesc());
-        m_global = std::make_unique<EffectRef>("GlobalParameter.fx");
+// The model at rest, nose to the left, filling most of the picture.
+Picture Draw(PassWorld& world, const char* model)
+{
+    StrongHandle<Fish> fish = world.AddFish(model);
+    EXPECT_TRUE(fish) << model;
+    if (!fish)
+        return Picture();
+    const BoundingBox bounds = *fish->GetBounds();
+    const Vector3 centre = bounds.Centre();
+    const Vector3 size = bounds.max - bounds.min;
+    // The fish's length (or its height, for a tall one) across 85 % of the picture.
+    const float aspect = float(kWidth) / kHeight;
+    const float reach = std::max(size.z, size.y * aspect);
+    const float distance = reach / (0.85f * 2.0f * std::tan(3.14159265f / 8) * aspect) + size.x * 0.5f;
+    SceneCamera camera;
+    camera.SetAspect(aspect);
+    camera.SetNearPlane(0.5f);
+    camera.LookAt(Vector3(centre.x - distance, centre.y, centre.z), centre, Vector3(0, 1, 0));
+    world.UseCamera(camera);
+    IDirect3DDevice9* device = world.Device();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kWater, 1.0f, 0);
+    device->BeginScene();
+    EXPECT_EQ(world.World().Render(device, camera), 0);
+    device->EndScene();
+    world.World().RemoveFish(fish.Get());
+    return BackBufferPicture(device);
+}
 
-        D3DLIGHT9 light = {};
-        light.Type = D3DLIGHT_DIRECTIONAL;
-        light.Diffuse = D3DCOLORVALUE {1.0f, 1.0f, 1.0f, 1.0f};
-        light.Specular = D3DCOLORVALUE {1.0f, 1.0f, 1.0f, 1.0f};
-        light.Ambient = D3DCOLORVALUE {0.1f, 0.1f, 0.1f, 0.1f};
-        light.Direction = D3DVECTOR {0.0f, -1.0f, 0.0f};
-        m_device->SetLight(0, &light);
-        m_device->LightEnable(0, TRUE);
-        m_device->SetRenderState(D3DRS_LIGHTING, TRUE);
-        D3DMATERIAL9 material = {};
-        material.Diffuse = D3DCOLORVALUE {1.0f, 1.0f, 1.0f, 1.0f};
-        material.Ambient = D3DCOLORVALUE {1.0f, 1.0f, 1.0f, 1.0f};
-        m_device->SetMaterial(&material);
-        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        m_device->SetRenderState(D3DRS_FOGENABLE, TRUE);
-        m_device->SetRenderState(D3DRS_FOGCOLOR, kWater);
-        if (EffectManager::Instance().EffectLevel == 0) {
-            m_device->SetRenderState(D3DRS_FOGSTART, FloatBits(0.0f));
-            m_device->SetRenderState(D3DRS_FOGEND, FloatBits(1800.0f));
-            m_device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
-        }
-        if (ID3DXEffect* global = m_global->Effect()) {
-            const float towardsLight[3] = {0.0f, 1.0f, 0.0f};
-            const float ambient[4] = {0.1f, 0.1f, 0.1f, 0.1f};
-            const float diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-            const float water[3] = {0x19 / 255.0f, 0x39 / 255.0f, 0xA0 / 255.0f};
-            const float intensity = (0x19 + 0x39 + 0xA0) * 0.0009150327f;
-            global->SetValue("g_vLightDir1", towardsLight, sizeof towardsLight);
-            global->SetValue("g_cAmbientColor1", ambient, sizeof ambient);
-            global->SetValue("g_cDiffuseColor1", diffuse, sizeof diffuse);
-            global->SetValue("g_vFogColor", water, sizeof water);
-            global->SetValue("g_fLightIntensity", &intensity, sizeof intensity);
-        }
-    }
-
-    void Close()
-    {
-        m_world.reset();
-        m_global.reset();
-        DeviceEventHub::Instance().DeviceLost();
-        DeviceEventHub::Instance().DeviceDestroyed();
-        if (m_pool) {
-            EXPECT_EQ(m_pool->Release(), 0u);
-            m_pool = nullptr;
-        }
-        if (m_device) {
-            EXPECT_EQ(m_device->Release(), 0u);
-            m_device = nullptr;
-        }
-        if (m_d3d) {
-            EXPECT_EQ(m_d3d->Release(), 0u);
-            m_d3d = nullptr;
-        }
-    }
-
-    // The model at rest, nose to the left, filling most of the picture.
-    Picture Draw(const char* model)
-    {
-        StrongHandle<Fish> fish = m_world->CreateFish(model, m_device);
-        EXPECT_TRUE(fish) << model;
-        if (!fish)
-            return Picture();
-        fish->SetHeld(true);
-        fish->SetMatrix(Matrix4());
-        const BoundingBox bounds = *fish->GetBounds();
-        const Vector3 centre = bounds.Centre();
-        const Vector3 size = bounds.max - bounds.min;
-        // The fish's length (or its height, for a tall one) across 85 % of the picture.
-        const float aspect = float(kWidth) / kHeight;
-        const float reach = std::max(size.z, size.y * aspect);
-        const float distance = reach / (0.85f * 2.0f * std::tan(3.14159265f / 8) * aspect) + size.x * 0.5f;
-        SceneCamera camera;
-        camera.SetAspect(aspect);
-        camera.SetNearPlane(0.5f);
-        camera.LookAt(Vector3(centre.x - distance, centre.y, centre.z), centre, Vector3(0, 1, 0));
-        if (ID3DXEffect* global = m_global->Effect()) {
-            const Matrix4 viewProjection = camera.GetView() * camera.GetProjection();
-            global->SetMatrix("g_mViewProj", &viewProjection);
-            global->SetMatrix("g_mViewInvert", &camera.GetPlacement());
-        }
-        m_device->SetTransform(D3DTS_VIEW, &camera.GetView());
-        m_device->SetTransform(D3DTS_PROJECTION, &camera.GetProjection());
-        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kWater, 1.0f, 0);
-        m_device->BeginScene();
-        EXPECT_EQ(m_world->Render(m_device, camera), 0);
-        m_device->EndScene();
-        m_world->RemoveFish(fish.Get());
-        return BackBufferPicture(m_device);
-    }
-
-    std::filesystem::path m_oldFolder;
-    IDirect3D9* m_d3d = nullptr;
-    IDirect3DDevice9* m_device = nullptr;
-    D3DPRESENT_PARAMETERS m_params = {};
-    ID3DXEffectPool* m_pool = nullptr;
-    std::unique_ptr<OceanWorld> m_world;
-    std::unique_ptr<EffectRef> m_global;
-};
-
-TEST_F(FishRenderTest, EverySpeciesDrawsAtEveryLevel)
+TEST(FishRenderTest, EverySpeciesDrawsAtEveryLevel)
 {
     const size_t columns = std::size(kLevels);
     const size_t rows = std::size(kModels);
-    Picture sheet;
-    sheet.width = static_cast<UINT>(kWidth * columns);
-    sheet.height = static_cast<UINT>(kHeight * rows);
-    sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height, 0xFF000000u);
-    const std::string folder = RenderOutputFolder();
+    ContactSheet sheet(kWidth, kHeight, columns, rows);
+    PassWorld world;
     for (size_t c = 0; c < columns; ++c) {
         const Level& level = kLevels[c];
-        Open(level);
-        if (HasFatalFailure())
-            return;
+        // A device and a world at the level, lit and fogged as the scene lights its fish.
+        ASSERT_TRUE(world.Open(kWidth, kHeight, level.profile));
+        LightLikeTheScene(world.Device());
         for (size_t r = 0; r < rows; ++r) {
             SCOPED_TRACE(std::string(level.name) + " " + kModels[r].stem);
-            const Picture picture = Draw(kModels[r].path);
+            const Picture picture = Draw(world, kModels[r].path);
             if (picture.pixels.empty())
                 continue;
             const Mark mark = MarkOf(picture);
@@ -301,22 +201,12 @@ TEST_F(FishRenderTest, EverySpeciesDrawsAtEveryLevel)
                 for (int k = 0; k < 3; ++k)
                     EXPECT_NEAR(drawn[k], expected[k], tolerance) << "channel " << k;
             }
-            std::vector<uint32_t> opaque = picture.pixels;
-            for (uint32_t& p : opaque)
-                p |= 0xFF000000u;
-            for (UINT y = 0; y < kHeight; ++y) {
-                for (UINT x = 0; x < kWidth; ++x)
-                    sheet.pixels[(r * kHeight + y) * sheet.width + c * kWidth + x] = opaque[y * kWidth + x];
-            }
-            if (!folder.empty())
-                WritePng(
-                    folder + "/fish-" + level.name + "-" + kModels[r].stem + ".png", kWidth, kHeight, opaque);
+            sheet.Place(c, r, picture);
+            SavePicture(picture, std::string("fish-") + level.name + "-" + kModels[r].stem + ".png");
         }
-        Close();
+        world.Close();
     }
-    if (!folder.empty())
-        WritePng(folder + "/fish-sheet.png", static_cast<int>(sheet.width), static_cast<int>(sheet.height),
-            sheet.pixels);
+    sheet.Write("fish-sheet.png");
 }
 
 } // namespace

@@ -3,12 +3,7 @@
 // follows its head. Three pictures at three phases of its swim wave: the head stays put in the
 // picture while the outline of the tail swings. The pictures go to $TM_RENDER_OUT.
 
-#include "aquarium/OceanWorld.h"
 #include "engine/render/CreateModelMaterial.h"
-#include "engine/render/DeviceEventHub.h"
-#include "engine/render/EffectCache.h"
-#include "engine/render/EffectManager.h"
-#include "engine/render/EffectRef.h"
 #include "engine/render/Material.h"
 #include "fishmodel/MeshAttachVisitor.h"
 #include "fishmodel/MeshNodeFactory.h"
@@ -16,9 +11,7 @@
 #include "fishmodel/SpineFishBody.h"
 #include "tests/aquarium/SceneTime.h"
 #include "tests/fishmodel/SpeciesModel.h"
-#include "tests/render/d3d9/D3d9RenderTest.h"
-#include "tests/render/support/PngFile.h"
-#include "tests/support/OffscreenDevice.h"
+#include "tests/render/support/InstallDeviceTest.h"
 
 #include <d3dx9.h>
 
@@ -26,7 +19,6 @@
 
 #include <cmath>
 #include <crtrand.h>
-#include <filesystem>
 #include <memory>
 
 namespace tmtest {
@@ -36,53 +28,16 @@ constexpr UINT kWidth = 240;
 constexpr UINT kHeight = 320;
 constexpr D3DCOLOR kClear = 0xFF102030;
 
-class FishSwimRenderTest : public ::testing::Test {
+class FishSwimRenderTest : public InstallDeviceTest {
 protected:
-    void SetUp() override
-    {
-        const char* build = std::getenv("TM_BUILD_DIR");
-        ASSERT_NE(build, nullptr);
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::path(build) / "install");
-        EffectManager& manager = EffectManager::Instance();
-        manager.shaderFolder = ".\\Shader\\";
-        manager.EffectLevel = 2;
-        manager.vertexShaderLevel = 2;
-        OceanWorld::RegisterCaches();
+    FishSwimRenderTest() : InstallDeviceTest(kWidth, kHeight) { }
 
-        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(m_d3d, nullptr);
-        m_params = OffscreenParameters(kWidth, kHeight, D3DFMT_A8R8G8B8);
-        ASSERT_EQ(CreateOffscreenDevice(m_d3d, &m_params, &m_device), D3D_OK);
-        ASSERT_EQ(D3DXCreateEffectPool(&m_pool), D3D_OK);
-        EffectCache::Instance().SetPool(m_pool);
-        m_global = std::make_unique<EffectRef>("GlobalParameter.fx");
-        DeviceEventHub& hub = DeviceEventHub::Instance();
-        hub.DeviceCreated(m_device);
-        hub.DeviceReset(m_device, &hub.BackBufferDesc());
-        m_deviceUp = true;
-    }
     void TearDown() override
     {
         m_animator.reset();
         m_body.reset();
         m_model = SpeciesModel();
-        if (m_deviceUp) {
-            DeviceEventHub::Instance().DeviceLost();
-            DeviceEventHub::Instance().DeviceDestroyed();
-        }
-        m_global.reset();
-        if (m_pool) {
-            EXPECT_EQ(m_pool->Release(), 0u);
-        }
-        if (m_device) {
-            EXPECT_EQ(m_device->Release(), 0u);
-        }
-        if (m_d3d) {
-            EXPECT_EQ(m_d3d->Release(), 0u);
-        }
-        if (!m_oldFolder.empty())
-            std::filesystem::current_path(m_oldFolder);
+        InstallDeviceTest::TearDown();
     }
 
     // The model set-up's skinned road, for one species.
@@ -139,14 +94,8 @@ protected:
         D3DXMATRIX view, projection;
         D3DXMatrixLookAtLH(&view, &eye, &target, &up);
         D3DXMatrixPerspectiveFovLH(&projection, 3.14159265f / 4, float(kWidth) / kHeight, 1.0f, 200.0f);
-        Matrix4 viewProj = Matrix4(view) * Matrix4(projection);
-        Matrix4 viewInvert;
-        Matrix4(view).GetInverse(viewInvert);
-        ID3DXEffect* global = m_global->Effect();
-        global->SetMatrix("g_mViewProj", &viewProj);
-        global->SetMatrix("g_mViewInvert", &viewInvert);
         const float towardsLight[3] = {-0.2f, 0.9f, 0.3f};
-        global->SetValue("g_vLightDir1", towardsLight, sizeof towardsLight);
+        SetCamera(view, projection, towardsLight);
 
         m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
         m_device->BeginScene();
@@ -187,23 +136,7 @@ protected:
         }
         return count ? sum / static_cast<double>(count) : 0;
     }
-    void Save(const Picture& picture, const std::string& name)
-    {
-        const std::string folder = RenderOutputFolder();
-        if (folder.empty())
-            return;
-        EXPECT_TRUE(WritePng(folder + "/fish-swim-" + name + ".png", static_cast<int>(picture.width),
-            static_cast<int>(picture.height), picture.pixels));
-    }
-
     SceneTime m_time;
-    std::filesystem::path m_oldFolder;
-    IDirect3D9* m_d3d = nullptr;
-    IDirect3DDevice9* m_device = nullptr;
-    D3DPRESENT_PARAMETERS m_params = {};
-    ID3DXEffectPool* m_pool = nullptr;
-    bool m_deviceUp = false;
-    std::unique_ptr<EffectRef> m_global;
     MeshNodeFactory m_factory;
     SpeciesModel m_model;
     std::unique_ptr<SpineFishBody> m_body;
@@ -232,7 +165,7 @@ TEST_F(FishSwimRenderTest, TheBarbsTailSwingsThroughItsSwimCycle)
                 break;
         }
         pictures.push_back(Draw());
-        Save(pictures.back(), std::to_string(pictures.size()));
+        Save(pictures.back(), "fish-swim-" + std::to_string(pictures.size()));
     }
 
     // The fish lies along the picture, nose up. Between the pictures the tail's outline moves from

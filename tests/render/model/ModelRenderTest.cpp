@@ -5,14 +5,9 @@
 // box shows its texture where it stands, and its upper half follows the bone. The pictures go to
 // $TM_RENDER_OUT.
 
-#include "aquarium/OceanWorld.h"
 #include "engine/io/PackSource.h"
 #include "engine/io/XFileNode.h"
 #include "engine/render/CreateModelMaterial.h"
-#include "engine/render/DeviceEventHub.h"
-#include "engine/render/EffectCache.h"
-#include "engine/render/EffectManager.h"
-#include "engine/render/EffectRef.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialRecord.h"
 #include "engine/render/MeshWrapper.h"
@@ -21,9 +16,7 @@
 #include "fishmodel/XSceneLoader.h"
 #include "platform/win32/HostPath.h"
 #include "tests/fishmodel/SceneModel.h"
-#include "tests/render/d3d9/D3d9RenderTest.h"
-#include "tests/render/support/PngFile.h"
-#include "tests/support/OffscreenDevice.h"
+#include "tests/render/support/InstallDeviceTest.h"
 #include "tests/support/TempDir.h"
 #include "tools/packtool/PackWriter.h"
 
@@ -31,8 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -108,31 +99,15 @@ public:
     }
 };
 
-class ModelRenderTest : public ::testing::Test {
+class ModelRenderTest : public InstallDeviceTest {
 protected:
+    ModelRenderTest() : InstallDeviceTest(kWidth, kHeight) { }
+
     void SetUp() override
     {
-        const char* build = std::getenv("TM_BUILD_DIR");
-        ASSERT_NE(build, nullptr);
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::path(build) / "install");
-        EffectManager& manager = EffectManager::Instance();
-        manager.shaderFolder = ".\\Shader\\";
-        manager.EffectLevel = 2;
-        manager.vertexShaderLevel = 2;
-        OceanWorld::RegisterCaches();
-
-        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(m_d3d, nullptr);
-        m_params = OffscreenParameters(kWidth, kHeight, D3DFMT_A8R8G8B8);
-        ASSERT_EQ(CreateOffscreenDevice(m_d3d, &m_params, &m_device), D3D_OK);
-        ASSERT_EQ(D3DXCreateEffectPool(&m_pool), D3D_OK);
-        EffectCache::Instance().SetPool(m_pool);
-        m_global = std::make_unique<EffectRef>("GlobalParameter.fx");
-        DeviceEventHub& hub = DeviceEventHub::Instance();
-        hub.DeviceCreated(m_device);
-        hub.DeviceReset(m_device, &hub.BackBufferDesc());
-        m_deviceUp = true;
+        InstallDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
 
         // The model package: the skinned box and its textures.
         const std::string model = SceneModelText(false);
@@ -153,22 +128,7 @@ protected:
         m_root.Reset();
         m_loader.reset();
         m_source.reset();
-        if (m_deviceUp) {
-            DeviceEventHub::Instance().DeviceLost();
-            DeviceEventHub::Instance().DeviceDestroyed();
-        }
-        m_global.reset();
-        if (m_pool) {
-            EXPECT_EQ(m_pool->Release(), 0u);
-        }
-        if (m_device) {
-            EXPECT_EQ(m_device->Release(), 0u);
-        }
-        if (m_d3d) {
-            EXPECT_EQ(m_d3d->Release(), 0u);
-        }
-        if (!m_oldFolder.empty())
-            std::filesystem::current_path(m_oldFolder);
+        InstallDeviceTest::TearDown();
     }
 
     void Load()
@@ -197,14 +157,9 @@ protected:
         const D3DXVECTOR3 eye(2.5f, 3.0f, -5.5f), at(0, 1.2f, 0), up(0, 1, 0);
         D3DXMatrixLookAtLH(&view, &eye, &at, &up);
         D3DXMatrixPerspectiveFovLH(&projection, 3.14159265f / 4, float(kWidth) / kHeight, 0.5f, 100.0f);
-        Matrix4 viewProj = Matrix4(view) * Matrix4(projection);
-        Matrix4 viewInvert;
-        Matrix4(view).GetInverse(viewInvert);
-        ID3DXEffect* global = m_global->Effect();
-        global->SetMatrix("g_mViewProj", &viewProj);
-        global->SetMatrix("g_mViewInvert", &viewInvert);
         const float towardsLight[3] = {-0.3f, 0.8f, -0.5f};
-        global->SetValue("g_vLightDir1", towardsLight, sizeof towardsLight);
+        SetCamera(view, projection, towardsLight);
+        ID3DXEffect* global = m_global->Effect();
         global->SetInt("g_iNumBones", static_cast<INT>(m_node->skin->MaxFaceInfluences()));
 
         m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
@@ -238,15 +193,6 @@ protected:
         return BackBufferPicture(m_device);
     }
 
-    void Save(const Picture& picture, const std::string& name)
-    {
-        const std::string folder = RenderOutputFolder();
-        if (folder.empty())
-            return;
-        EXPECT_TRUE(WritePng(folder + "/model-" + name + ".png", static_cast<int>(picture.width),
-            static_cast<int>(picture.height), picture.pixels));
-    }
-
     // The mean x of the drawn pixels in rows [top, bottom), or -1 when there are none.
     static double DrawnCentreX(const Picture& picture, UINT top, UINT bottom, size_t* count)
     {
@@ -264,13 +210,6 @@ protected:
     }
 
     TempDir m_dir;
-    std::filesystem::path m_oldFolder;
-    IDirect3D9* m_d3d = nullptr;
-    IDirect3DDevice9* m_device = nullptr;
-    D3DPRESENT_PARAMETERS m_params = {};
-    ID3DXEffectPool* m_pool = nullptr;
-    bool m_deviceUp = false;
-    std::unique_ptr<EffectRef> m_global;
     SkinnedFactory m_factory;
     std::unique_ptr<PackSource> m_source;
     std::unique_ptr<XSceneLoader> m_loader;
@@ -290,9 +229,9 @@ TEST_F(ModelRenderTest, ASkinnedModelFromAPackDrawsTexturedAndFollowsItsBones)
     EXPECT_EQ(declaration[D3DXGetDeclLength(declaration) - 1].Usage, D3DDECLUSAGE_TANGENT);
 
     const Picture rest = Frame(0.0f);
-    Save(rest, "skinned-rest");
+    Save(rest, "model-skinned-rest");
     const Picture bent = Frame(-0.6f); // the top leans towards +x
-    Save(bent, "skinned-bent");
+    Save(bent, "model-skinned-bent");
 
     // The box stands in the middle of the picture, textured with the side's orange squares.
     size_t drawn = 0;

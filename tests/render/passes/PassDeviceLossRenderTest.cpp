@@ -7,7 +7,7 @@
 #include "engine/render/ShadowDepthTargets.h"
 #include "engine/render/ShadowLayerTargets.h"
 #include "platform/d3d9/D3d9TestHooks.h"
-#include "tests/render/passes/PassWorld.h"
+#include "tests/render/support/PassWorld.h"
 
 #include <gtest/gtest.h>
 

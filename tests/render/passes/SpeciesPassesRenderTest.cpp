@@ -11,7 +11,7 @@
 #include "engine/render/ShadowLayerPass.h"
 #include "engine/render/TextureLoader.h"
 #include "fishmodel/MeshNode.h"
-#include "tests/render/passes/PassWorld.h"
+#include "tests/render/support/PassWorld.h"
 
 #include <gtest/gtest.h>
 

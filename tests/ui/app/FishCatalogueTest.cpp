@@ -5,6 +5,7 @@
 
 #include "app/ProgramEntry.h"
 #include "app/UserSetRecord.h"
+#include "platform/win32/HostPath.h"
 #include "tests/support/OverlayBed.h"
 #include "tests/support/RecordingFont.h"
 #include "tests/support/TempDir.h"
@@ -18,14 +19,6 @@
 
 namespace tmtest {
 namespace {
-
-std::string Windows(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
 
 // A model pack that passes the pack probe: an empty header name and one entry.
 std::string Pack()
@@ -57,7 +50,7 @@ protected:
         ASSERT_TRUE(WriteFile(fish + "KQ1203.txt", std::string(300, 'n')));
         ASSERT_TRUE(WriteFile(fish + "KQ1203.bok", std::string(5000, 'd')));
 
-        g_InstallFolder.Set(Windows(m_dir.path() + "/").c_str());
+        g_InstallFolder.Set(platform::WindowsPath(m_dir.path() + "/").c_str());
         m_previousScene = g_GuiScene;
         g_GuiScene = &scene;
         g_SaverMode = SaverMode::Test;

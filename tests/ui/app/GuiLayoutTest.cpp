@@ -4,6 +4,7 @@
 // caption that fits its text, and tabs switching panels.
 
 #include "app/UserSetRecord.h"
+#include "platform/win32/HostPath.h"
 #include "platform/win32/gdi/WindowRegion.h"
 #include "tests/support/OverlayBed.h"
 #include "tests/support/TempDir.h"
@@ -23,15 +24,6 @@
 
 namespace tmtest {
 namespace {
-
-// A path as the program writes it, with "\" separators.
-std::string Windows(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
 
 bool Same(const RECT& a, const RECT& b)
 {
@@ -69,13 +61,14 @@ bool SameRegion(HRGN a, HRGN b)
 TEST(LayoutRecord, ReadsKeysAndKeepsDefaultsForWhatIsMissingOrOutOfRange)
 {
     TempDir dir;
-    const std::string name = Windows(dir.file("Layout"));
+    const std::string name = platform::WindowsPath(dir.file("Layout"));
     GuiConfig config;
     config.defaultViewWidth = 5;
     config.defaultViewHeight = 5;
     LayoutRecord record(config);
 
-    EXPECT_FALSE(record.Load(Windows(dir.file("none")).c_str())) << "a missing text keeps the defaults";
+    EXPECT_FALSE(record.Load(platform::WindowsPath(dir.file("none")).c_str()))
+        << "a missing text keeps the defaults";
     EXPECT_TRUE(Same(record.view, RECT {0, 0, 5, 5}));
     EXPECT_EQ(record.keyColour, 0xFFFFFFu);
     EXPECT_EQ(record.styleColours[2], 0x3CA6E6u);
@@ -288,7 +281,7 @@ TEST(GuiLayout, TheSettingsWindowTakesTheShapeAndKeepsItsRegionCache)
     // A layout of its own in a writable folder: the picture and the text of the install folder.
     for (const char* file : {"Layout.txt", "Layout.bmp"})
         std::filesystem::copy_file(std::string("Layout/") + file, dir.file(file));
-    const std::string name = Windows(dir.file("Layout"));
+    const std::string name = platform::WindowsPath(dir.file("Layout"));
     HWND window = MakeWindow();
     ASSERT_NE(window, nullptr);
     OverlayRoot& root = *bed.root;

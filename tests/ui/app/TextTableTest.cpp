@@ -2,6 +2,7 @@
 // malformed inputs a table must refuse without reading past its bytes.
 
 #include "ui/app/TextTable.h"
+#include "platform/win32/HostPath.h"
 #include "tests/support/TempDir.h"
 #include "tools/packtool/PackWriter.h"
 
@@ -17,15 +18,6 @@ DataBlockPtr Block(const std::string& bytes)
     DataBlockPtr block = DataBlock::Allocate(int64_t(bytes.size()));
     std::memcpy(block->data, bytes.data(), bytes.size());
     return block;
-}
-
-// A path as the program's folders are written ("\" separators: the pack reader finds the stem by them).
-std::string Windows(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
 }
 
 std::vector<uint8_t> Bytes(const std::string& text)
@@ -118,7 +110,8 @@ TEST(TextTable, LoadsAnEntryOfAPackOrALooseFile)
         << error;
     const std::string path = dir.file("Language.kmf");
     ASSERT_TRUE(tmtest::WriteFile(path, std::string(pack.begin(), pack.end())));
-    const std::string packPath = Windows(dir.file("Language"));
+    // Written as the program's folders are ("\" separators): the pack reader finds the stem by them.
+    const std::string packPath = platform::WindowsPath(dir.file("Language"));
 
     TextTable text;
     ASSERT_TRUE(text.Load(packPath.c_str(), "Layout\\GUIText.txt", false))
@@ -127,10 +120,12 @@ TEST(TextTable, LoadsAnEntryOfAPackOrALooseFile)
     TextTable hint;
     EXPECT_FALSE(hint.Load(packPath.c_str(), "GUIHint.txt", false));
     EXPECT_FALSE(hint.Load(packPath.c_str(), "GUIRect.txt", false)) << "a missing entry";
-    EXPECT_FALSE(hint.Load(Windows(dir.file("Nothing")).c_str(), "GUIText.txt", false)) << "a missing pack";
+    EXPECT_FALSE(hint.Load(platform::WindowsPath(dir.file("Nothing")).c_str(), "GUIText.txt", false))
+        << "a missing pack";
 
     ASSERT_TRUE(tmtest::WriteFile(dir.file("Broken.kmf"), std::string(pack.begin(), pack.begin() + 30)));
-    EXPECT_FALSE(hint.Load(Windows(dir.file("Broken")).c_str(), "GUIText.txt", false)) << "a cut pack";
+    EXPECT_FALSE(hint.Load(platform::WindowsPath(dir.file("Broken")).c_str(), "GUIText.txt", false))
+        << "a cut pack";
 
     const std::string loose = dir.file("Layout.txt");
     ASSERT_TRUE(tmtest::WriteFile(loose, "9008 10 10 500 260\n"));

@@ -1,4 +1,4 @@
-#include "tests/render/passes/PassWorld.h"
+#include "tests/render/support/PassWorld.h"
 
 #include "engine/io/SceneClock.h"
 #include "engine/render/DeviceEventHub.h"
@@ -144,7 +144,7 @@ void PassWorld::DrawFrame(SceneCamera camera)
     EndFrame();
 }
 
-void PassWorld::BeginFrame(SceneCamera& camera)
+void PassWorld::UseCamera(SceneCamera& camera)
 {
     if (ID3DXEffect* global = m_global->Effect()) {
         const Matrix4 viewProjection = camera.GetView() * camera.GetProjection();
@@ -153,6 +153,11 @@ void PassWorld::BeginFrame(SceneCamera& camera)
     }
     m_device->SetTransform(D3DTS_VIEW, &camera.GetView());
     m_device->SetTransform(D3DTS_PROJECTION, &camera.GetProjection());
+}
+
+void PassWorld::BeginFrame(SceneCamera& camera)
+{
+    UseCamera(camera);
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kPassWater, 1.0f, 0);
     m_device->BeginScene();
     // The water darkens with depth: the fish are seen over a gradient, not a flat colour.

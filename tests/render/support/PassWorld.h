@@ -42,6 +42,8 @@ public:
     // and BeginScene; then EndScene.
     void BeginFrame(SceneCamera& camera);
     void EndFrame() { m_device->EndScene(); }
+    // The camera's matrices on the global effect and the device.
+    void UseCamera(SceneCamera& camera);
     // After Present reported the device lost: the world hears the loss, the device is reset once
     // it can be, and the world hears the reset. The result of the Reset.
     HRESULT Recover();
