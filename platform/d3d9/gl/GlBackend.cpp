@@ -789,7 +789,8 @@ void GlBackend::BindVertexInput(const DeviceState& state, const DrawRequest& req
 bool GlBackend::VertexInputKey::operator==(const VertexInputKey& other) const
 {
     return declaration == other.declaration && serial == other.serial && fixedFunction == other.fixedFunction
-        && streams == other.streams && std::equal(entries.begin(), entries.begin() + streams, other.entries.begin());
+        && streams == other.streams
+        && std::equal(entries.begin(), entries.begin() + streams, other.entries.begin());
 }
 
 // ----- fixed-function programs
@@ -1098,15 +1099,16 @@ void GlBackend::ApplyLayerUniforms(ProgramBinding& program, GLuint glProgram, co
         all = true;
     }
     const D3DVIEWPORT9& vp = state.viewport;
-    const float viewport[4] = {static_cast<float>(vp.X), static_cast<float>(vp.Y), static_cast<float>(vp.Width),
-        static_cast<float>(vp.Height)};
+    const float viewport[4] = {static_cast<float>(vp.X), static_cast<float>(vp.Y),
+        static_cast<float>(vp.Width), static_cast<float>(vp.Height)};
     if (all || std::memcmp(viewport, uniforms.viewportValue, sizeof viewport) != 0) {
         glUniform4fv(uniforms.viewport, 1, viewport);
         std::memcpy(uniforms.viewportValue, viewport, sizeof viewport);
     }
     const DWORD* rs = state.renderStates;
-    const float alphaTest[2] = {static_cast<float>(rs[D3DRS_ALPHATESTENABLE] ? rs[D3DRS_ALPHAFUNC] : D3DCMP_ALWAYS),
-        static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF)};
+    const float alphaTest[2]
+        = {static_cast<float>(rs[D3DRS_ALPHATESTENABLE] ? rs[D3DRS_ALPHAFUNC] : D3DCMP_ALWAYS),
+            static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF)};
     if (all || std::memcmp(alphaTest, uniforms.alphaTestValue, sizeof alphaTest) != 0) {
         glUniform2fv(uniforms.alphaTest, 1, alphaTest);
         std::memcpy(uniforms.alphaTestValue, alphaTest, sizeof alphaTest);
