@@ -1,7 +1,8 @@
 // Draw-call throughput of the Direct3D layer on the current GL renderer (llvmpipe on machines
 // without a GPU): a fixed scene of 10,000 triangles at 1280 x 720, drawn as lit, textured FVF
 // batches or as pre-transformed quads. Each iteration is one frame (Clear, draws, Present); the
-// counters give frames and draw calls per second.
+// counters give frames and draw calls per second. TargetSwitches gives the cost of a change of
+// render target.
 
 #include "tests/support/OffscreenDevice.h"
 
@@ -294,6 +295,73 @@ void ScreenQuads(benchmark::State& state)
     state.counters["draws/frame"] = draws;
 }
 BENCHMARK(ScreenQuads)->Arg(0)->Arg(1)->ArgName("oneDraw")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Render-target switches: 100 a frame, each drawing one 16 x 16 quad into the other of two
+// targets of the given width (and 9/16 of it high), then the back buffer again. llvmpipe draws
+// every target's commands before it takes the next target, waiting for all its threads each time,
+// so passes that go through many off-screen targets cost this per switch whatever they draw.
+void TargetSwitches(benchmark::State& state)
+{
+    Scene& scene = Scene::Get();
+    if (!scene.Ready()) {
+        state.SkipWithError("no Direct3D device");
+        return;
+    }
+    IDirect3DDevice9* device = scene.Device();
+    const UINT width = static_cast<UINT>(state.range(0));
+    const UINT height = width * 9 / 16;
+    constexpr int kSwitches = 100;
+    IDirect3DTexture9* targets[2] = {};
+    IDirect3DSurface9* surfaces[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        if (FAILED(device->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                D3DPOOL_DEFAULT, &targets[i], nullptr))
+            || FAILED(targets[i]->GetSurfaceLevel(0, &surfaces[i]))) {
+            state.SkipWithError("no render target");
+            return;
+        }
+    }
+    IDirect3DSurface9* backBuffer = nullptr;
+    device->GetRenderTarget(0, &backBuffer);
+    const D3DCOLOR c = 0xFF80C040;
+    const ScreenVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, c, 0, 0}, {15.5f, -0.5f, 0.5f, 1, c, 1, 0},
+        {-0.5f, 15.5f, 0.5f, 1, c, 0, 1}, {15.5f, 15.5f, 0.5f, 1, c, 1, 1}};
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetTexture(0, nullptr);
+    device->SetFVF(0x144);
+    for (auto _ : state) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        for (int i = 0; i < kSwitches; ++i) {
+            device->SetRenderTarget(0, surfaces[i % 2]);
+            device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
+        }
+        device->SetRenderTarget(0, backBuffer);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    scene.Finish(0xFF000000);
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    backBuffer->Release();
+    for (int i = 0; i < 2; ++i) {
+        surfaces[i]->Release();
+        targets[i]->Release();
+    }
+    state.counters["switches/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * (kSwitches + 1), benchmark::Counter::kIsRate);
+    // Inverted rate: seconds per (switches / 10^6), which is microseconds per switch.
+    state.counters["us/switch"]
+        = benchmark::Counter(static_cast<double>(state.iterations()) * (kSwitches + 1) / 1e6,
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(TargetSwitches)
+    ->Arg(160)
+    ->Arg(1280)
+    ->ArgName("width")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

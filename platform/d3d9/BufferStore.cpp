@@ -23,8 +23,10 @@ HRESULT BufferStore::Lock(UINT offset, UINT size, void** data, DWORD flags)
         m_lockBegin = std::min(m_lockBegin, offset);
         m_lockEnd = std::max(m_lockEnd, end);
     }
-    if (!(flags & D3DLOCK_READONLY))
+    if (!(flags & D3DLOCK_READONLY)) {
         m_writes = true;
+        ++generation;
+    }
     if (flags & D3DLOCK_DISCARD)
         discarded = true;
     ++locks;
@@ -37,6 +39,7 @@ HRESULT BufferStore::Unlock()
     if (locks == 0)
         return D3DERR_INVALIDCALL;
     if (--locks == 0 && m_writes) {
+        ++generation;
         if (IsDirty()) {
             dirtyBegin = std::min(dirtyBegin, m_lockBegin);
             dirtyEnd = std::max(dirtyEnd, m_lockEnd);

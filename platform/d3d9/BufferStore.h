@@ -25,6 +25,9 @@ struct BufferStore {
     }
 
     std::vector<uint8_t> bytes;
+    // Raised by every lock that may write and by its unlock: what was worked out from the bytes
+    // under an older generation may be stale.
+    unsigned long long generation = 0;
     UINT locks = 0;
     UINT dirtyBegin = 0; // changed range [dirtyBegin, dirtyEnd)
     UINT dirtyEnd;

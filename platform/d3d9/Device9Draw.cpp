@@ -297,13 +297,13 @@ HRESULT Device9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex
         return D3DERR_INVALIDCALL;
     if (primitiveCount == 0)
         return D3D_OK;
-    const IndexBuffer9& indices = *m_state.indices;
+    IndexBuffer9& indices = *m_state.indices;
     const UINT indexSize = indices.IndexSize();
     if ((static_cast<unsigned long long>(startIndex) + count) * indexSize > indices.store.Size())
         return D3DERR_INVALIDCALL;
     // Every vertex an index reaches must be in the streams: the GPU never reads past a buffer.
-    const long long highest = static_cast<long long>(baseVertexIndex)
-        + MaxIndex(indices.store.bytes.data(), indexSize, startIndex, count);
+    const long long highest
+        = static_cast<long long>(baseVertexIndex) + m_state.indices->HighestIndex(startIndex, count);
     const long long lowest = static_cast<long long>(baseVertexIndex) + minVertexIndex;
     if (lowest < 0 || highest < 0
         || !StreamsHold(

@@ -45,6 +45,17 @@ public:
     virtual unsigned GlProgram() = 0;
     // Sets the program's own uniforms; called before each draw with the program current.
     virtual void ApplyUniforms() = 0;
+
+    // The layer's uniforms as the device last set them in the program, so that a draw sets only
+    // what changed (the device's business; the runtime leaves it alone).
+    struct LayerUniforms {
+        unsigned program = 0; // the GL program these describe; 0 before the first draw
+        int viewport = -1;
+        int alphaTest = -1;
+        float viewportValue[4] = {};
+        float alphaTestValue[2] = {};
+    };
+    LayerUniforms layerUniforms;
 };
 
 // Makes the device's GL context current; false when the device draws without GL (the null

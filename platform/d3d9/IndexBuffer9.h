@@ -29,13 +29,26 @@ public:
     D3DFORMAT Format() const { return m_format; }
     DWORD Usage() const { return m_usage; }
     UINT IndexSize() const { return m_format == D3DFMT_INDEX32 ? 4 : 2; }
+    // The highest of count indices from first (which must lie inside the buffer). Meshes draw the
+    // same ranges frame after frame, so the answers for the last few ranges are kept until the
+    // buffer is locked for writing.
+    UINT HighestIndex(UINT first, UINT count);
 
     BufferStore store;
     std::unique_ptr<GpuObject> gpu;
 
 private:
+    struct RangeHighest {
+        unsigned long long generation = ~0ull;
+        UINT first = 0;
+        UINT count = 0;
+        UINT highest = 0;
+    };
+
     DWORD m_usage;
     D3DFORMAT m_format;
+    RangeHighest m_ranges[8];
+    unsigned m_nextRange = 0;
 };
 
 } // namespace platform::d3d9

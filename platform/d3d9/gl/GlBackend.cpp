@@ -316,6 +316,7 @@ GlBackend::GlBackend(Device9* device, GlContext* context) : m_device(device), m_
     glGenSamplers(static_cast<GLsizei>(m_samplers.size()), m_samplers.data());
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glFrontFace(GL_CCW);
+    ForgetGlState();
 }
 
 GlBackend::~GlBackend()
@@ -341,18 +342,55 @@ bool GlBackend::MakeCurrent()
         return false;
     if (m_context->Claim(this)) {
         // Someone else drew with the context: nothing GL holds is known any more.
-        m_statesValid = false;
-        m_boundFramebuffer = 0;
-        m_boundProgram = 0;
-        m_vertexInputKey.clear();
-        m_samplerSet.fill(false);
+        ForgetGlState();
         glBindVertexArray(m_vao);
         glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
         glFrontFace(GL_CCW);
     }
-    if (m_context->FreeBuried())
-        m_boundFramebuffer = 0;
+    if (m_context->HasBuried()) {
+        // Deleted textures leave their units, and their names may come back for new ones.
+        m_unitTextures.fill(kUnknownTexture);
+        if (m_context->FreeBuried())
+            m_boundFramebuffer = 0;
+    }
     return true;
+}
+
+void GlBackend::ForgetGlState()
+{
+    m_statesValid = false;
+    m_boundFramebuffer = 0;
+    m_boundProgram = 0;
+    m_vertexInputValid = false;
+    m_samplerSet.fill(false);
+    m_samplerBound.fill(false);
+    m_selectedUnit = kUnknownUnit;
+    m_unitTextures.fill(kUnknownTexture);
+}
+
+void GlBackend::SelectUnit(unsigned unit)
+{
+    if (m_selectedUnit != unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        m_selectedUnit = unit;
+    }
+}
+
+void GlBackend::BindUnitTexture(unsigned unit, GLuint texture)
+{
+    if (m_unitTextures[unit] == texture)
+        return;
+    SelectUnit(unit);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    m_unitTextures[unit] = texture;
+}
+
+void GlBackend::NoteUploadBinding(GLuint texture)
+{
+    if (m_selectedUnit < m_unitTextures.size())
+        m_unitTextures[m_selectedUnit] = texture;
+    else
+        m_unitTextures.fill(kUnknownTexture);
 }
 
 void GlBackend::FreeDeferred()
@@ -379,14 +417,15 @@ GLuint GlBackend::TextureOf(Texture9* texture)
         gl = static_cast<GlTexture*>(texture->gpu.get());
     }
     bool bound = false;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     for (UINT level = 0; level < texture->LevelCount(); ++level) {
         Surface9* surface = texture->LevelSurface(level);
         if (!create && !(surface->HasMemory() && surface->dirty))
             continue;
         if (!bound) {
             glBindTexture(GL_TEXTURE_2D, gl->name);
+            NoteUploadBinding(gl->name);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
             bound = true;
         }
         const GLsizei w = static_cast<GLsizei>(surface->Width());
@@ -446,6 +485,7 @@ GLuint GlBackend::SurfaceTexture(Surface9* surface, GLint* level)
     }
     if (create || (surface->HasMemory() && surface->dirty)) {
         glBindTexture(GL_TEXTURE_2D, gl->name);
+        NoteUploadBinding(gl->name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         const void* bits = surface->HasMemory() ? surface->Bits() : nullptr;
@@ -563,8 +603,11 @@ void GlBackend::ApplyRenderStates(const DeviceState& state)
             rs[D3DRS_COLORWRITEENABLE2], rs[D3DRS_COLORWRITEENABLE3],
             DWORD(hasDepth) | DWORD(hasStencil) << 1, vp.X, vp.Y, vp.Width, vp.Height, 0};
     std::memcpy(&wanted[31], &vp.MinZ, sizeof(float)); // MaxZ is nearly always 1
-    if (m_statesValid && wanted == m_appliedStates && vp.MaxZ == 1.0f)
+    if (m_statesValid && wanted == m_appliedStates && vp.MaxZ == 1.0f) {
+        if (m_masksChanged)
+            ApplyWriteMasks();
         return;
+    }
     m_appliedStates = wanted;
     m_statesValid = vp.MaxZ == 1.0f;
 
@@ -577,7 +620,6 @@ void GlBackend::ApplyRenderStates(const DeviceState& state)
     else
         glDisable(GL_DEPTH_TEST);
     glDepthFunc(Comparison(rs[D3DRS_ZFUNC]));
-    glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
 
     if (rs[D3DRS_STENCILENABLE] && hasStencil) {
         glEnable(GL_STENCIL_TEST);
@@ -585,7 +627,6 @@ void GlBackend::ApplyRenderStates(const DeviceState& state)
             rs[D3DRS_STENCILMASK]);
         glStencilOp(StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILZFAIL]),
             StencilOp(rs[D3DRS_STENCILPASS]));
-        glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
     } else {
         glDisable(GL_STENCIL_TEST);
     }
@@ -631,14 +672,23 @@ void GlBackend::ApplyRenderStates(const DeviceState& state)
         rs[D3DRS_FILLMODE] == D3DFILL_POINT           ? GL_POINT
             : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
                                                       : GL_FILL);
+    ApplyWriteMasks();
+}
 
-    const DWORD masks[4] = {rs[D3DRS_COLORWRITEENABLE], rs[D3DRS_COLORWRITEENABLE1],
-        rs[D3DRS_COLORWRITEENABLE2], rs[D3DRS_COLORWRITEENABLE3]};
+void GlBackend::ApplyWriteMasks()
+{
+    // Positions in m_appliedStates (see ApplyRenderStates).
+    const std::array<DWORD, 32>& applied = m_appliedStates;
+    glDepthMask(applied[2] ? GL_TRUE : GL_FALSE);
+    const bool stencil = applied[3] && (applied[26] & 2u);
+    if (stencil)
+        glStencilMask(applied[7]);
     for (GLuint i = 0; i < 4; ++i) {
-        glColorMaski(i, (masks[i] & D3DCOLORWRITEENABLE_RED) != 0,
-            (masks[i] & D3DCOLORWRITEENABLE_GREEN) != 0, (masks[i] & D3DCOLORWRITEENABLE_BLUE) != 0,
-            (masks[i] & D3DCOLORWRITEENABLE_ALPHA) != 0);
+        const DWORD mask = applied[22 + i];
+        glColorMaski(i, (mask & D3DCOLORWRITEENABLE_RED) != 0, (mask & D3DCOLORWRITEENABLE_GREEN) != 0,
+            (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0);
     }
+    m_masksChanged = false;
 }
 
 void GlBackend::ApplySampler(unsigned unit, const DWORD* states)
@@ -667,7 +717,10 @@ void GlBackend::ApplySampler(unsigned unit, const DWORD* states)
         m_samplerStates[unit] = wanted;
         m_samplerSet[unit] = true;
     }
-    glBindSampler(unit, sampler);
+    if (!m_samplerBound[unit]) {
+        glBindSampler(unit, sampler);
+        m_samplerBound[unit] = true;
+    }
 }
 
 void GlBackend::BindVertexInput(const DeviceState& state, const DrawRequest& request, bool fixedFunction)
@@ -679,10 +732,10 @@ void GlBackend::BindVertexInput(const DeviceState& state, const DrawRequest& req
         glBufferData(GL_ARRAY_BUFFER, request.userVertexBytes, request.userVertices, GL_STREAM_DRAW);
     }
     // What the attribute setup depends on: the layout, the buffers and their places.
-    std::string key(reinterpret_cast<const char*>(&declaration), sizeof(void*));
-    const unsigned long long serial = declaration.Serial();
-    key.append(reinterpret_cast<const char*>(&serial), sizeof serial);
-    key.push_back(fixedFunction ? 'f' : 'p');
+    VertexInputKey key;
+    key.declaration = &declaration;
+    key.serial = declaration.Serial();
+    key.fixedFunction = fixedFunction;
     GLuint buffers[kStreams] = {};
     for (const D3DVERTEXELEMENT9& e : layout.elements) {
         if (request.userVertices && e.Stream == 0) {
@@ -697,12 +750,12 @@ void GlBackend::BindVertexInput(const DeviceState& state, const DrawRequest& req
         const UINT offset = request.userVertices && stream == 0 ? 0 : state.streams[stream].offset;
         const UINT stride
             = request.userVertices && stream == 0 ? request.userStride : state.streams[stream].stride;
-        const UINT entry[4] = {stream, buffers[stream], offset, stride};
-        key.append(reinterpret_cast<const char*>(entry), sizeof entry);
+        key.entries[key.streams++] = {stream, buffers[stream], offset, stride};
     }
-    if (key == m_vertexInputKey)
+    if (m_vertexInputValid && key == m_vertexInputKey)
         return;
     m_vertexInputKey = key;
+    m_vertexInputValid = true;
 
     unsigned enabled = 0;
     for (const D3DVERTEXELEMENT9& e : layout.elements) {
@@ -731,6 +784,13 @@ void GlBackend::BindVertexInput(const DeviceState& state, const DrawRequest& req
             glDisableVertexAttribArray(location);
     }
     m_enabledAttributes = enabled;
+}
+
+bool GlBackend::VertexInputKey::operator==(const VertexInputKey& other) const
+{
+    return declaration == other.declaration && serial == other.serial && fixedFunction == other.fixedFunction
+        && streams == other.streams
+        && std::equal(entries.begin(), entries.begin() + streams, other.entries.begin());
 }
 
 // ----- fixed-function programs
@@ -903,7 +963,7 @@ void GlBackend::Clear(const DeviceState& state, const ClearRequest& request)
         glColorMaski(i, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFFFFFFFF);
-    m_statesValid = false;
+    m_masksChanged = true;
 
     const D3DVIEWPORT9& vp = state.viewport;
     const D3DRECT whole = {static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y),
@@ -911,7 +971,11 @@ void GlBackend::Clear(const DeviceState& state, const ClearRequest& request)
     const DWORD count = request.count ? request.count : 1;
     float colour[4];
     ColourOf(request.color, colour);
-    glEnable(GL_SCISSOR_TEST);
+    // A rectangle over the whole of target 0 needs no scissor: the framebuffer is no larger.
+    const Surface9* first = state.renderTargets[0];
+    const LONG width = first ? static_cast<LONG>(first->Width()) : 0;
+    const LONG height = first ? static_cast<LONG>(first->Height()) : 0;
+    bool scissored = false;
     for (DWORD r = 0; r < count; ++r) {
         const D3DRECT& rect = request.count ? request.rects[r] : whole;
         const LONG left = std::max(rect.x1, whole.x1);
@@ -920,7 +984,16 @@ void GlBackend::Clear(const DeviceState& state, const ClearRequest& request)
         const LONG bottom = std::min(rect.y2, whole.y2);
         if (left >= right || top >= bottom)
             continue;
-        glScissor(left, top, right - left, bottom - top);
+        if (first && left == 0 && top == 0 && right >= width && bottom >= height) {
+            if (scissored)
+                glDisable(GL_SCISSOR_TEST);
+            scissored = false;
+        } else {
+            if (!scissored)
+                glEnable(GL_SCISSOR_TEST);
+            scissored = true;
+            glScissor(left, top, right - left, bottom - top);
+        }
         if (request.flags & D3DCLEAR_TARGET) {
             for (GLint i = 0; i < static_cast<GLint>(kRenderTargets); ++i) {
                 if (state.renderTargets[i])
@@ -938,7 +1011,8 @@ void GlBackend::Clear(const DeviceState& state, const ClearRequest& request)
             glClearBufferiv(GL_STENCIL, 0, &value);
         }
     }
-    glDisable(GL_SCISSOR_TEST);
+    if (scissored)
+        glDisable(GL_SCISSOR_TEST);
 }
 
 void GlBackend::Draw(const DeviceState& state, ProgramBinding* program, const DrawRequest& request)
@@ -958,37 +1032,39 @@ void GlBackend::Draw(const DeviceState& state, ProgramBinding* program, const Dr
             m_boundProgram = fixed->program;
         }
         UploadFixedUniforms(*fixed, state, lights);
+        // Every texture first (an upload binds on the selected unit), then the units.
+        GLuint textures[kSamplers] = {};
+        for (unsigned stage = 0; stage < key.stageCount; ++stage) {
+            if (key.stages[stage].hasTexture)
+                textures[stage] = TextureOf(state.textures[stage]);
+        }
         for (unsigned stage = 0; stage < key.stageCount; ++stage) {
             if (!key.stages[stage].hasTexture)
                 continue;
-            // Uploads bind on the active unit: make it this stage's first.
-            glActiveTexture(GL_TEXTURE0 + stage);
-            glBindTexture(GL_TEXTURE_2D, TextureOf(state.textures[stage]));
+            BindUnitTexture(stage, textures[stage]);
             ApplySampler(stage, state.samplerStates[stage]);
         }
     } else {
         const GLuint glProgram = program->GlProgram();
         if (!glProgram)
             return;
-        glUseProgram(glProgram);
-        m_boundProgram = glProgram;
+        if (m_boundProgram != glProgram) {
+            glUseProgram(glProgram);
+            m_boundProgram = glProgram;
+        }
+        GLuint textures[kSamplers] = {};
         for (unsigned unit = 0; unit < kSamplers; ++unit) {
-            glActiveTexture(GL_TEXTURE0 + unit);
-            const GLuint texture = state.textures[unit] ? TextureOf(state.textures[unit]) : 0;
-            glBindTexture(GL_TEXTURE_2D, texture);
-            if (texture)
+            if (state.textures[unit])
+                textures[unit] = TextureOf(state.textures[unit]);
+        }
+        for (unsigned unit = 0; unit < kSamplers; ++unit) {
+            BindUnitTexture(unit, textures[unit]);
+            if (textures[unit])
                 ApplySampler(unit, state.samplerStates[unit]);
         }
-        const D3DVIEWPORT9& vp = state.viewport;
-        glUniform4f(glGetUniformLocation(glProgram, "tm_Viewport"), static_cast<float>(vp.X),
-            static_cast<float>(vp.Y), static_cast<float>(vp.Width), static_cast<float>(vp.Height));
-        const DWORD* rs = state.renderStates;
-        glUniform2f(glGetUniformLocation(glProgram, "tm_AlphaTestState"),
-            static_cast<float>(rs[D3DRS_ALPHATESTENABLE] ? rs[D3DRS_ALPHAFUNC] : D3DCMP_ALWAYS),
-            static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
+        ApplyLayerUniforms(*program, glProgram, state);
         program->ApplyUniforms();
     }
-    glActiveTexture(GL_TEXTURE0);
 
     BindVertexInput(state, request, fixedFunction);
     const GLenum mode = PrimitiveMode(request.type);
@@ -1011,6 +1087,34 @@ void GlBackend::Draw(const DeviceState& state, ProgramBinding* program, const Dr
     }
 }
 
+void GlBackend::ApplyLayerUniforms(ProgramBinding& program, GLuint glProgram, const DeviceState& state)
+{
+    ProgramBinding::LayerUniforms& uniforms = program.layerUniforms;
+    bool all = false;
+    if (uniforms.program != glProgram) {
+        uniforms = ProgramBinding::LayerUniforms();
+        uniforms.program = glProgram;
+        uniforms.viewport = glGetUniformLocation(glProgram, "tm_Viewport");
+        uniforms.alphaTest = glGetUniformLocation(glProgram, "tm_AlphaTestState");
+        all = true;
+    }
+    const D3DVIEWPORT9& vp = state.viewport;
+    const float viewport[4] = {static_cast<float>(vp.X), static_cast<float>(vp.Y),
+        static_cast<float>(vp.Width), static_cast<float>(vp.Height)};
+    if (all || std::memcmp(viewport, uniforms.viewportValue, sizeof viewport) != 0) {
+        glUniform4fv(uniforms.viewport, 1, viewport);
+        std::memcpy(uniforms.viewportValue, viewport, sizeof viewport);
+    }
+    const DWORD* rs = state.renderStates;
+    const float alphaTest[2]
+        = {static_cast<float>(rs[D3DRS_ALPHATESTENABLE] ? rs[D3DRS_ALPHAFUNC] : D3DCMP_ALWAYS),
+            static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF)};
+    if (all || std::memcmp(alphaTest, uniforms.alphaTestValue, sizeof alphaTest) != 0) {
+        glUniform2fv(uniforms.alphaTest, 1, alphaTest);
+        std::memcpy(uniforms.alphaTestValue, alphaTest, sizeof alphaTest);
+    }
+}
+
 HRESULT GlBackend::StretchRect(Surface9* source, const RECT& sourceRect, Surface9* dest, const RECT& destRect,
     D3DTEXTUREFILTERTYPE filter)
 {
@@ -1028,7 +1132,7 @@ HRESULT GlBackend::StretchRect(Surface9* source, const RECT& sourceRect, Surface
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    m_statesValid = false;
+    m_masksChanged = true;
     m_boundFramebuffer = 0;
     glBlitFramebuffer(sourceRect.left, sourceRect.top, sourceRect.right, sourceRect.bottom, destRect.left,
         destRect.top, destRect.right, destRect.bottom, GL_COLOR_BUFFER_BIT,

@@ -10,6 +10,7 @@
 //   - matrices are Direct3D's row-vector matrices, uploaded as they are.
 // The fixed-function pipeline is a GLSL program per FixedFunctionKey, made on first use and kept.
 
+#include "platform/d3d9/DeviceState.h"
 #include "platform/d3d9/backend/RenderBackend.h"
 #include "platform/d3d9/gl/FixedFunction.h"
 #include "platform/d3d9/gl/GlContext.h"
@@ -55,7 +56,18 @@ private:
     GLuint BufferOf(IndexBuffer9* buffer);
     bool BindTargets(const DeviceState& state);
     void ApplyRenderStates(const DeviceState& state);
+    // The depth, stencil and colour write masks of the states last applied (a clear or a copy
+    // changed them behind those states).
+    void ApplyWriteMasks();
     void ApplySampler(unsigned unit, const DWORD* states);
+    // Texture units: binds only what differs from what GL was last told.
+    void SelectUnit(unsigned unit);
+    void BindUnitTexture(unsigned unit, GLuint texture);
+    // An upload bound a texture on the selected unit.
+    void NoteUploadBinding(GLuint texture);
+    // Forgets what GL was told, after someone else used the context.
+    void ForgetGlState();
+    void ApplyLayerUniforms(ProgramBinding& program, GLuint glProgram, const DeviceState& state);
     void BindVertexInput(const DeviceState& state, const DrawRequest& request, bool fixedFunction);
     FixedProgram* FixedFunctionProgram(const FixedFunctionKey& key);
     void UploadFixedUniforms(FixedProgram& program, const DeviceState& state, const DWORD* lightIndices);
@@ -70,16 +82,33 @@ private:
     std::array<GLuint, 16> m_samplers = {};
     std::array<std::array<DWORD, 14>, 16> m_samplerStates = {};
     std::array<bool, 16> m_samplerSet = {};
+    std::array<bool, 16> m_samplerBound = {};
     std::unordered_map<std::string, std::unique_ptr<FixedProgram>> m_fixedPrograms;
     std::deque<GLsync> m_frames; // fences of presented frames still drawing
+
+    // What the attribute setup depends on: the declaration, the pipeline and each stream read.
+    struct VertexInputKey {
+        const void* declaration = nullptr;
+        unsigned long long serial = 0;
+        bool fixedFunction = false;
+        unsigned streams = 0;
+        std::array<std::array<UINT, 4>, kStreams> entries = {}; // stream, buffer, offset, stride
+        bool operator==(const VertexInputKey& other) const;
+    };
 
     // What GL was last told, to skip repeating it.
     std::array<DWORD, 32> m_appliedStates = {};
     bool m_statesValid = false;
+    bool m_masksChanged = false; // the write masks differ from m_appliedStates'
     GLuint m_boundFramebuffer = 0;
     GLuint m_boundProgram = 0;
-    std::string m_vertexInputKey;
+    VertexInputKey m_vertexInputKey;
+    bool m_vertexInputValid = false;
     unsigned m_enabledAttributes = 0;
+    static constexpr unsigned kUnknownUnit = ~0u;
+    static constexpr GLuint kUnknownTexture = ~0u;
+    unsigned m_selectedUnit = kUnknownUnit;
+    std::array<GLuint, 16> m_unitTextures = {}; // kUnknownTexture when not known
 };
 
 } // namespace platform::d3d9

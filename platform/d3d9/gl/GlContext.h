@@ -64,6 +64,10 @@ public:
     void BuryTexture(GLuint name);
     void BuryRenderbuffer(GLuint name);
     void BuryBuffer(GLuint name);
+    bool HasBuried() const
+    {
+        return !m_deadTextures.empty() || !m_deadRenderbuffers.empty() || !m_deadBuffers.empty();
+    }
     // Deletes what was buried (the context must be current); true when framebuffers went too.
     bool FreeBuried();
 

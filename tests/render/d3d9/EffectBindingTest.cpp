@@ -121,6 +121,74 @@ TEST_F(D3d9EffectBinding, ProgramDrawsWithTheDevicesTexturesStatesAndPixelRule)
     EXPECT_EQ(picture.At(35, 35), 0xFF123456u);
 }
 
+// Draw after draw with one program, the device sets again only what changed: each change below
+// must still reach the next draw.
+TEST_F(D3d9EffectBinding, EveryChangeBetweenDrawsOfOneProgramReachesTheNextDraw)
+{
+    IDirect3DTexture9* red = MakeTexture(1, 1, {0xFFFF0000});
+    IDirect3DTexture9* green = MakeTexture(1, 1, {0x80008000});
+    IDirect3DTexture9* other = MakeTexture(1, 1, {0xFF0000FF});
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    Binding binding(m_program);
+    m_device->BeginScene();
+    BindProgram(m_device, &binding);
+    m_device->SetTexture(0, red);
+    Quad(0, 0, 8, 8, 0xFFFFFFFF);
+    m_device->SetTexture(0, green); // another texture on the unit
+    Quad(8, 0, 16, 8, 0xFFFFFFFF);
+    m_device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE); // alpha 0x80 fails
+    m_device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    m_device->SetRenderState(D3DRS_ALPHAREF, 0x80);
+    Quad(16, 0, 24, 8, 0xFFFFFFFF);
+    m_device->SetRenderState(D3DRS_ALPHAREF, 0x7F); // now it passes
+    Quad(24, 0, 32, 8, 0xFFFFFFFF);
+    m_device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+
+    // A texture written since its last upload, on a unit the program does not read, is uploaded
+    // before the draw: the upload must not leave it on unit 0 in place of red.
+    D3DLOCKED_RECT locked = {};
+    ASSERT_EQ(other->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    *static_cast<uint32_t*>(locked.pBits) = 0xFFFFFF00;
+    other->UnlockRect(0);
+    m_device->SetTexture(0, red);
+    m_device->SetTexture(1, other);
+    Quad(32, 0, 40, 8, 0xFFFFFFFF);
+    m_device->SetTexture(1, nullptr);
+
+    // Only red written: a clear of a rectangle in between writes every channel, and the mask holds
+    // again for the draw after it.
+    m_device->SetTexture(0, green);
+    m_device->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED);
+    const D3DRECT rect = {0, 16, 8, 24};
+    m_device->Clear(1, &rect, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    Quad(8, 16, 16, 24, 0xFFFFFFFF); // green has no red: nothing changes
+    m_device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+
+    // Screen positions stay where they are when the viewport moves.
+    D3DVIEWPORT9 viewport = {32, 32, 32, 32, 0.0f, 1.0f};
+    m_device->SetViewport(&viewport);
+    m_device->SetTexture(0, red);
+    Quad(40, 40, 48, 48, 0xFFFFFFFF);
+    BindProgram(m_device, nullptr);
+    m_device->EndScene();
+    m_device->SetTexture(0, nullptr);
+    red->Release();
+    green->Release();
+    other->Release();
+
+    const Picture picture = BackBuffer();
+    Save(picture);
+    EXPECT_EQ(picture.At(4, 4), 0xFFFF0000u);
+    EXPECT_EQ(picture.At(12, 4), 0x80008000u);
+    EXPECT_EQ(picture.At(20, 4), 0xFF000000u);
+    EXPECT_EQ(picture.At(28, 4), 0x80008000u);
+    EXPECT_EQ(picture.At(36, 4), 0xFFFF0000u);
+    EXPECT_EQ(picture.At(4, 20), 0xFF0000FFu);
+    EXPECT_EQ(picture.At(12, 20), 0xFF000000u);
+    EXPECT_EQ(picture.At(44, 44), 0xFFFF0000u);
+    EXPECT_EQ(picture.At(52, 52), 0xFF000000u);
+}
+
 TEST_F(D3d9EffectBinding, TwoTargetsAtOnceIncludingAFloatTarget)
 {
     IDirect3DTexture9* colourTarget = nullptr;
