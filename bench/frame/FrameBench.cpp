@@ -25,6 +25,7 @@
 #include "aquarium/Fish.h"
 #include "aquarium/LightCycle.h"
 #include "aquarium/OceanScene.h"
+#include "bench/support/FishInView.h"
 #include "engine/render/MeshWrapper.h"
 #include "fishmodel/MeshNode.h"
 #include "platform/win32/ClockControl.h"
@@ -130,22 +131,13 @@ public:
             return 0;
         srand(1);
         const SceneCamera& camera = m_scene->Camera();
-        const float reach = std::tan(camera.GetFieldOfView() / 2) * 0.7f;
         int made = 0;
         for (int i = 0; i < count; ++i) {
             const std::string path = "fish\\" + species[static_cast<size_t>(i) % species.size()];
             StrongHandle<Fish> fish = m_scene->World().CreateFish(path.c_str(), m_device);
             if (!fish)
                 continue;
-            const float ahead = 150.0f + 600.0f * static_cast<float>(rand()) / 32767.0f;
-            const float across = (2.0f * static_cast<float>(rand()) / 32767.0f - 1.0f) * reach * ahead;
-            const float up = (2.0f * static_cast<float>(rand()) / 32767.0f - 1.0f) * reach * ahead * 0.6f;
-            Matrix4 place;
-            place.RotateY(static_cast<float>(rand()) / 32767.0f * 6.2831855f, false);
-            place.SetRow(3,
-                camera.GetPosition() + camera.GetForward() * ahead
-                    + camera.GetRight() * (across * camera.GetAspect()) + camera.GetUp() * up);
-            fish->SetMatrix(place);
+            tmbench::PlaceInView(*fish, camera);
             ++made;
         }
         return made;

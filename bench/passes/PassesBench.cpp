@@ -9,6 +9,7 @@
 
 #include "aquarium/Fish.h"
 #include "aquarium/OceanScene.h"
+#include "bench/support/FishInView.h"
 #include "engine/render/EffectMaterial.h"
 #include "engine/render/TextureLoader.h"
 #include "fishmodel/MeshNode.h"
@@ -104,7 +105,6 @@ public:
     {
         srand(1);
         const SceneCamera& camera = m_scene->Camera();
-        const float reach = std::tan(camera.GetFieldOfView() / 2) * 0.7f;
         const std::string path = std::string("fish\\") + stem + ".kmf";
         int made = 0;
         for (int i = 0; i < count; ++i) {
@@ -112,15 +112,7 @@ public:
             if (!fish)
                 continue;
             fish->SetHeld(true);
-            const float ahead = 150.0f + 600.0f * static_cast<float>(rand()) / 32767.0f;
-            const float across = (2.0f * static_cast<float>(rand()) / 32767.0f - 1.0f) * reach * ahead;
-            const float up = (2.0f * static_cast<float>(rand()) / 32767.0f - 1.0f) * reach * ahead * 0.6f;
-            Matrix4 place;
-            place.RotateY(static_cast<float>(rand()) / 32767.0f * 6.2831855f, false);
-            place.SetRow(3,
-                camera.GetPosition() + camera.GetForward() * ahead
-                    + camera.GetRight() * (across * camera.GetAspect()) + camera.GetUp() * up);
-            fish->SetMatrix(place);
+            tmbench::PlaceInView(*fish, camera);
             ++made;
         }
         return made;
