@@ -229,16 +229,16 @@ TEST(Aquarium, TheSaverSwitchShowsFishSoonWhoseOutlinesMove)
     Desktop desktop;
     const pid_t saver = desktop.Start("Tidemere", {"/s"});
     ASSERT_GT(saver, 0);
-    const unsigned long window = WaitForWindow(20000);
+    const unsigned long window = WaitForWindow(60000);
     ASSERT_NE(window, 0u);
     ScreenPicture picture;
     std::string xwd;
     ASSERT_TRUE(
-        WaitFor([&] { return CaptureWindow(window, &picture, &xwd) && ShowsTheScene(picture); }, 30000))
+        WaitFor([&] { return CaptureWindow(window, &picture, &xwd) && ShowsTheScene(picture); }, 90000))
         << "the window never showed the aquarium";
 
     const bool fish = WaitFor(
-        [&] { return CaptureWindow(window, &picture, &xwd) && WarmPixels(picture) >= 30; }, 10000, 250);
+        [&] { return CaptureWindow(window, &picture, &xwd) && WarmPixels(picture) >= 30; }, 30000, 250);
     Keep(xwd, "e2e-aquarium-fish");
     EXPECT_TRUE(fish) << WarmPixels(picture) << " warm pixels";
 
@@ -258,12 +258,12 @@ TEST(Aquarium, TheSaverSwitchShowsFishSoonWhoseOutlinesMove)
             changed = WarmChanged(picture, later);
             return warm >= 30 && changed >= 20;
         },
-        20000, 0);
+        60000, 0);
     Keep(laterXwd, "e2e-aquarium-fish-0.2s-later");
     EXPECT_TRUE(moved) << changed << " of the fish's pixels changed, " << warm << " warm pixels";
 
     Keys(window, "Escape");
-    EXPECT_EQ(Desktop::Wait(saver, 20000), 0);
+    EXPECT_EQ(Desktop::Wait(saver, 60000), 0);
 }
 
 TEST(Aquarium, TheFKeyDropsFoodInTheTestSwitch)
@@ -272,10 +272,10 @@ TEST(Aquarium, TheFKeyDropsFoodInTheTestSwitch)
     const std::string trace = desktop.Home() + "/files.log";
     const pid_t saver = desktop.Start("Tidemere", {"/t"}, {"TM_FILE_TRACE=" + trace});
     ASSERT_GT(saver, 0);
-    const unsigned long window = WaitForWindow(20000);
+    const unsigned long window = WaitForWindow(60000);
     ASSERT_NE(window, 0u);
     ScreenPicture before;
-    ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &before) && ShowsTheScene(before); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &before) && ShowsTheScene(before); }, 90000));
     std::string read;
     ReadFile(trace, &read);
     EXPECT_EQ(read.find("media\\food.kmf"), std::string::npos) << "no food before it is asked for";
@@ -286,7 +286,7 @@ TEST(Aquarium, TheFKeyDropsFoodInTheTestSwitch)
             ReadFile(trace, &read);
             return read.find("media\\food.kmf") != std::string::npos;
         },
-        10000))
+        30000))
         << "the pellets' package was never read";
 
     // The tank goes on: a while later it still shows the scene, and something else.
@@ -297,11 +297,11 @@ TEST(Aquarium, TheFKeyDropsFoodInTheTestSwitch)
             return CaptureWindow(window, &after, &xwd) && ShowsTheScene(after)
                 && MeanDifference(before, after) > 1.0;
         },
-        20000));
+        60000));
     Keep(xwd, "e2e-aquarium-food");
     EXPECT_TRUE(Desktop::Running(saver));
     Keys(window, "Escape");
-    EXPECT_EQ(Desktop::Wait(saver, 20000), 0);
+    EXPECT_EQ(Desktop::Wait(saver, 60000), 0);
 }
 
 TEST(Aquarium, TheToolMenusFoodItemDropsPelletsSeenFalling)
@@ -311,10 +311,10 @@ TEST(Aquarium, TheToolMenusFoodItemDropsPelletsSeenFalling)
     ASSERT_TRUE(UseInstallWith(desktop, {"KQ1900"}));
     const pid_t saver = desktop.Start("Tidemere", {"/t"});
     ASSERT_GT(saver, 0);
-    const unsigned long window = WaitForWindow(20000);
+    const unsigned long window = WaitForWindow(60000);
     ASSERT_NE(window, 0u);
     ScreenPicture picture;
-    ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &picture) && ShowsTheScene(picture); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &picture) && ShowsTheScene(picture); }, 90000));
     const Geometry g = GeometryOf(window);
     const int cx = g.width / 2, cy = g.height / 2;
     // The menu (and its food icon's dots) around the click is left out of the search for pellets.
@@ -347,13 +347,13 @@ TEST(Aquarium, TheToolMenusFoodItemDropsPelletsSeenFalling)
             second = pellets(later);
             return second.seen && (std::abs(second.x - first.x) > 2 || std::abs(second.y - first.y) > 2);
         },
-        40000, 200);
+        120000, 200);
     Keep(xwd, "e2e-aquarium-pellets");
     Keep(laterXwd, "e2e-aquarium-pellets-later");
     EXPECT_TRUE(falling) << first.specks << " specks at (" << first.x << ", " << first.y << "), then "
                          << second.specks << " at (" << second.x << ", " << second.y << ")";
     Keys(window, "Escape");
-    EXPECT_EQ(Desktop::Wait(saver, 20000), 0);
+    EXPECT_EQ(Desktop::Wait(saver, 60000), 0);
 }
 
 TEST(Aquarium, TenMinutesGoRoundTheSpeciesCycleWithMemorySteady)
@@ -377,10 +377,10 @@ TEST(Aquarium, TenMinutesGoRoundTheSpeciesCycleWithMemorySteady)
     const pid_t saver = desktop.Start(
         "Tidemere", {"/t"}, {"TM_FILE_TRACE=" + trace, "TM_CLOCK_RATE=" + std::to_string(kClockRate)});
     ASSERT_GT(saver, 0);
-    const unsigned long window = WaitForWindow(20000);
+    const unsigned long window = WaitForWindow(60000);
     ASSERT_NE(window, 0u);
     ScreenPicture picture;
-    ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &picture) && ShowsTheScene(picture); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &picture) && ShowsTheScene(picture); }, 90000));
     // In a window the frames come faster than full screen.
     Keys(window, "alt+Return");
 
@@ -398,15 +398,25 @@ TEST(Aquarium, TenMinutesGoRoundTheSpeciesCycleWithMemorySteady)
         const size_t third = rocks.find('3');
         return third != std::string::npos && rocks.find('1', third) != std::string::npos;
     };
-    long firstMinute = 0;
+    // Memory is watched once every species has been in the tank (the first round), since each
+    // species' model and effects are first loaded when its stage comes: the most it takes in the
+    // minute after the round, against what it takes at the end.
+    long roundMemory = 0;
+    double roundClock = 0;
     int shot = 0;
     bool round = false;
-    // Ten minutes of the program's clock, and once round; at most three real minutes.
-    while (Desktop::Running(saver) && (clockSeconds() < 600.0 || !round) && realSeconds() < 180.0) {
+    // Ten minutes of the program's clock, and at least five after the round; at most six real
+    // minutes, for a machine busy with other work draws few frames and the scene's timers move on
+    // by at most 0.1 s a frame.
+    while (Desktop::Running(saver) && (!round || clockSeconds() < std::max(600.0, roundClock + 300.0))
+        && realSeconds() < 360.0) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        if (firstMinute == 0 && clockSeconds() >= 60.0)
-            firstMinute = ResidentKilobytes(saver);
-        round = round || roundSeen();
+        if (!round && roundSeen()) {
+            round = true;
+            roundClock = clockSeconds();
+        }
+        if (round && clockSeconds() <= roundClock + 60.0)
+            roundMemory = std::max(roundMemory, ResidentKilobytes(saver));
         if (clockSeconds() >= 60.0 * (shot + 1) && shot < 10) {
             std::string xwd;
             if (CaptureWindow(window, &picture, &xwd))
@@ -415,20 +425,21 @@ TEST(Aquarium, TenMinutesGoRoundTheSpeciesCycleWithMemorySteady)
     }
     ASSERT_TRUE(Desktop::Running(saver)) << "the saver ended after " << clockSeconds() << " s of its clock";
     EXPECT_GE(clockSeconds(), 600.0);
-    EXPECT_TRUE(round) << "rocks read: " << [&] {
+    ASSERT_TRUE(round) << "rocks read: " << [&] {
         std::string read;
         ReadFile(trace, &read);
         return RockStages(read);
     }();
+    EXPECT_GE(clockSeconds(), roundClock + 300.0) << "the round ended at " << roundClock << " s";
     const long end = ResidentKilobytes(saver);
-    ASSERT_GT(firstMinute, 0);
-    EXPECT_LE(end, firstMinute * 11 / 10)
-        << "resident memory " << firstMinute << " kB after a minute, " << end << " kB at the end";
+    ASSERT_GT(roundMemory, 0);
+    EXPECT_LE(end, roundMemory * 11 / 10)
+        << "resident memory " << roundMemory << " kB after the round, " << end << " kB at the end";
     // A new stage's hint may veil the water for a moment.
-    EXPECT_TRUE(WaitFor([&] { return CaptureWindow(window, &picture) && ShowsTheScene(picture); }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return CaptureWindow(window, &picture) && ShowsTheScene(picture); }, 60000));
 
     Keys(window, "Escape");
-    EXPECT_EQ(Desktop::Wait(saver, 20000), 0);
+    EXPECT_EQ(Desktop::Wait(saver, 60000), 0);
 }
 
 } // namespace

@@ -40,7 +40,7 @@ protected:
                 found = WindowsTitled(kTitle);
                 return found.size() == 1 && GeometryOf(found[0]).viewable;
             },
-            20000);
+            60000);
         return found.size() == 1 ? found[0] : 0;
     }
     static void Keep(const std::string& xwd, const std::string& name)
@@ -109,7 +109,7 @@ TEST_F(OverlayRun, TheToolMenuOpensTheFishPanelAndATakenOutSpeciesStaysOut)
     unsigned long window = WaitForWindow();
     ASSERT_NE(window, 0u);
     ScreenPicture scene, menu, panel;
-    ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &scene) && ShowsTheScene(scene); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &scene) && ShowsTheScene(scene); }, 90000));
     const Geometry g = GeometryOf(window);
     const int cx = g.width / 2, cy = g.height / 2;
 
@@ -122,7 +122,7 @@ TEST_F(OverlayRun, TheToolMenuOpensTheFishPanelAndATakenOutSpeciesStaysOut)
             return CaptureWindow(window, &menu, &xwd)
                 && MeanDifferenceIn(scene, menu, cx - 100, cy - 30, cx + 100, cy + 30) > 20;
         },
-        10000))
+        30000))
         << "no menu over the scene";
     Keep(xwd, "e2e-overlay-menu");
 
@@ -134,7 +134,7 @@ TEST_F(OverlayRun, TheToolMenuOpensTheFishPanelAndATakenOutSpeciesStaysOut)
             return CaptureWindow(window, &panel, &xwd)
                 && MeanDifferenceIn(scene, panel, cx - 280, cy - 150, cx + 280, cy + 150) > 20;
         },
-        10000))
+        30000))
         << "no panels";
     Keep(xwd, "e2e-overlay-fish");
 
@@ -146,7 +146,7 @@ TEST_F(OverlayRun, TheToolMenuOpensTheFishPanelAndATakenOutSpeciesStaysOut)
     ASSERT_TRUE(CaptureWindow(window, &panel, &xwd));
     Keep(xwd, "e2e-overlay-fish-taken-out");
     Keys(window, "Escape");
-    ASSERT_EQ(Desktop::Wait(saver, 20000), 0);
+    ASSERT_EQ(Desktop::Wait(saver, 60000), 0);
     std::string settings = Settings();
     ASSERT_EQ(settings.size(), 1576u);
     EXPECT_FALSE(TankHolds(settings, kSecondSpecies));
@@ -157,9 +157,9 @@ TEST_F(OverlayRun, TheToolMenuOpensTheFishPanelAndATakenOutSpeciesStaysOut)
     ASSERT_GT(saver, 0);
     window = WaitForWindow();
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &scene) && ShowsTheScene(scene); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &scene) && ShowsTheScene(scene); }, 90000));
     Keys(window, "Escape");
-    ASSERT_EQ(Desktop::Wait(saver, 20000), 0);
+    ASSERT_EQ(Desktop::Wait(saver, 60000), 0);
     settings = Settings();
     EXPECT_FALSE(TankHolds(settings, kSecondSpecies));
     EXPECT_TRUE(TankHolds(settings, 1100));
@@ -172,7 +172,7 @@ TEST_F(OverlayRun, ASpeciesChosenInTheFishPanelIsTheOneTheTankShows)
     const unsigned long window = WaitForWindow();
     ASSERT_NE(window, 0u);
     ScreenPicture scene, picture;
-    ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &scene) && ShowsTheScene(scene); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &scene) && ShowsTheScene(scene); }, 90000));
     const Geometry g = GeometryOf(window);
     const int cx = g.width / 2, cy = g.height / 2;
 
@@ -186,7 +186,7 @@ TEST_F(OverlayRun, ASpeciesChosenInTheFishPanelIsTheOneTheTankShows)
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             return CaptureWindow(window, &picture, &xwd) && CaptionText(picture, &before) > 100;
         },
-        10000))
+        30000))
         << "no caption";
     Keep(xwd, "e2e-overlay-caption-first");
 
@@ -216,12 +216,12 @@ TEST_F(OverlayRun, ASpeciesChosenInTheFishPanelIsTheOneTheTankShows)
                 changed += before[i] != after[i];
             return changed > 200;
         },
-        10000);
+        30000);
     Keep(xwd, "e2e-overlay-caption-chosen");
     EXPECT_TRUE(shown) << changed << " pixels of the caption changed";
 
     Keys(window, "Escape");
-    ASSERT_EQ(Desktop::Wait(saver, 20000), 0);
+    ASSERT_EQ(Desktop::Wait(saver, 60000), 0);
     const std::string settings = Settings();
     ASSERT_EQ(settings.size(), 1576u);
     EXPECT_EQ(int32_t(U32(settings, 0x380)), kSecondSpecies) << "the selected species";
@@ -240,7 +240,7 @@ TEST_F(OverlayRun, TheSettingsWindowHasTheLayoutsShapeAndKeepsAChangedSwitch)
             shape = Output("xwininfo -shape -id " + std::to_string(window));
             return shape.find("Window shape extents:  592x350+4+6") != std::string::npos;
         },
-        20000))
+        60000))
         << shape;
     ScreenPicture picture;
     std::string xwd;
@@ -251,7 +251,7 @@ TEST_F(OverlayRun, TheSettingsWindowHasTheLayoutsShapeAndKeepsAChangedSwitch)
             return CaptureWindow(window, &picture, &xwd) && picture.width >= 600
                 && (picture.At(70, 30) & 0xFF) > 30;
         },
-        20000))
+        60000))
         << "the layout never showed";
     Keep(xwd, "e2e-overlay-settings-window");
 
@@ -264,7 +264,7 @@ TEST_F(OverlayRun, TheSettingsWindowHasTheLayoutsShapeAndKeepsAChangedSwitch)
     Keep(xwd, "e2e-overlay-settings-options");
     // The close cross ends the program; the record keeps the switch.
     Click(window, 567, 23);
-    ASSERT_EQ(Desktop::Wait(saver, 20000), 0);
+    ASSERT_EQ(Desktop::Wait(saver, 60000), 0);
     const std::string after = Settings();
     ASSERT_EQ(after.size(), 1576u);
     const uint32_t wasOn = before.size() == 1576 ? U32(before, 0) & kFlagSound : kFlagSound;

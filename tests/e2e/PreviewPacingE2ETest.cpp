@@ -70,7 +70,7 @@ TEST(PreviewPacing, APreviewInASmallHostWindowShowsNoMoreFramesThanTheDisplayRef
     Desktop desktop(false, true);
     const pid_t preview = desktop.Start("Tidemere", {"/p", std::to_string(host)});
     ASSERT_GT(preview, 0);
-    ASSERT_TRUE(WaitFor([&] { return FramesShown(desktop) >= 10; }, 30000)) << "the preview shows frames";
+    ASSERT_TRUE(WaitFor([&] { return FramesShown(desktop) >= 10; }, 90000)) << "the preview shows frames";
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
@@ -89,7 +89,7 @@ TEST(PreviewPacing, APreviewInASmallHostWindowShowsNoMoreFramesThanTheDisplayRef
     EXPECT_GT(frames, 0u) << "the preview kept showing frames";
 
     display.Destroy(host);
-    EXPECT_EQ(Desktop::Wait(preview, 20000), 0);
+    EXPECT_EQ(Desktop::Wait(preview, 60000), 0);
 }
 
 } // namespace

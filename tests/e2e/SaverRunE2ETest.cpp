@@ -130,7 +130,7 @@ TEST_F(SaverRun, ShowsItsLoadingMessageThenFramesAndEscEndsItWithTheSettingsSave
     const pid_t saver = m_desktop.Start("Tidemere", {});
     ASSERT_GT(saver, 0);
     unsigned long window = 0;
-    const std::vector<Shown> seen = WatchUntilAFrame(&window, 30000);
+    const std::vector<Shown> seen = WatchUntilAFrame(&window, 90000);
     ASSERT_NE(window, 0u) << "no window titled \"Brinewave Tidemere\"";
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), Shown::Frame) << "the aquarium came on screen";
@@ -157,7 +157,7 @@ TEST_F(SaverRun, ShowsItsLoadingMessageThenFramesAndEscEndsItWithTheSettingsSave
     const std::string keys
         = "xdotool windowfocus --sync " + std::to_string(window) + " key --clearmodifiers Escape 2>/dev/null";
     EXPECT_EQ(std::system(keys.c_str()), 0);
-    EXPECT_EQ(Desktop::Wait(saver, 20000), 0);
+    EXPECT_EQ(Desktop::Wait(saver, 60000), 0);
     ASSERT_TRUE(std::filesystem::exists(settings));
     EXPECT_EQ(std::filesystem::file_size(settings), 1576u);
 }

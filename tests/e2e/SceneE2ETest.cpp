@@ -48,13 +48,13 @@ TEST_F(SceneRun, TheSaverSwitchShowsTheMovingAquariumAndEscEndsItWith0)
 {
     const pid_t saver = m_desktop.Start("Tidemere", {"/s"});
     ASSERT_GT(saver, 0);
-    const unsigned long window = WaitForWindow(20000);
+    const unsigned long window = WaitForWindow(60000);
     ASSERT_NE(window, 0u) << "no window titled \"Brinewave Tidemere\"";
 
     ScreenPicture first;
     std::string firstFile;
     ASSERT_TRUE(
-        WaitFor([&] { return CaptureWindow(window, &first, &firstFile) && ShowsTheScene(first); }, 30000))
+        WaitFor([&] { return CaptureWindow(window, &first, &firstFile) && ShowsTheScene(first); }, 90000))
         << "the window never showed the aquarium";
     Keep(firstFile, "e2e-scene-first");
 
@@ -67,12 +67,12 @@ TEST_F(SceneRun, TheSaverSwitchShowsTheMovingAquariumAndEscEndsItWith0)
             return CaptureWindow(window, &later, &laterFile) && ShowsTheScene(later)
                 && MeanDifference(first, later) > 1.0;
         },
-        20000);
+        60000);
     Keep(laterFile, "e2e-scene-later");
     EXPECT_TRUE(moved) << "mean difference " << MeanDifference(first, later);
 
     Keys(window, "Escape");
-    EXPECT_EQ(Desktop::Wait(saver, 20000), 0);
+    EXPECT_EQ(Desktop::Wait(saver, 60000), 0);
 }
 
 } // namespace

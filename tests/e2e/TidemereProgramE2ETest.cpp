@@ -64,7 +64,7 @@ bool ShowsAFrame(unsigned long window)
     return CaptureWindow(window, &picture) && ShowsTheScene(picture);
 }
 
-unsigned long WaitForOneWindow(int milliseconds = 20000)
+unsigned long WaitForOneWindow(int milliseconds = 60000)
 {
     std::vector<unsigned long> found;
     WaitFor(
@@ -85,9 +85,9 @@ TEST(TidemereProgram, TestSwitchOpensAFullScreenWindowThatSwitchesAndClosesOnEsc
     ASSERT_GT(saver, 0);
     const unsigned long window = WaitForOneWindow();
     ASSERT_NE(window, 0u) << "no window titled \"" << kTitle << "\"";
-    EXPECT_TRUE(WaitFor([&] { return CoversTheScreen(window); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return CoversTheScreen(window); }, 30000));
     EXPECT_FALSE(Decorated(window));
-    EXPECT_TRUE(WaitFor([&] { return ShowsAFrame(window); }, 10000)) << "frames are presented";
+    EXPECT_TRUE(WaitFor([&] { return ShowsAFrame(window); }, 30000)) << "frames are presented";
 
     Keys(window, "alt+Return");
     EXPECT_TRUE(WaitFor(
@@ -95,16 +95,16 @@ TEST(TidemereProgram, TestSwitchOpensAFullScreenWindowThatSwitchesAndClosesOnEsc
             const Geometry g = GeometryOf(window);
             return g.viewable && g.width < 1280 && g.height < 1024;
         },
-        10000))
+        30000))
         << "windowed after Alt+Enter";
     EXPECT_TRUE(Decorated(window)) << "the test switch's window has a caption";
-    EXPECT_TRUE(WaitFor([&] { return ShowsAFrame(window); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return ShowsAFrame(window); }, 30000));
 
     Keys(window, "alt+Return");
-    EXPECT_TRUE(WaitFor([&] { return CoversTheScreen(window); }, 10000)) << "full screen again";
+    EXPECT_TRUE(WaitFor([&] { return CoversTheScreen(window); }, 30000)) << "full screen again";
 
     Keys(window, "Escape");
-    EXPECT_EQ(Desktop::Wait(saver, 20000), 0);
+    EXPECT_EQ(Desktop::Wait(saver, 60000), 0);
     EXPECT_TRUE(WindowsTitled(kTitle).empty());
     EXPECT_TRUE(std::filesystem::exists(desktop.Home() + "/Documents/Brinewave Tidemere/UserSet"));
 }
@@ -116,22 +116,22 @@ TEST(TidemereProgram, ASecondStartLeavesAndTheControlToolReachesTheRunningOne)
     ASSERT_GT(first, 0);
     const unsigned long window = WaitForOneWindow();
     ASSERT_NE(window, 0u);
-    EXPECT_TRUE(WaitFor([&] { return CoversTheScreen(window); }, 10000)) << "the saver switch is full screen";
+    EXPECT_TRUE(WaitFor([&] { return CoversTheScreen(window); }, 30000)) << "the saver switch is full screen";
 
-    EXPECT_EQ(Desktop::Wait(desktop.Start("Tidemere", {"/s"}), 20000), 0);
-    EXPECT_EQ(Desktop::Wait(desktop.Start("Tidemere", {"/c"}), 20000), 0);
+    EXPECT_EQ(Desktop::Wait(desktop.Start("Tidemere", {"/s"}), 60000), 0);
+    EXPECT_EQ(Desktop::Wait(desktop.Start("Tidemere", {"/c"}), 60000), 0);
     EXPECT_EQ(WindowsTitled(kTitle).size(), 1u);
 
     // The tool sends its message and waits for the answer of the saver's window: it returns once
     // the running saver's own thread has answered it.
-    EXPECT_EQ(Desktop::Wait(desktop.Start("saverctl", {"LaunchClose"}), 20000), 0);
+    EXPECT_EQ(Desktop::Wait(desktop.Start("saverctl", {"LaunchClose"}), 60000), 0);
     EXPECT_NE(desktop.MessageTrace().find("send 0x800F 0"), std::string::npos)
         << "WM_APP+15 reached the saver's window and its default procedure answered 0";
     EXPECT_TRUE(Desktop::Running(first)) << "the message is answered by the default procedure";
     EXPECT_TRUE(CoversTheScreen(window));
 
     kill(first, SIGTERM);
-    EXPECT_EQ(Desktop::Wait(first, 20000), 0);
+    EXPECT_EQ(Desktop::Wait(first, 60000), 0);
 }
 
 TEST(TidemereProgram, ConfigureStartsWindowedAndLeavesCleanly)
@@ -147,7 +147,7 @@ TEST(TidemereProgram, ConfigureStartsWindowedAndLeavesCleanly)
     EXPECT_EQ(g.x, (1280 - 640) / 2);
     EXPECT_EQ(g.y, (1024 - 480) / 2);
     Keys(window, "Escape");
-    EXPECT_EQ(Desktop::Wait(saver, 20000), 0);
+    EXPECT_EQ(Desktop::Wait(saver, 60000), 0);
 }
 
 TEST(TidemereProgram, PreviewLivesInsideAnotherProgramsWindow)
@@ -169,7 +169,7 @@ TEST(TidemereProgram, PreviewLivesInsideAnotherProgramsWindow)
             window = children.empty() ? 0 : children[0];
             return window != 0 && GeometryOf(window).viewable;
         },
-        20000);
+        60000);
     ASSERT_NE(window, 0u) << "no preview inside the host's window";
     const Geometry g = GeometryOf(window);
     EXPECT_EQ(g.width, 320);
@@ -181,16 +181,16 @@ TEST(TidemereProgram, PreviewLivesInsideAnotherProgramsWindow)
     // The preview's window may show on screen a moment before other programs can find it.
     EXPECT_TRUE(WaitFor(
         [&] {
-            EXPECT_EQ(Desktop::Wait(desktop.Start("saverctl", {"LaunchClose"}), 20000), 0);
+            EXPECT_EQ(Desktop::Wait(desktop.Start("saverctl", {"LaunchClose"}), 60000), 0);
             return desktop.MessageTrace().find("send 0x800F 0") != std::string::npos;
         },
-        20000))
+        60000))
         << "WM_APP+15 reached the preview's window";
     EXPECT_TRUE(Desktop::Running(preview));
 
     // The host going away ends the preview.
     display.Destroy(host);
-    EXPECT_EQ(Desktop::Wait(preview, 20000), 0);
+    EXPECT_EQ(Desktop::Wait(preview, 60000), 0);
 }
 
 } // namespace

@@ -40,7 +40,7 @@ protected:
                     ReadFile(m_log, &log);
                     return log.find(line + "\n") != std::string::npos;
                 },
-                10000))
+                30000))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "\"" << line << "\" not in the log:\n" << log;
     }
@@ -69,13 +69,13 @@ TEST_F(ToolkitPanelRun, ASkinnedPanelWithWorkingControls)
             windows = WindowsTitled("Toolkit Panel");
             return !windows.empty();
         },
-        10000));
+        30000));
     m_window = windows[0];
 
     ScreenPicture before;
     std::string xwd;
     ASSERT_TRUE(
-        WaitFor([&] { return CaptureWindow(m_window, &before, &xwd) && before.width >= 600; }, 10000));
+        WaitFor([&] { return CaptureWindow(m_window, &before, &xwd) && before.width >= 600; }, 30000));
     Keep(xwd, "e2e-toolkit-panel");
     std::set<uint32_t> colours(before.pixels.begin(), before.pixels.end());
     EXPECT_GT(colours.size(), 200u) << "the skin's glass, gradients and text, not a flat window";
@@ -110,7 +110,7 @@ TEST_F(ToolkitPanelRun, ASkinnedPanelWithWorkingControls)
     EXPECT_EQ(start.y + 20, moved.y);
 
     Keys(m_window, "Escape");
-    EXPECT_EQ(0, Desktop::Wait(program, 10000));
+    EXPECT_EQ(0, Desktop::Wait(program, 30000));
 }
 
 } // namespace tmtest

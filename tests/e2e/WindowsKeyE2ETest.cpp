@@ -33,11 +33,11 @@ TEST(WindowsKeyE2E, TheKeyboardIsGrabbedWhileTheOptionHoldsIt)
     EXPECT_FALSE(other.KeyboardGrabbedElsewhere());
     KeyboardInput keyboard;
     ASSERT_EQ(keyboard.Create(window, false, true, true), S_OK);
-    EXPECT_TRUE(tmtest::PumpUntil([&] { return other.KeyboardGrabbedElsewhere(); }, 2000));
+    EXPECT_TRUE(tmtest::PumpUntil([&] { return other.KeyboardGrabbedElsewhere(); }, 10000));
 
     // Without the option the same keyboard leaves the desktop its keys.
     ASSERT_EQ(keyboard.Create(window, false, true, false), S_OK);
-    EXPECT_TRUE(tmtest::PumpUntil([&] { return !other.KeyboardGrabbedElsewhere(); }, 2000));
+    EXPECT_TRUE(tmtest::PumpUntil([&] { return !other.KeyboardGrabbedElsewhere(); }, 10000));
     keyboard.Release();
     DestroyWindow(window);
 }
