@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,17 @@ struct Resolution {
     const char* name;
     const char* expected;
 };
+// The case as its test's name shows it.
+void PrintTo(const Resolution& c, std::ostream* os)
+{
+    // Backslashes are shown as slashes: the name stands in CTest's scripts.
+    *os << "level " << c.level << " ";
+    for (const char* ch = c.name; *ch; ++ch)
+        *os << (*ch == '\\' ? '/' : *ch);
+    *os << " among";
+    for (const std::string& file : c.files)
+        *os << " " << file;
+}
 
 class EffectResolution : public EffectManagerTest, public ::testing::WithParamInterface<Resolution> { };
 
@@ -134,6 +146,10 @@ struct LevelCase {
     int effectLevel;
     int vertexLevel;
 };
+void PrintTo(const LevelCase& c, std::ostream* os)
+{
+    *os << (c.profiles ? c.profiles : "no profile set");
+}
 
 class EffectLevels : public EffectManagerTest, public ::testing::WithParamInterface<LevelCase> { };
 

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 namespace tmtest {
@@ -422,6 +423,11 @@ struct ProfileCase {
     const char* pixel;
     const char* vertex;
 };
+// The case as its test's name shows it.
+void PrintTo(const ProfileCase& c, std::ostream* os)
+{
+    *os << (c.variable ? c.variable : "no profile set");
+}
 
 class EffectProfiles : public NullDeviceTest, public ::testing::WithParamInterface<ProfileCase> {
 protected:

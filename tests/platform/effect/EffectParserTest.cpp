@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 namespace tmtest {
@@ -20,6 +21,11 @@ struct Malformed {
     int line;
     const char* message;
 };
+// The case as its test's name shows it.
+void PrintTo(const Malformed& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 const std::string kShaders
     = "glsl vertex { void VS() { gl_Position = vec4(0.0); } }\n"

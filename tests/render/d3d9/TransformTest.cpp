@@ -3,6 +3,8 @@
 
 #include "tests/render/d3d9/D3d9RenderTest.h"
 
+#include <ostream>
+
 namespace tmtest {
 namespace {
 
@@ -81,6 +83,11 @@ struct CullCase {
     bool clockwiseDrawn;
     bool counterClockwiseDrawn;
 };
+// The case as its test's name shows it.
+void PrintTo(const CullCase& c, std::ostream* os)
+{
+    *os << (c.cullMode == D3DCULL_CCW ? "CullCcw" : c.cullMode == D3DCULL_CW ? "CullCw" : "CullNone");
+}
 
 class D3d9Cull : public D3d9Transform, public ::testing::WithParamInterface<CullCase> { };
 
