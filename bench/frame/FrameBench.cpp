@@ -302,8 +302,11 @@ BENCHMARK(SceneFrameFish)
 
 void DefaultAquarium(benchmark::State& state)
 {
-    // The scene's time is the test clock's, moved on by hand.
-    platform::ManualClockScope clock(platform::ClockNanoseconds());
+    // The scene's time is the test clock's, moved on by hand. The world seeds its random numbers
+    // from the clock, so each tank starts the clock at its own fixed time: runs of one tank compare,
+    // and the tanks show how much the frame depends on what swims in view.
+    const int64_t tank = state.range(0);
+    platform::ManualClockScope clock(tank * 1000000000000LL);
     ResetUserSettings();
     g_LightCycle.Attach(&g_UserSet->light);
     SceneRun run(1280, 720, D3DPRESENT_INTERVAL_IMMEDIATE);
@@ -322,6 +325,12 @@ void DefaultAquarium(benchmark::State& state)
         scene.Update();
     }
     const size_t fish = scene.World().Fishes().size();
+    std::string species;
+    for (const auto& one : scene.World().Fishes()) {
+        if (!species.empty())
+            species += ' ';
+        species += one->GetName();
+    }
     const size_t groups = scene.Roster().Groups().size();
     const int stage = scene.CycleStage();
 
@@ -353,12 +362,18 @@ void DefaultAquarium(benchmark::State& state)
     state.counters["p95_ms"] = p95;
     state.counters["fps"] = fps;
     state.counters["fish"] = static_cast<double>(fish);
-    std::printf(
-        "default aquarium 1280x720, stage %d, %zu groups, %zu fish, %zu frames, LP_NUM_THREADS=%s: median "
-        "%.2f ms, 95th percentile %.2f ms, %.1f frames per second\n",
-        stage, groups, fish, milliseconds.size(), LlvmpipeThreads(), median, p95, fps);
+    std::printf("default aquarium 1280x720, tank %d, stage %d, %zu groups, %zu fish (%s), %zu frames, "
+                "LP_NUM_THREADS=%s: "
+                "median %.2f ms, 95th percentile %.2f ms, %.1f frames per second\n",
+        static_cast<int>(tank), stage, groups, fish, species.c_str(), milliseconds.size(), LlvmpipeThreads(),
+        median, p95, fps);
 }
-BENCHMARK(DefaultAquarium)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DefaultAquarium)
+    ->ArgNames({"tank"})
+    ->DenseRange(1, 6)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
