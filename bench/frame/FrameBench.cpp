@@ -363,8 +363,7 @@ void DefaultAquarium(benchmark::State& state)
     state.counters["fps"] = fps;
     state.counters["fish"] = static_cast<double>(fish);
     std::printf("default aquarium 1280x720, tank %d, stage %d, %zu groups, %zu fish (%s), %zu frames, "
-                "LP_NUM_THREADS=%s: "
-                "median %.2f ms, 95th percentile %.2f ms, %.1f frames per second\n",
+                "LP_NUM_THREADS=%s: median %.2f ms, 95th percentile %.2f ms, %.1f frames per second\n",
         static_cast<int>(tank), stage, groups, fish, species.c_str(), milliseconds.size(), LlvmpipeThreads(),
         median, p95, fps);
 }
