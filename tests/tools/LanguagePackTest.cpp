@@ -39,7 +39,7 @@ std::vector<int> RectangleIds()
     std::vector<int> ids = {2002, 2003, 2004, 2005, 2007, 2011, 2020, 2021, 3001, 3002, 3003, 3004, 3005,
         3006, 3007, 3040, 3118, 5002, 5003, 5005, 5006, 5007, 5008, 5010, 5011, 5012, 5014, 8001};
     for (const std::vector<int>& range :
-        {Range(3010, 3015), Range(3020, 3031), Range(7001, 7013), Range(6101, 6113), Range(6201, 6209)})
+        {Range(3010, 3015), Range(3020, 3031), Range(7001, 7015), Range(6101, 6113), Range(6201, 6209)})
         ids.insert(ids.end(), range.begin(), range.end());
     return ids;
 }

@@ -2,6 +2,7 @@
 // its five panels, drawn through its tiles over a stand-in for the scene, and the tool menu with
 // an item lit. The pictures are saved for people to look at.
 
+#include "app/AdapterEnumeration.h"
 #include "app/FrameTimer.h"
 #include "app/UserSetRecord.h"
 #include "engine/render/ShellDevice.h"
@@ -82,6 +83,8 @@ TEST_F(OverlayRender, EveryPanelOverTheScene)
     const std::string list = dir.file("Musics.txt");
     ASSERT_TRUE(WriteFile(list, dir.file("Harbour lights.mp3") + "\n" + dir.file("Moon jellies.ogg") + "\n"));
     g_Playlist.Init(nullptr, list.c_str(), g_UserSet);
+    // The adapter's modes, for the options' list.
+    ASSERT_EQ(AdapterEnumeration::Instance().Enumerate(m_d3d, 0, nullptr), S_OK);
     OverlayRoot& root = *m_bed->root;
     m_bed->ShowPanels(int(kScreenWidth), int(kScreenHeight));
     ASSERT_TRUE(root.IsShown());
