@@ -208,8 +208,10 @@ Canvas MakeCloseCross()
 
 Canvas MakeColourWheel()
 {
-    Canvas c(84, 84);
-    const float r = 42.0f;
+    // The wheel's widget is the picture and three pixels all round, and must end inside the
+    // chooser's frame (200 x 94, the wheel at (110, 4)).
+    Canvas c(80, 80);
+    const float r = 40.0f;
     c.FillEllipse(r, r, r - 0.5f, r - 0.5f, [r](float x, float y) {
         const float dx = x - r, dy = r - y;
         const float d = std::min(std::sqrt(dx * dx + dy * dy) / r, 1.0f);
