@@ -95,7 +95,7 @@ void ItAttack::Steer(RigidFishBody& body)
     // (victim - mouth) / t is as long as the two fish together, whatever the distance.
     if (t > 0)
         AddBudgeted(m_steer, toVictim / t);
-    body.Steer(m_steer, -1);
+    body.Steer(m_steer, kChaseSpeed * m_agent->Block().fNormalSpeed);
 }
 
 bool ItAttack::Decide()

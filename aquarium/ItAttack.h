@@ -1,7 +1,8 @@
 #pragma once
 // A predator chases a smaller fish and strikes it with a 0.3 s lunge, which sends the victim
-// fleeing. The attack ends after the strike, when the victim is gone, or after 5 s of chasing
-// without a strike, so that a hunter never hangs on a fish that left.
+// fleeing. The chase is a burst at three times the hunter's normal speed, long enough to catch a
+// fish swimming on at its own pace. The attack ends after the strike, when the victim is gone, or
+// after 15 s of chasing without a strike, so that a hunter never hangs on a fish that got away.
 
 #include "aquarium/ItemTimeout.h"
 #include "aquarium/SteeredItem.h"
@@ -16,7 +17,9 @@ namespace sev {
 class ItAttack : public SteeredItem, private ItemTimeout::Owner {
 public:
     // How long a hunt may last before the hunter gives up, seconds.
-    static constexpr double kGiveUpTime = 5.0;
+    static constexpr double kGiveUpTime = 15.0;
+    // The chase speed, in the hunter's normal speeds.
+    static constexpr float kChaseSpeed = 3.0f;
 
     explicit ItAttack(FishAgent* agent);
 
@@ -27,7 +30,7 @@ public:
     // an attack it has finished.
     bool Update(RigidFishBody& body) override;
     bool MayBeInterruptedBy(const BehaviourItem& item) const override;
-    // Chases the victim's mouth-to-body line; close enough, strikes.
+    // Chases the victim at the chase speed, mouth first; close enough, strikes.
     void Steer(RigidFishBody& body) override;
     // The urgency starts again at 2 once it has run down.
     bool Decide() override;

@@ -42,14 +42,9 @@ bool ItEatingFish::FoodLeft() const
     return m_foodManager && (!m_foodManager->Falling().empty() || !m_foodManager->Settled().empty());
 }
 
-bool ItEatingFish::MayEat() const
-{
-    return m_agent->Block().dwRefusesPellets == 0 && m_agent->GetSatiety().Level() < kHungry;
-}
-
 bool ItEatingFish::Update(RigidFishBody& body)
 {
-    if (m_retargetTimer.elapsed >= m_retargetTimer.limit) {
+    if (m_retargetTimer.elapsed >= m_retargetTimer.limit || !m_target.IsValid()) {
         m_target = WeakHandle<Fish>();
         Retarget();
     } else {
@@ -72,23 +67,24 @@ void ItEatingFish::Retarget()
     if (m_target.IsValid() || !m_foodManager)
         return;
     const Vector3 position = m_agent->Position();
-    auto nearest = [&position](const FoodManager::PelletList& pellets, float beyond) {
+    auto nearest = [&position](const FoodManager::PelletList& pellets) {
         const StrongHandle<Fish>* best = nullptr;
         float bestDistance = 0;
         for (const StrongHandle<Fish>& pellet : pellets) {
             if (!pellet)
                 continue;
             const float distance = Vector3(pellet->GetMatrix().Row(3) - position).Length();
-            if (distance > beyond && (!best || distance < bestDistance)) {
+            if (std::isfinite(distance) && (!best || distance < bestDistance)) {
                 best = &pellet;
                 bestDistance = distance;
             }
         }
         return best;
     };
-    const StrongHandle<Fish>* pellet = nearest(m_foodManager->Falling(), 200);
+    // Pellets close by count too: a fish that has come to the food eats it.
+    const StrongHandle<Fish>* pellet = nearest(m_foodManager->Falling());
     if (!pellet)
-        pellet = nearest(m_foodManager->Settled(), -1);
+        pellet = nearest(m_foodManager->Settled());
     if (!pellet) {
         m_retargetTimer.elapsed = m_retargetTimer.limit;
         return;
@@ -112,7 +108,7 @@ void ItEatingFish::Steer(RigidFishBody& body)
     }
     const float distance = d.Length();
     // At the pellet, in front of the mouth and not too far above it: a bite.
-    if (MayEat() && distance < 0.5f * m_agent->Length() && distance > 0.001f && d.y / distance < 0.66f) {
+    if (distance < 0.5f * m_agent->Length() && distance > 0.001f && d.y / distance < 0.66f) {
         m_bitten = m_target;
         if (StartScriptedMove(*m_agent, m_player, 0.4, d, food, m_timeout))
             return;

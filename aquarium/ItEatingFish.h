@@ -1,8 +1,10 @@
 #pragma once
-// Sends a fish after the food pellets the user dropped: it swims mouth first towards a pellet
-// (preferring falling pellets some way off, else the nearest settled one) and, when hungry and at
-// the pellet, bites it with a 0.4 s move; the bitten pellet is eaten and the fish fed. The item
-// stays until the food is gone. A species that leaves pellets alone is never sent and never bites.
+// Sends a fish after the food pellets the user dropped: it swims mouth first towards a pellet (the
+// nearest falling one, else the nearest settled one) and, at the pellet, bites it with a 0.4 s
+// move; the bitten pellet is eaten and the fish fed. A fish keeps a pellet in its sights for half
+// a second before it looks for a nearer one, and looks again at once when its pellet is gone. The
+// item stays until the food is gone. A species that leaves pellets alone is never sent and never
+// bites.
 
 #include "aquarium/ItemTimeout.h"
 #include "aquarium/SteeredItem.h"
@@ -20,25 +22,22 @@ namespace sev {
 
 class ItEatingFish : public SteeredItem, private ItemTimeout::Owner {
 public:
-    // Below this satiety a fish at a pellet eats it.
-    static constexpr float kHungry = 0.8f;
-
     explicit ItEatingFish(FishAgent* agent);
 
     // foodManager: where the scene's food manager is kept. False without one, and for a species
     // that refuses pellets.
     bool Begin(FoodManager* const* foodManager);
-    // Retargets every 0.5 s; ends (back in the scene object's box) when no pellet is left; else
-    // avoidance and, with budget left, the approach. False.
+    // Retargets every 0.5 s, and at once when the pellet is gone; ends (back in the scene object's
+    // box) when no pellet is left; else avoidance and, with budget left, the approach. False.
     bool Update(RigidFishBody& body) override;
     bool MayBeInterruptedBy(const BehaviourItem& item) const override;
-    // Bites the target when hungry and at it; otherwise brings the mouth towards it.
+    // Bites the target when at it; otherwise brings the mouth towards it.
     void Steer(RigidFishBody& body) override;
     bool Decide() override { return false; }
     void Accept(ItemTypeVisitor& visitor) const override { visitor.Visit(*this); }
 
-    // The nearest falling pellet more than 200 away, else the nearest settled one; nothing while
-    // the target still lives.
+    // The nearest falling pellet, else the nearest settled one; nothing while the target still
+    // lives.
     void Retarget();
 
     const WeakHandle<Fish>& Target() const { return m_target; }
@@ -51,8 +50,6 @@ private:
     void OnTimeout(bool finished) override;
     // Whether any pellet is left.
     bool FoodLeft() const;
-    // Hungry, and a species that eats pellets.
-    bool MayEat() const;
 
     IntervalTimer m_retargetTimer {0, 0.5};
     WeakHandle<Fish> m_target;

@@ -201,13 +201,13 @@ Vector3 SteeredItem::NeighbourForce(RigidFishBody& body)
         const float h = m->Length();
         if (!std::isfinite(dist) || !(h > 0))
             continue;
+        // Much smaller fish are neither avoided nor hunted, near or far.
+        const float b = h / length;
+        if (b < 0.2f)
+            continue;
         if (dist < 2.2f * h) {
             const float x = std::clamp(dist / (2.2f * h), 0.0f, 1.0f);
             const float w = (2 - 2 * x) * (2 - 2 * x);
-            const float b = h / length;
-            // Much smaller fish are neither avoided nor hunted.
-            if (b < 0.2f)
-                continue;
             const float c = b <= 1 ? b : std::min(std::pow(b, 0.2f), 8.0f);
             float e = c * w * 0.5f;
             if (young && m->SpeciesKey() == m_agent->SpeciesKey() && c > 2)

@@ -12,7 +12,11 @@ void BoxWaveController::Scale(float factor)
 
 bool BoxWaveController::Load(XFileNode& node)
 {
-    return partcontrol::CopyData(node, &m_control, sizeof(m_control));
+    if (!partcontrol::CopyData(node, &m_control, sizeof(m_control)))
+        return false;
+    // The gizmo shows the box just read.
+    m_gizmo.SetFromControl(m_control);
+    return true;
 }
 
 void BoxWaveController::Save(std::string& text) const

@@ -17,6 +17,7 @@ public:
     bool HandleGizmoInput(const GizmoEvent& event) override { return m_gizmo.HandleEvent(event); }
     // Main length, wave size and the box.
     void Scale(float factor) override;
+    // The record from the node; the gizmo then sits on its box.
     bool Load(XFileNode& node) override;
     void Save(std::string& text) const override;
 

@@ -33,6 +33,10 @@ const TagName kItemTag = "item";
 const TagName kIntervalsTag = "m_IntervalVector";
 // The top-level item is written as "m_pImp-xml"; its end tag is not checked.
 const TagName kTopLevelTag = "m_pImp-xml";
+// The historical top-level name. Its '>' ends the tag for any XML reader, so it is read under the
+// name the writer uses.
+const char kHistoricalStart[] = "<m_pImp->xml";
+const char kHistoricalEnd[] = "</m_pImp->xml>";
 
 } // namespace
 
@@ -72,12 +76,12 @@ void serialize(Archive& ar, std::vector<SpeedInterval>& intervals, const unsigne
         for (size_t i = 0; i < count; ++i) {
             SpeedInterval interval;
             ar >> make_nvp(kItemTag, interval);
+            // An interval out of order is one bad item in a sound archive: it alone is left out.
             const bool sound = std::isfinite(interval.start) && std::isfinite(interval.end)
                 && std::isfinite(interval.strength) && interval.start >= 0.0f
                 && interval.start <= interval.end;
-            if (!sound)
-                throw std::runtime_error("timing file: an interval is out of order");
-            intervals.push_back(interval);
+            if (sound)
+                intervals.push_back(interval);
         }
     }
 }
@@ -112,6 +116,19 @@ bool EndTagsFit(const std::string& text)
     return true;
 }
 
+// The text with the first start tag and the last end tag of the historical top-level name put under
+// the name the writer uses.
+void RenameHistoricalTopLevel(std::string* text)
+{
+    const size_t start = text->find(kHistoricalStart);
+    if (start == std::string::npos)
+        return;
+    text->replace(start, sizeof(kHistoricalStart) - 1, std::string("<") + kTopLevelTag);
+    const size_t end = text->rfind(kHistoricalEnd);
+    if (end != std::string::npos && end > start)
+        text->replace(end, sizeof(kHistoricalEnd) - 1, std::string("</") + kTopLevelTag + ">");
+}
+
 // The whole stream, or false when it holds more than kMaxFileBytes.
 bool ReadAll(std::istream& in, std::string* text)
 {
@@ -137,6 +154,7 @@ bool ConfigXml::Load(std::istream& in)
     std::string text;
     if (!ReadAll(in, &text) || !EndTagsFit(text))
         return false;
+    RenameHistoricalTopLevel(&text);
     std::istringstream stream(text);
     try {
         boost::archive::xml_iarchive archive(stream);

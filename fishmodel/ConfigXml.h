@@ -4,13 +4,14 @@
 // item "item_version", then "count" items "item" {"start", "end", "strength"}).
 //
 // The top-level item is written as "m_pImp-xml": the historical name "m_pImp->xml" is not a legal
-// XML element name, so no XML archive can write or read it; the reader does not look at the
-// top-level name at all. The model generator writes its files through this same class.
+// XML element name, so no XML archive can write it; files that carry it are read as if it were
+// the name written, and otherwise the reader does not look at the top-level name. The model
+// generator writes its files through this same class.
 //
-// Reading is item by item: an interval is kept only once it has been read whole and found sound
-// (finite, 0 <= start <= end, finite strength). The first broken or unsound item, or a count larger
-// than the items present, stops the reading with false; the intervals read before it stay. A count
-// is never used to reserve memory.
+// Reading is item by item: an interval is kept once it has been read whole and found sound
+// (finite, 0 <= start <= end, finite strength); an unsound one is left out and the reading goes on.
+// The first broken item, or a count larger than the items present, stops the reading with false;
+// the intervals read before it stay. A count is never used to reserve memory.
 
 #include "fishmodel/SpeedInterval.h"
 

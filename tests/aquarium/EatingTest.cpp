@@ -1,6 +1,6 @@
-// Food in a small tank: hungry fish reach the pellets, bite and eat them and are fed; fed fish only
-// come close; species that leave pellets alone are not sent after them. Which pellet a fish goes
-// for, and meals of the scene object's timed events.
+// Food in a small tank: fish reach the pellets, bite and eat them and are fed, hungry or not;
+// species that leave pellets alone are not sent after them. Which pellet a fish goes for, and meals
+// of the scene object's timed events.
 
 #include "aquarium/FoodManager.h"
 #include "aquarium/ItEating.h"
@@ -70,7 +70,7 @@ TEST_F(EatingTest, AHungryFishReachesThePelletsEatsThemAndIsFed)
     EXPECT_EQ(fish->Agent().Reference(), m_world->OceanBox()->GetMatrix());
 }
 
-TEST_F(EatingTest, FedFishOnlyComeCloseAndFishThatRefusePelletsAreNotSent)
+TEST_F(EatingTest, FedFishEatTooAndFishThatRefusePelletsAreNotSent)
 {
     struct Case {
         const char* name;
@@ -79,7 +79,7 @@ TEST_F(EatingTest, FedFishOnlyComeCloseAndFishThatRefusePelletsAreNotSent)
         bool sent, eaten;
     } const cases[] = {
         {"hungry", 1100, 0.5f, true, true},
-        {"fed", 1100, 0.85f, true, false},
+        {"fed", 1100, 1.0f, true, true},
         {"refuses pellets", 5700, 0.2f, false, false},
     };
     for (const Case& c : cases) {
@@ -109,7 +109,7 @@ TEST_F(EatingTest, FedFishOnlyComeCloseAndFishThatRefusePelletsAreNotSent)
     }
 }
 
-TEST_F(EatingTest, FishGoForFallingPelletsFurtherThan200ElseTheNearestSettledOne)
+TEST_F(EatingTest, FishGoForTheNearestFallingPelletElseTheNearestSettledOne)
 {
     StrongHandle<Fish> nearFalling = AddPellet(Vector3(150, -480, 0));
     StrongHandle<Fish> farFalling = AddPellet(Vector3(250, -480, 0));
@@ -121,10 +121,9 @@ TEST_F(EatingTest, FishGoForFallingPelletsFurtherThan200ElseTheNearestSettledOne
         std::vector<StrongHandle<Fish>> falling, settled;
         const Fish* target;
     } const cases[] = {
-        {"nearest beyond 200", {nearFalling, fartherFalling, farFalling}, {farSettled, nearSettled},
-            farFalling.Get()},
-        {"all falling within 200", {nearFalling}, {farSettled, nearSettled}, nearSettled.Get()},
-        {"none far enough, none settled", {nearFalling}, {}, nullptr},
+        {"nearest falling, however near", {fartherFalling, farFalling, nearFalling}, {nearSettled},
+            nearFalling.Get()},
+        {"none falling", {}, {farSettled, nearSettled}, nearSettled.Get()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,13 +135,28 @@ TEST_F(EatingTest, FishGoForFallingPelletsFurtherThan200ElseTheNearestSettledOne
         Run(0.6);
         const ItEatingFish& eating = *fish->Agent().Controller().Cached<ItEatingFish>();
         EXPECT_EQ(eating.Target().Get(), c.target);
-        if (!c.target) {
-            // The search runs again every frame.
-            EXPECT_GE(eating.RetargetTimer().elapsed, eating.RetargetTimer().limit);
-            EXPECT_TRUE(TypeTest<ItEatingFish>(*fish->Agent().TopItem()));
-        }
         m_world->RemoveFish(fish.Get());
     }
+}
+
+TEST_F(EatingTest, AFishWhosePelletIsGoneLooksForAnotherAtOnce)
+{
+    StrongHandle<Fish> first = AddPellet(Vector3(150, -480, 0));
+    StrongHandle<Fish> second = AddPellet(Vector3(-250, -480, 0));
+    m_food->Falling() = {first, second};
+    StrongHandle<Fish> fish = Add(1100, Vector3(0, -480, 0));
+    ASSERT_TRUE(SendToFood(*fish));
+    Run(0.6);
+    const ItEatingFish& eating = *fish->Agent().Controller().Cached<ItEatingFish>();
+    ASSERT_EQ(eating.Target().Get(), first.Get());
+    // Another fish eats it: the next frame the fish is after the other one, long before its half
+    // second is up.
+    Frame();
+    ASSERT_LT(eating.RetargetTimer().elapsed, 0.4);
+    ASSERT_TRUE(m_food->RemovePellet(first.Get()));
+    first.Reset();
+    Frame();
+    EXPECT_EQ(eating.Target().Get(), second.Get());
 }
 
 TEST_F(EatingTest, AHungryFishEatsTheBoxsTimedEventsOneByOne)

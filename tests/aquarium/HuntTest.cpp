@@ -1,6 +1,6 @@
-// Predators and their prey in a small tank: the hunter closes in and strikes, the prey dashes off
-// and flees; hunts end when they are over, when the prey is gone, or after 5 s; hunters rest between
-// hunts.
+// Predators and their prey in a small tank: the hunter closes in on prey swimming away at its own
+// speed and strikes, the prey dashes off and flees; hunts end when they are over, when the prey is
+// gone, or after 15 s; hunters rest between hunts.
 
 #include "aquarium/ItAttack.h"
 #include "aquarium/ItEscape.h"
@@ -41,23 +41,23 @@ protected:
 TEST_F(HuntTest, AHunterClosesInAndStrikesAndItsPreyDashesOffAndFlees)
 {
     // A pike (predator rank 2) and a barb, out of each other's sight until the pike may hunt; then
-    // the barb, slowed down, swims ahead of it.
+    // the barb swims away ahead of it at its own speed, a few of their lengths off.
     StrongHandle<Fish> hunter = Add(2300, Vector3(-280, -480, -280), 1.5707964f);
     StrongHandle<Fish> prey = Add(1100, Vector3(280, -480, 280));
-    prey->Attributes()->block.fNormalSpeed = 0.1f;
     Run(4.1);
     ASSERT_TRUE(On<ItWander>(hunter));
-    Place(*hunter, Vector3(-200, -480, 0), 1.5707964f);
-    Place(*prey, Vector3(-110, -480, 0), 1.5707964f);
+    Place(*hunter, Vector3(-250, -480, 0), 1.5707964f);
+    Place(*prey, Vector3(-50, -480, 0), 1.5707964f);
     Frame();
     ASSERT_TRUE(On<ItAttack>(hunter));
     const ItAttack& attack = *hunter->Agent().Controller().Cached<ItAttack>();
     EXPECT_EQ(attack.Victim().Get(), &prey->Agent());
 
-    // The chase: the distance shrinks until the strike.
+    // The chase: the distance shrinks until the strike, well before the hunter would give up.
     const float start = Distance(hunter, prey);
-    Run(5, [&] { return !On<ItFollowPath>(hunter); });
+    const double chased = Run(ItAttack::kGiveUpTime, [&] { return !On<ItFollowPath>(hunter); });
     ASSERT_TRUE(On<ItFollowPath>(hunter)) << "no strike";
+    EXPECT_LT(chased, 0.7 * ItAttack::kGiveUpTime);
     EXPECT_LT(Distance(hunter, prey), start);
     // The strike sends the prey off at once, on its dash.
     EXPECT_TRUE(On<ItFollowPath>(prey));
@@ -82,7 +82,7 @@ TEST_F(HuntTest, AHunterClosesInAndStrikesAndItsPreyDashesOffAndFlees)
     EXPECT_GT(away.Dot(preyAtStrike - hunterAtStrike), 0);
 }
 
-TEST_F(HuntTest, AHuntEndsWhenThePreyIsGoneOrAfterFiveSeconds)
+TEST_F(HuntTest, AHuntEndsWhenThePreyIsGoneOrWhenItCannotBeCaught)
 {
     StrongHandle<Fish> hunter = Add(2300, Vector3(-60, -480, 0), 1.5707964f);
     StrongHandle<Fish> prey = Add(1100, Vector3(60, -480, 0));
@@ -96,18 +96,28 @@ TEST_F(HuntTest, AHuntEndsWhenThePreyIsGoneOrAfterFiveSeconds)
     EXPECT_TRUE(On<ItWander>(hunter));
     EXPECT_FALSE(hunter->Body()->HasPath());
 
-    // Prey within sight but out of reach: the hunter gives up 5 s after it started, rests 10 /
-    // rank seconds and hunts again.
+    // Prey within sight that always keeps as far ahead: the hunter gives up 15 s after it started,
+    // rests 10 / rank seconds and hunts again.
     Run(6);
     Place(*hunter, Vector3(-250, -480, 0), 1.5707964f);
     StrongHandle<Fish> far = Add(1100, Vector3(100, -480, 0), 1.5707964f);
+    const auto keepAhead = [&] {
+        Place(*far, hunter->GetMatrix().Row(3) + Vector3(hunter->GetMatrix().Row(2)) * 350.0f, 1.5707964f);
+    };
     Run(1, [&] { return !On<ItAttack>(hunter); });
     ASSERT_TRUE(On<ItAttack>(hunter));
     EXPECT_EQ(hunter->Agent().Controller().Cached<ItAttack>()->Victim().Get(), &far->Agent());
     const double start = SceneTime::Now();
-    const double givenUp = start + Run(10, [&] { return On<ItAttack>(hunter); });
-    EXPECT_NEAR(givenUp - start, 5.0, 0.05);
-    const double again = givenUp + Run(10, [&] { return !On<ItAttack>(hunter); });
+    const double givenUp = start + Run(20, [&] {
+        keepAhead();
+        return On<ItAttack>(hunter);
+    });
+    EXPECT_NEAR(givenUp - start, ItAttack::kGiveUpTime, 0.05);
+    EXPECT_FALSE(hunter->Body()->HasPath());
+    const double again = givenUp + Run(10, [&] {
+        keepAhead();
+        return !On<ItAttack>(hunter);
+    });
     EXPECT_NEAR(again - givenUp, 5.0, 0.05);
 }
 

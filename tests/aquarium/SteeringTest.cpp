@@ -131,6 +131,7 @@ TEST_F(SteeringTest, NeighboursPushByTheirSizeAndLittleOnesAreIgnored)
         {"half reach, 4 x larger", 80, {0, 0, 88}, false, {0, 0, -0.5f * 0.5f * std::pow(4.0f, 0.2f)}},
         {"out of reach", 20, {0, 0, 45}, false, {0, 0, 0}},
         {"under a fifth of the size", 3, {0, 0, 5}, false, {0, 0, 0}},
+        {"under a fifth of the size, out of reach", 3, {0, 0, 50}, false, {0, 0, 0}},
         {"huge, not young", 800, {880, 0, 0}, false, {-0.5f * 0.5f * std::pow(40.0f, 0.2f), 0, 0}},
         {"huge, young of its kind", 800, {880, 0, 0}, true, {-0.5f * 0.6f, 0, 0}},
     };
@@ -143,7 +144,7 @@ TEST_F(SteeringTest, NeighboursPushByTheirSizeAndLittleOnesAreIgnored)
         Block(fish).fPredator = 5; // hunting does not change the push
         m_time.Step(1.0 / 30);
         ExpectNear(Wander(fish).NeighbourForce(m_body), c.force, 1e-4f);
-        // The little one is no prey either, though the fish hunts.
+        // The little one is no prey either, near or far, though the fish hunts.
         if (c.length == 3) {
             EXPECT_TRUE(Wander(fish).PreyList().empty());
         }

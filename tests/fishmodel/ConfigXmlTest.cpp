@@ -138,8 +138,7 @@ TEST(ConfigXmlTest, BrokenArchivesKeepWhatWasReadBeforeTheBreak)
         {"count that is no number", SetNth(good, "count", 0, "two"), 0},
         {"wrong item name", Replace(Replace(good, "<strength>", "<speed>"), "</strength>", "</speed>"), 0},
         {"a number that is not one", SetNth(good, "start", 0, "fast"), 0},
-        {"first interval ends before it starts", SetNth(good, "start", 0, "0.9"), 0},
-        {"second interval starts before 0", SetNth(good, "start", 1, "-0.6"), 1},
+        // The archive reads no text for a number that is not finite.
         {"strength not a number", SetNth(good, "strength", 1, "nan"), 1},
         {"end not finite", SetNth(good, "end", 0, "inf"), 0},
     };
@@ -148,6 +147,52 @@ TEST(ConfigXmlTest, BrokenArchivesKeepWhatWasReadBeforeTheBreak)
         EXPECT_FALSE(read.ok) << c.what;
         EXPECT_EQ(read.intervals.size(), c.kept) << c.what;
     }
+}
+
+// An interval that ends before it starts or starts before 0 is left out; the items around it are
+// kept and the archive reads whole.
+TEST(ConfigXmlTest, UnsoundIntervalsAreLeftOutAndTheRestKept)
+{
+    const Read three = Load(Saved({{0.1f, 0.3f, 0.5f}, {0.6f, 0.4f, 1.0f}, {0.7f, 0.8f, 1.0f}}));
+    EXPECT_TRUE(three.ok);
+    ASSERT_EQ(three.intervals.size(), 2u);
+    EXPECT_EQ(three.intervals[0].start, 0.1f);
+    EXPECT_EQ(three.intervals[1].start, 0.7f);
+    EXPECT_EQ(three.intervals[1].end, 0.8f);
+
+    const std::string good = TwoIntervals();
+    const struct {
+        const char* what;
+        std::string text;
+        float kept; // the start of the interval kept
+    } cases[] = {
+        {"first interval ends before it starts", SetNth(good, "start", 0, "0.9"), 0.6f},
+        {"second interval starts before 0", SetNth(good, "start", 1, "-0.6"), 0.1f},
+    };
+    for (const auto& c : cases) {
+        const Read read = Load(c.text);
+        EXPECT_TRUE(read.ok) << c.what;
+        ASSERT_EQ(read.intervals.size(), 1u) << c.what;
+        EXPECT_EQ(read.intervals[0].start, c.kept) << c.what;
+    }
+}
+
+// The top-level name as the archive's classes were first saved under, which no XML reader takes
+// for a name: "m_pImp->xml".
+TEST(ConfigXmlTest, TheHistoricalTopLevelNameReads)
+{
+    const std::string historical = Replace(
+        Replace(TwoIntervals(), "<m_pImp-xml ", "<m_pImp->xml "), "</m_pImp-xml>", "</m_pImp->xml>");
+    const Read read = Load(historical);
+    EXPECT_TRUE(read.ok);
+    ASSERT_EQ(read.intervals.size(), 2u);
+    EXPECT_EQ(read.intervals[1].start, 0.6f);
+    EXPECT_EQ(read.intervals[1].strength, 1.0f);
+
+    // Cut after the first interval: what was read stays, as under the written name.
+    const Read cut = Load(historical.substr(0, historical.find("</item>") + 7));
+    EXPECT_FALSE(cut.ok);
+    EXPECT_EQ(cut.intervals.size(), 1u);
 }
 
 TEST(ConfigXmlTest, AFailedStreamIsNotRead)

@@ -194,6 +194,18 @@ TEST(FishAttributesTest, EachControllerKindIsReadFromItsPartRecord)
     EXPECT_EQ(wave->Control().iWaveSizeAxie, 0u);
     EXPECT_FLOAT_EQ(wave->Control().min.z, -3.0f);
     EXPECT_FLOAT_EQ(wave->Control().max.y, 2.0f);
+    // Its gizmo sits on the box read, slanted and tapered by the record's ratios, not at the origin.
+    BoxWaveControl fields = wave->Control();
+    BoxGizmo placed(&fields);
+    placed.SetFromControl(fields);
+    for (int c = 0; c < 8; ++c) {
+        const Vector3& corner = wave->Gizmo().Corner(c);
+        EXPECT_FLOAT_EQ(corner.x, placed.Corner(c).x) << c;
+        EXPECT_FLOAT_EQ(corner.y, placed.Corner(c).y) << c;
+        EXPECT_FLOAT_EQ(corner.z, placed.Corner(c).z) << c;
+    }
+    EXPECT_FLOAT_EQ(wave->Gizmo().Corner(0).z, -3.0f);
+    EXPECT_FLOAT_EQ(wave->Gizmo().Corner(7).z, 3.0f);
 
     // The short hinge record: its sleep time is no stop time, and its speed is the frequency.
     auto* short72 = dynamic_cast<HingeController*>(attributes.controllers["pel"].Get());
