@@ -77,6 +77,21 @@ std::vector<Vector3> Positions(MeshNode& mesh)
     return positions;
 }
 
+// One species' model set up as the world sets up a fish, with the random numbers of every run.
+struct SwimmingModel {
+    StrongHandle<FishAttributes> attributes;
+    StrongHandle<ModelAnimator> animator;
+    std::unique_ptr<RigidFishBody> body;
+    ModelMeshList meshes;
+
+    bool SetUp(const std::string& stem, IDirect3DDevice9* device)
+    {
+        srand(7);
+        PackSource source(platform::WindowsPath(SpeciesPackPath(stem)).c_str());
+        return SetUpFishModel(source, attributes, animator, device, body, meshes);
+    }
+};
+
 class ShippedSpeciesSwimTest : public NullDeviceTest { };
 
 TEST_F(ShippedSpeciesSwimTest, EverySpeciesSwimsForwardAndMovesItsTail)
@@ -86,13 +101,9 @@ TEST_F(ShippedSpeciesSwimTest, EverySpeciesSwimsForwardAndMovesItsTail)
     for (const std::string& stem : stems) {
         SCOPED_TRACE(stem);
         SceneTime time;
-        srand(7);
-        PackSource source(platform::WindowsPath(SpeciesPackPath(stem)).c_str());
-        StrongHandle<FishAttributes> attributes;
-        StrongHandle<ModelAnimator> animator;
-        std::unique_ptr<RigidFishBody> body;
-        ModelMeshList meshes;
-        ASSERT_TRUE(SetUpFishModel(source, attributes, animator, m_device, body, meshes));
+        SwimmingModel model;
+        ASSERT_TRUE(model.SetUp(stem, m_device));
+        auto& [attributes, animator, body, meshes] = model;
         RefPtr<AnimationSource> pose;
         body->GetNode(pose);
         animator->SetMotionSet(pose);
@@ -143,13 +154,9 @@ TEST_F(ShippedSpeciesSwimTest, EveryFinAndTailKeepsItsRootOnTheBody)
     for (const std::string& stem : ShippedStems()) {
         SCOPED_TRACE(stem);
         SceneTime time;
-        srand(7);
-        PackSource source(platform::WindowsPath(SpeciesPackPath(stem)).c_str());
-        StrongHandle<FishAttributes> attributes;
-        StrongHandle<ModelAnimator> animator;
-        std::unique_ptr<RigidFishBody> body;
-        ModelMeshList meshes;
-        ASSERT_TRUE(SetUpFishModel(source, attributes, animator, m_device, body, meshes));
+        SwimmingModel model;
+        ASSERT_TRUE(model.SetUp(stem, m_device));
+        auto& [attributes, animator, body, meshes] = model;
         FishPartModel parts;
         ASSERT_TRUE(parts.SetUp(*attributes, meshes));
         MeshNode& main = *meshes.front();
