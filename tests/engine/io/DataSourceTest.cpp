@@ -115,9 +115,9 @@ TEST_F(DataSourceTest, AModelReadFromAFolderOrFromAPackGivesTheSameMesh)
     }
 
     DataBlock block;
-    ASSERT_TRUE(pack.ReadEntry("kq2301.ATT", block));
+    ASSERT_TRUE(pack.ReadEntry("kq2301.ATT", block, 16));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(block.data), static_cast<size_t>(block.size)), "att");
-    EXPECT_FALSE(pack.ReadEntry("missing", block));
+    EXPECT_FALSE(pack.ReadEntry("missing", block, 16));
 }
 
 TEST_F(DataSourceTest, ALooseModelWithoutNormalsGetsThemAndOneWithNormalsKeepsItsFormat)
@@ -160,7 +160,7 @@ TEST_F(DataSourceTest, APackThatDoesNotOpenFailsEverything)
     XFileReader reader;
     EXPECT_EQ(missing.OpenXFile(reader), E_FAIL);
     DataBlock block;
-    EXPECT_FALSE(missing.ReadEntry("KQ9999.x", block));
+    EXPECT_FALSE(missing.ReadEntry("KQ9999.x", block, 16));
 
     // Bound to a pack opened elsewhere, a source is named after the pack's header.
     ResourcePack other;
