@@ -45,6 +45,8 @@ pid_t Desktop::Start(const std::string& program, const std::vector<std::string>&
         path = std::string(tools) + "/" + program;
     std::vector<std::string> argv {path};
     argv.insert(argv.end(), args.begin(), args.end());
+    if (!m_errors.empty())
+        argv.insert(argv.begin(), {"/bin/sh", "-c", "exec \"$@\" 2>>\"$0\"", m_errors});
     const std::string trace
         = m_traceMessages ? "TM_MESSAGE_TRACE=" + m_dir.file("messages") : "TM_MESSAGE_TRACE";
     // From the install folder, as the desktop starts it: the scene reads its data there.
