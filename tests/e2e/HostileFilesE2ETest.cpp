@@ -265,6 +265,41 @@ TEST_F(HostileFiles, ABrokenEffectSaysWhyOnce)
     EXPECT_EQ(text.find("not exist"), std::string::npos) << text;
 }
 
+// With a desktop the broken effect's box is a real one, over the saver's window. It keeps the
+// saver's way out open: Esc ends the saver while the box is up. Answered with Enter, it goes and
+// the saver runs on.
+TEST_F(HostileFiles, ABoxKeepsTheSaversWayOutOpen)
+{
+    ASSERT_TRUE(WriteFile(Own("Shader/WaterFog.fxo"), "technique {"));
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Esc" : "Enter");
+        const pid_t saver = m_desktop.Start("Tidemere", {"/s"}, {"TM_NO_MESSAGE_BOX", "CI"});
+        ASSERT_GT(saver, 0);
+        std::vector<unsigned long> boxes;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                boxes = WindowsTitled("kiv");
+                return boxes.size() == 1 && GeometryOf(boxes[0]).viewable;
+            },
+            90000))
+            << Errors();
+        EXPECT_EQ(WindowsTitled(kTitle).size(), 1u) << "the saver's window is there under the box";
+        if (escape) {
+            Keys(boxes[0], "Escape");
+            EXPECT_EQ(Desktop::Wait(saver, 30000), 0);
+            EXPECT_TRUE(WindowsTitled("kiv").empty());
+            continue;
+        }
+        Keys(boxes[0], "Return");
+        const unsigned long window = WaitForWindow(30000);
+        ASSERT_NE(window, 0u);
+        EXPECT_TRUE(WaitForAFrame(window, 90000));
+        EXPECT_TRUE(WindowsTitled("kiv").empty()) << "one failure, one box";
+        Keys(window, "Escape");
+        EXPECT_EQ(Desktop::Wait(saver, 30000), 0);
+    }
+}
+
 // The settings window writes its region cache into the install folder when the cache does not
 // load: through a fresh file renamed over it, so a link there is replaced and what it pointed at
 // is left alone.
