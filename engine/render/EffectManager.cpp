@@ -87,7 +87,8 @@ ID3DXEffect* LoadEffect(IDirect3DDevice9* device, const std::string& path, const
     ID3DXBuffer* reasons = nullptr;
     ID3DXBuffer** wanted = errors ? errors : &reasons;
     if (!path.empty()
-        && SUCCEEDED(D3DXCreateEffectFromFileA(device, path.c_str(), defines, nullptr, flags, pool, &effect, wanted))) {
+        && SUCCEEDED(D3DXCreateEffectFromFileA(
+            device, path.c_str(), defines, nullptr, flags, pool, &effect, wanted))) {
         EffectCache::Instance().Insert(path, effect);
         return effect;
     }
@@ -126,7 +127,8 @@ ID3DXEffect* EffectManager::Load(IDirect3DDevice9* device, const char* name, con
     return effect;
 }
 
-ID3DXEffect* EffectManager::LoadWithCachePool(IDirect3DDevice9* device, const char* name, std::string* failure)
+ID3DXEffect* EffectManager::LoadWithCachePool(
+    IDirect3DDevice9* device, const char* name, std::string* failure)
 {
     if (!failure)
         return Load(device, name, nullptr, 0, EffectCache::Instance().Pool(), nullptr);

@@ -30,7 +30,8 @@ public:
         ID3DXEffectPool* pool, ID3DXBuffer** errors);
     // Load with the cache's pool, no defines, flags 0. With failure given, a failure is not shown
     // but its text comes back there, for the caller to show with its own.
-    ID3DXEffect* LoadWithCachePool(IDirect3DDevice9* device, const char* name, std::string* failure = nullptr);
+    ID3DXEffect* LoadWithCachePool(
+        IDirect3DDevice9* device, const char* name, std::string* failure = nullptr);
 
     // What a failed load says: "Load Effect Error! <name> not exist !" when no file was found;
     // for a file that exists but did not load, its path and the loader's reason, the first line

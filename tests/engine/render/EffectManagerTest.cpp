@@ -193,9 +193,10 @@ TEST_F(EffectManagerTest, AFailedEffectSaysWhyInOneBoxOnce)
     EXPECT_EQ(missing.Effect(), nullptr);
     EXPECT_EQ(broken.Effect(), nullptr);
     EXPECT_EQ(fifo.Effect(), nullptr);
-    const std::vector<std::string> expected = {"kiv: Load Effect Error! Missing.fx not exist !\nFailed Effect\n",
-        "kiv: Load Effect Error! .\\Shader\\Broken.fxo(1): error: ", "\nFailed Effect\n",
-        "kiv: Load Effect Error! .\\Shader\\Fifo.fxo: cannot open the effect file\nFailed Effect\n"};
+    const std::vector<std::string> expected
+        = {"kiv: Load Effect Error! Missing.fx not exist !\nFailed Effect\n",
+            "kiv: Load Effect Error! .\\Shader\\Broken.fxo(1): error: ", "\nFailed Effect\n",
+            "kiv: Load Effect Error! .\\Shader\\Fifo.fxo: cannot open the effect file\nFailed Effect\n"};
     size_t at = 0;
     for (const std::string& message : expected) {
         const size_t found = first.find(message, at);
