@@ -139,17 +139,6 @@ protected:
         ReadFile(m_errorsFile.file("stderr"), &text);
         return text;
     }
-    static unsigned long WaitForWindow(int milliseconds)
-    {
-        std::vector<unsigned long> found;
-        WaitFor(
-            [&] {
-                found = WindowsTitled(kTitle);
-                return found.size() == 1 && GeometryOf(found[0]).viewable;
-            },
-            milliseconds);
-        return found.size() == 1 ? found[0] : 0;
-    }
     static bool WaitForAFrame(unsigned long window, int milliseconds)
     {
         return WaitFor(
@@ -184,7 +173,7 @@ TEST_F(HostileFiles, TheSaverNeitherHangsNorSwellsOnThem)
     const std::string trace = m_errorsFile.file("opened");
     const pid_t saver = m_desktop.Start("Tidemere", {"/t"}, {"TM_FILE_TRACE=" + trace});
     ASSERT_GT(saver, 0);
-    const unsigned long window = WaitForWindow(90000);
+    const unsigned long window = WaitForOneWindow(kTitle, 90000);
     ASSERT_NE(window, 0u) << Errors();
     EXPECT_TRUE(WaitForAFrame(window, 90000));
     // The bomb's group was tried: its package was opened for a fish, not only probed by the
@@ -254,7 +243,7 @@ TEST_F(HostileFiles, ABrokenEffectSaysWhyOnce)
     ASSERT_TRUE(WriteFile(Own("Shader/WaterFog.fxo"), "technique {"));
     const pid_t saver = m_desktop.Start("Tidemere", {"/t"}, {"TM_NO_MESSAGE_BOX=1"});
     ASSERT_GT(saver, 0);
-    const unsigned long window = WaitForWindow(90000);
+    const unsigned long window = WaitForOneWindow(kTitle, 90000);
     ASSERT_NE(window, 0u) << Errors();
     EXPECT_TRUE(WaitForAFrame(window, 90000));
     Keys(window, "Escape");
@@ -275,23 +264,17 @@ TEST_F(HostileFiles, ABoxKeepsTheSaversWayOutOpen)
         SCOPED_TRACE(escape ? "Esc" : "Enter");
         const pid_t saver = m_desktop.Start("Tidemere", {"/s"}, {"TM_NO_MESSAGE_BOX", "CI"});
         ASSERT_GT(saver, 0);
-        std::vector<unsigned long> boxes;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                boxes = WindowsTitled("kiv");
-                return boxes.size() == 1 && GeometryOf(boxes[0]).viewable;
-            },
-            90000))
-            << Errors();
+        const unsigned long box = WaitForOneWindow("kiv", 90000);
+        ASSERT_NE(box, 0u) << Errors();
         EXPECT_EQ(WindowsTitled(kTitle).size(), 1u) << "the saver's window is there under the box";
         if (escape) {
-            Keys(boxes[0], "Escape");
+            Keys(box, "Escape");
             EXPECT_EQ(Desktop::Wait(saver, 30000), 0);
             EXPECT_TRUE(WindowsTitled("kiv").empty());
             continue;
         }
-        Keys(boxes[0], "Return");
-        const unsigned long window = WaitForWindow(30000);
+        Keys(box, "Return");
+        const unsigned long window = WaitForOneWindow(kTitle, 30000);
         ASSERT_NE(window, 0u);
         EXPECT_TRUE(WaitForAFrame(window, 90000));
         EXPECT_TRUE(WindowsTitled("kiv").empty()) << "one failure, one box";
@@ -311,7 +294,7 @@ TEST_F(HostileFiles, TheSettingsWindowNeverWritesItsRegionCacheThroughALink)
     fs::create_symlink(outside.file("precious"), cache);
     const pid_t settings = m_desktop.Start("Tidemere", {"/c"});
     ASSERT_GT(settings, 0);
-    const unsigned long window = WaitForWindow(90000);
+    const unsigned long window = WaitForOneWindow(kTitle, 90000);
     ASSERT_NE(window, 0u) << Errors();
     EXPECT_TRUE(WaitFor([&] { return fs::is_regular_file(fs::symlink_status(cache)); }, 30000));
     std::string text;

@@ -11,6 +11,8 @@
 
 #include "platform/win32/NativeWindow.h"
 #include "platform/win32/user/DesktopPresence.h"
+#include "platform/win32/user/DialogPaint.h"
+#include "platform/win32/user/ModalLoop.h"
 #include "platform/win32/user/Video.h"
 
 #include <wingdi.h>
@@ -23,6 +25,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+using namespace platform::user;
 
 namespace {
 
@@ -59,11 +63,6 @@ int EscapeAnswer(const std::vector<Button>& buttons)
     return buttons.size() == 1 ? buttons[0].id : 0;
 }
 
-constexpr COLORREF kFace = RGB(240, 240, 240);
-constexpr COLORREF kInk = RGB(0, 0, 0);
-constexpr COLORREF kLight = RGB(255, 255, 255);
-constexpr COLORREF kDark = RGB(100, 100, 100);
-constexpr COLORREF kShadow = RGB(160, 160, 160);
 constexpr int kMargin = 16;
 constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 26;
@@ -92,47 +91,18 @@ Box* BoxOf(HWND hwnd)
     return found == Boxes().end() ? nullptr : found->second;
 }
 
-void Fill(HDC dc, const RECT& r, COLORREF colour)
-{
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-}
-
-void Frame(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight)
-{
-    Fill(dc, RECT {r.left, r.top, r.right, r.top + 1}, topLeft);
-    Fill(dc, RECT {r.left, r.top, r.left + 1, r.bottom}, topLeft);
-    Fill(dc, RECT {r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
-    Fill(dc, RECT {r.right - 1, r.top, r.right, r.bottom}, bottomRight);
-}
-
 void Paint(HWND hwnd, const Box& box)
 {
     PAINTSTRUCT paint;
-    HDC dc = BeginPaint(hwnd, &paint);
+    HGDIOBJ old = nullptr;
+    HDC dc = BeginFacePaint(hwnd, box.font, &paint, &old);
     if (!dc)
         return;
-    RECT client;
-    GetClientRect(hwnd, &client);
-    Fill(dc, client, kFace);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, kInk);
-    HGDIOBJ old = SelectObject(dc, box.font);
-    RECT text = box.textRect;
-    DrawTextA(dc, box.text.c_str(), -1, &text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    PaintText(dc, box.text, box.textRect, kDialogText, DT_LEFT | DT_WORDBREAK);
     for (size_t i = 0; i < box.buttons.size(); ++i) {
-        RECT r = box.buttonRects[i];
-        Fill(dc, r, kFace);
-        if (box.held == static_cast<int>(i))
-            Frame(dc, r, kDark, kLight);
-        else
-            Frame(dc, r, kLight, kDark);
-        if (i == box.focus) {
-            Frame(dc, RECT {r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, kInk, kInk);
-            Frame(dc, RECT {r.left + 3, r.top + 3, r.right - 3, r.bottom - 3}, kShadow, kShadow);
-        }
-        DrawTextA(dc, box.buttons[i].text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        const bool focused = i == box.focus;
+        PaintPushButton(dc, box.buttonRects[i], box.buttons[i].text, kDialogText,
+            box.held == static_cast<int>(i), focused, focused);
     }
     SelectObject(dc, old);
     EndPaint(hwnd, &paint);
@@ -271,15 +241,7 @@ int RunBox(HWND owner, const char* caption, Box& box, int defaultAnswer)
     std::vector<MSG> waiting;
     bool quit = false;
     int quitCode = 0;
-    while (box.answer == 0 && IsWindow(window)) {
-        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            quit = true;
-            quitCode = static_cast<int>(msg.wParam);
-            break;
-        }
-        if (got < 0)
-            break;
+    while (box.answer == 0 && IsWindow(window) && TakeModalMessage(&msg, &quit, &quitCode)) {
         if (CallMsgFilterA(&msg, MSGF_MESSAGEBOX))
             continue;
         if (msg.hwnd == window || msg.message == WM_PAINT) {
