@@ -37,5 +37,6 @@ extern HWND g_MainWindow;
 extern HWND g_FoundWindow;
 
 // The program's entry: from the install path in the registry to the end of the message loop.
-// Returns 0 when the program leaves early, otherwise the message loop's result.
+// Returns 0 when the program leaves early, 1 when its install folder cannot be used (after one box
+// saying so), otherwise the message loop's result.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);

@@ -66,10 +66,13 @@ SaverApp::SaverApp(SaverPeers* peers) : m_programPeers(&m_catalogue), m_peers(pe
     m_orbitCamera = std::make_unique<OrbitCamera>(true);
     GetCursorPos(&m_lastCursor);
     m_peers->ScanFishFolder();
+    m_modalHook = SetWindowsHookExA(WH_MSGFILTER, ModalExitHook, nullptr, GetCurrentThreadId());
 }
 
 SaverApp::~SaverApp()
 {
+    if (m_modalHook)
+        UnhookWindowsHookEx(m_modalHook);
     // The scene keeps no way back to an application that is gone.
     m_peers->SceneSetStageCallback(nullptr);
     // A run that never reached its clean-up (a failed start) still lets go of what it made.

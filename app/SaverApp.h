@@ -120,6 +120,12 @@ private:
     // "/s" switch and the settings allow it.
     void CheckExitOnMouseMove();
     void OnToolModeCommand();
+    // While a message box is up (a failed effect while the device is made, say) the saver's way
+    // out stays open: the hook sees the box's messages first, and Esc, or the exit-on-input rule
+    // met by the mouse over the saver's window, ends the box and closes the window once the work
+    // under the box is done.
+    static LRESULT CALLBACK ModalExitHook(int code, WPARAM wParam, LPARAM lParam);
+    bool EndsTheSaver(const MSG& msg);
     // The end of the message road: the book button (when nothing else holds the pointer), then the
     // framework. With helpTest, an open help page skips the book button.
     LRESULT Tail(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool helpTest);
@@ -127,6 +133,7 @@ private:
     void ReleaseFonts();
     bool SceneShown() const;
 
+    HHOOK m_modalHook = nullptr;
     SaverFishCatalogue m_catalogue;
     ProgramPeers m_programPeers;
     SaverPeers* m_peers;

@@ -1,6 +1,7 @@
 #include "app/UserSetRecord.h"
 
 #include "engine/io/DataStream.h"
+#include "engine/io/ReplacingFile.h"
 
 #include <windows.h>
 
@@ -285,18 +286,8 @@ bool UserSetRecord::Save(const char* path) const
     const std::string file = ResolvePath(path);
     if (file.empty() || ProtectedFiles().count(file))
         return false;
-    const std::string fresh = file + ".new";
-    DataStream stream;
-    if (!stream.OpenForWrite(fresh.c_str()))
-        return false;
-    const bool written = stream.Write(this, static_cast<int>(kSize)) == static_cast<int>(kSize);
-    stream.Close();
-    if (!written
-        || !MoveFileExA(fresh.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(fresh.c_str());
-        return false;
-    }
-    return true;
+    ReplacingFile replacement(file.c_str());
+    return replacement.Write(this, kSize) && replacement.Commit();
 }
 
 bool UserSetRecord::LacksFlags(uint32_t mask1, uint32_t mask2) const

@@ -9,6 +9,7 @@
 #include "app/RunningInstance.h"
 #include "app/SaverApp.h"
 #include "app/SaverCommandLine.h"
+#include "app/SaverNames.h"
 #include "app/SettingsSources.h"
 #include "app/UserSetRecord.h"
 #include "aquarium/LightCycle.h"
@@ -54,6 +55,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // 10. One screensaver at a time: a second start leaves quietly, telling the first nothing.
     if (SearchRunningInstance())
         return 0;
+
+    // The data must be there: without it every effect, model and skin would fail and say so on
+    // its own. One box says what is wrong and how to mend it.
+    const std::string installProblem = InstallFolderProblem();
+    if (!installProblem.empty()) {
+        MessageBoxA(nullptr, installProblem.c_str(), kSaverTitle, MB_ICONERROR | MB_OK);
+        return 1;
+    }
 
     // 11.
     InitCommonControls();

@@ -12,6 +12,7 @@
 #include "engine/io/SceneClock.h"
 
 #include <crtrand.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,18 @@ namespace {
 float Random()
 {
     return static_cast<float>(rand()) / 32767.0f;
+}
+
+// Whether the user is on the way out while a group loads: Esc typed, the window's close or the
+// quit request waiting. A group of large fish takes a while to set up, and nobody waits for the
+// rest of it to leave.
+bool LeaveRequested()
+{
+    MSG msg;
+    if (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)
+        || PeekMessageA(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE))
+        return true;
+    return PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) && msg.wParam == VK_ESCAPE;
 }
 
 } // namespace
@@ -85,6 +98,8 @@ WeakHandle<Fish> FishGroup::Fill(
 
     const WeakHandle<FishAgent> mother = first->Agent().GetOwnHandle();
     for (int i = 0; i < n; ++i) {
+        if (i > 0 && LeaveRequested())
+            break;
         StrongHandle<Fish> fish = i == 0 ? first : m_world->CreateFishes(source, device, 1, 0);
         if (!fish)
             continue;

@@ -33,8 +33,9 @@ public:
     // Makes the group's fish of the package at modelPath and sets them beside the camera: right
     // beside it, just out of sight, when forced, else on the side it moves towards. How many: the
     // species' group count, give or take half (at most 64); a species with young comes as a mother
-    // with two to four small young following her. The first fish, or an empty handle when the
-    // package gives none.
+    // with two to four small young following her. When the user is leaving (Esc, the window's
+    // close or the quit request waiting in the queue) no further fish is made. The first fish, or
+    // an empty handle when the package gives none.
     WeakHandle<Fish> Fill(
         IDirect3DDevice9* device, const UserCamera& camera, const std::string& modelPath, bool forced);
     // One frame: the life timer, the group's box ahead of the camera for its members, members

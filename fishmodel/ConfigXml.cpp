@@ -1,6 +1,6 @@
 #include "fishmodel/ConfigXml.h"
 
-#include "platform/win32/HostPath.h"
+#include "engine/io/DataStream.h"
 
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -101,9 +100,6 @@ struct ConfigXml::Imp {
 
 namespace {
 
-// A timing file is a few hundred bytes; a larger one is refused unread.
-constexpr size_t kMaxFileBytes = 1 << 20;
-
 // Whether every end tag of the text ("</" and a name) has a name of at most kMaxTagName
 // characters. What Boost takes for the name is never longer than what runs up to a blank or ">".
 bool EndTagsFit(const std::string& text)
@@ -135,7 +131,7 @@ bool ReadAll(std::istream& in, std::string* text)
     char buffer[4096];
     while (in.read(buffer, sizeof(buffer)) || in.gcount() > 0) {
         text->append(buffer, static_cast<size_t>(in.gcount()));
-        if (text->size() > kMaxFileBytes)
+        if (text->size() > ConfigXml::kMaxFileBytes)
             return false;
     }
     return true;
@@ -177,9 +173,16 @@ bool ConfigXml::LoadFile(const char* path)
 {
     if (!path)
         return false;
-    std::ifstream in(platform::HostPath(path), std::ios::binary);
-    if (!in.is_open())
+    DataStream file;
+    if (!file.Open(path, DataStream::ModeFile))
         return false;
+    const long size = file.GetSize();
+    if (size < 0 || static_cast<size_t>(size) > kMaxFileBytes)
+        return false;
+    std::string text(static_cast<size_t>(size), '\0');
+    if (size > 0 && file.Read(text.data(), static_cast<int>(size)) != size)
+        return false;
+    std::istringstream in(text);
     return Load(in);
 }
 

@@ -26,12 +26,16 @@ public:
     ConfigXml(const ConfigXml&) = delete;
     ConfigXml& operator=(const ConfigXml&) = delete;
 
-    // False, without reading, when the stream is already failed, holds more than a megabyte or an
+    // A timing file is a few hundred bytes; a larger one is refused unread.
+    static constexpr size_t kMaxFileBytes = 1 << 20;
+
+    // False, without reading, when the stream is already failed, holds more than kMaxFileBytes or an
     // end tag of more than 64 characters;
     // false when the archive breaks off (what was read before the break stays); true when the whole
     // archive was read.
     bool Load(std::istream& in);
-    // Load from a file given by a Windows-style path; false when it cannot be opened.
+    // Load from a file given by a Windows-style path; false when it cannot be opened (only a
+    // regular file opens) or holds more than kMaxFileBytes.
     bool LoadFile(const char* path);
     // Writes the archive; false when the stream fails.
     bool Save(std::ostream& out) const;

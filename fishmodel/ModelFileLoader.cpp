@@ -81,12 +81,12 @@ void ModelFileLoader::Visit(PackSource& source)
 {
     const std::string stem = Stem(source.GetName());
     DataBlock entry;
-    if (source.ReadEntry((stem + ".att").c_str(), entry)) {
+    if (source.ReadEntry((stem + ".att").c_str(), entry, PackSource::kMaxXEntryBytes)) {
         attributeBytes = std::make_unique<DataBlock>();
         std::swap(attributeBytes->size, entry.size);
         std::swap(attributeBytes->data, entry.data);
     }
-    if (source.ReadEntry((stem + ".anim").c_str(), entry)) {
+    if (source.ReadEntry((stem + ".anim").c_str(), entry, PackSource::kMaxXEntryBytes)) {
         // The entry must define the templates it uses: none are registered here.
         XFileReader reader;
         D3DXF_FILELOADMEMORY memory = {entry.data, static_cast<SIZE_T>(entry.size)};
@@ -94,7 +94,7 @@ void ModelFileLoader::Visit(PackSource& source)
         if (SUCCEEDED(reader.Open(&memory, D3DXF_FILELOAD_FROMMEMORY)))
             ReadAnimations(reader, source.GetName());
     }
-    if (source.ReadEntry((stem + ".time").c_str(), entry)) {
+    if (source.ReadEntry((stem + ".time").c_str(), entry, ConfigXml::kMaxFileBytes)) {
         std::istringstream in(
             std::string(reinterpret_cast<const char*>(entry.data), static_cast<size_t>(entry.size)));
         ConfigXml config;
@@ -111,7 +111,8 @@ void ModelFileLoader::Visit(FileSource& source)
         return;
     DataStream stream;
     DataBlockPtr bytes;
-    if (stream.Open(att.c_str(), DataStream::ModeFile))
+    if (stream.Open(att.c_str(), DataStream::ModeFile)
+        && stream.GetSize() <= long(PackSource::kMaxXEntryBytes))
         bytes = stream.ReadAll();
     stream.Close();
     if (bytes && bytes->size > 0)

@@ -206,10 +206,10 @@ bool DataStream::ReadU32(uint32_t* value)
     return true;
 }
 
-DataBlockPtr DataStream::ReadPlainBlock()
+DataBlockPtr DataStream::ReadPlainBlock(uint32_t maxSize)
 {
     uint32_t length = 0;
-    if (!ReadU32(&length) || length == 0)
+    if (!ReadU32(&length) || length == 0 || length > maxSize)
         return nullptr;
     const int64_t remaining = Remaining();
     if (remaining < 0 || length > remaining)
@@ -220,14 +220,14 @@ DataBlockPtr DataStream::ReadPlainBlock()
     return block;
 }
 
-DataBlockPtr DataStream::ReadPackChunk()
+DataBlockPtr DataStream::ReadPackChunk(uint32_t maxSize)
 {
     uint8_t present = 0;
     if (!ReadExact(&present, 1) || present == 0)
         return nullptr;
     uint32_t size = 0;
     uint32_t storedSize = 0;
-    if (!ReadU32(&size) || !ReadU32(&storedSize))
+    if (!ReadU32(&size) || !ReadU32(&storedSize) || size > maxSize)
         return nullptr;
     const int64_t remaining = Remaining();
     if (remaining < 0 || storedSize > remaining)

@@ -68,11 +68,13 @@ public:
     // Memory: the size; file: the end position (-1 when it cannot be read); closed: 0.
     long GetSize();
 
-    // A plain block (u32 length, then the bytes); none for length 0 or a short read.
-    DataBlockPtr ReadPlainBlock();
+    // A plain block (u32 length, then the bytes); none for length 0, a length above maxSize or a
+    // short read.
+    DataBlockPtr ReadPlainBlock(uint32_t maxSize = UINT32_MAX);
     // A packed chunk (present byte, u32 size, u32 stored size, the bytes: raw when both sizes are
-    // equal, else raw DEFLATE); none for present 0 or a chunk that does not read or decode.
-    DataBlockPtr ReadPackChunk();
+    // equal, else raw DEFLATE); none for present 0, a size above maxSize (refused before anything
+    // is read or inflated) or a chunk that does not read or decode.
+    DataBlockPtr ReadPackChunk(uint32_t maxSize = UINT32_MAX);
     // From the start to the end into block (replacing its bytes); on a short read the block stays
     // as it was and false comes back.
     bool ReadAllInto(DataBlock& block);

@@ -4,6 +4,8 @@
 #include "engine/io/XFileReader.h"
 #include "engine/render/TextureLoader.h"
 
+#include <cstring>
+
 PackSource::PackSource(const char* path)
 {
     auto pack = std::make_unique<ResourcePack>();
@@ -19,24 +21,31 @@ PackSource::~PackSource() = default;
 void PackSource::Bind(ResourcePack* pack)
 {
     m_bound = pack;
+    m_entries.clear();
     m_loader = std::make_unique<PackTextureLoader>(pack);
     m_name = pack ? pack->HeaderName() : std::string();
     ReplaceExtension(m_name, "kmf");
 }
 
-const DataBlock* PackSource::ReadKept(const std::string& name)
+const DataBlock* PackSource::ReadKept(const std::string& name, uint32_t maxSize)
 {
-    m_lastEntry.reset();
-    if (!m_bound || !m_bound->ReadEntry(name.c_str()))
+    const int index = m_bound ? m_bound->FindEntry(name.c_str()) : 0;
+    if (!index)
         return nullptr;
-    m_lastEntry = m_bound->ReleaseEntry(false);
-    return m_lastEntry.get();
+    auto kept = m_entries.find(index);
+    if (kept == m_entries.end()) {
+        DataBlockPtr entry;
+        if (m_bound->ReadEntry(name.c_str(), maxSize))
+            entry = m_bound->ReleaseEntry(false);
+        kept = m_entries.emplace(index, std::move(entry)).first;
+    }
+    return kept->second.get();
 }
 
 HRESULT PackSource::LoadMesh(IDirect3DDevice9* device, ID3DXBuffer** adjacency, ID3DXBuffer** materials,
     DWORD* materialCount, ID3DXMesh** mesh)
 {
-    const DataBlock* entry = ReadKept(GetStem(m_name.c_str()) + ".x");
+    const DataBlock* entry = ReadKept(GetStem(m_name.c_str()) + ".x", kMaxXEntryBytes);
     if (!entry) {
         if (adjacency)
             *adjacency = nullptr;
@@ -54,7 +63,7 @@ HRESULT PackSource::LoadMesh(IDirect3DDevice9* device, ID3DXBuffer** adjacency, 
 
 HRESULT PackSource::OpenXFile(XFileReader& reader)
 {
-    const DataBlock* entry = ReadKept(GetStem(m_name.c_str()) + ".X");
+    const DataBlock* entry = ReadKept(GetStem(m_name.c_str()) + ".X", kMaxXEntryBytes);
     if (!entry)
         return E_FAIL;
     D3DXF_FILELOADMEMORY memory = {entry->data, static_cast<SIZE_T>(entry->size)};
@@ -71,12 +80,17 @@ void PackSource::Accept(DataSourceVisitor& visitor)
     visitor.Visit(*this);
 }
 
-bool PackSource::ReadEntry(const char* name, DataBlock& block)
+bool PackSource::ReadEntry(const char* name, DataBlock& block, uint32_t maxSize)
 {
-    if (!m_bound || !name || !m_bound->ReadEntry(name))
+    const DataBlock* entry = name ? ReadKept(name, maxSize) : nullptr;
+    if (!entry || static_cast<uint32_t>(entry->size) > maxSize)
         return false;
-    DataBlockPtr entry = m_bound->ReleaseEntry(false);
-    std::swap(block.data, entry->data);
-    std::swap(block.size, entry->size);
+    DataBlockPtr copy = DataBlock::Allocate(entry->size);
+    if (!copy)
+        return false;
+    if (entry->size > 0)
+        std::memcpy(copy->data, entry->data, static_cast<size_t>(entry->size));
+    std::swap(block.data, copy->data);
+    std::swap(block.size, copy->size);
     return true;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // A fish model in a model package: a resource pack holding the model ("<stem>.x") and its
-// companion entries and textures. The entry read last is kept until the next read: the X readers
-// copy what they need while they open it.
+// companion entries and textures. Every fish of a group is set up from one source, and each set-up
+// asks for the same entries: an entry is read (and inflated) once per source and kept while the
+// source lives; one that fails to read is not tried again.
 
 #include "engine/io/DataBlock.h"
 #include "engine/io/DataSource.h"
 #include "engine/io/ResourcePack.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -34,20 +36,23 @@ public:
     TextureLoader* GetTextureLoader() override;
     void Accept(DataSourceVisitor& visitor) override;
 
-    // Moves the bytes of the named entry into block (freeing what it held); false without a pack
-    // or without the entry.
-    bool ReadEntry(const char* name, DataBlock& block);
+    // Entries that the X reader reads: it takes no larger text.
+    static constexpr uint32_t kMaxXEntryBytes = 64u << 20;
+
+    // Copies the bytes of the named entry into block (freeing what it held); false without a pack,
+    // without the entry, or when it would hold more than maxSize bytes.
+    bool ReadEntry(const char* name, DataBlock& block, uint32_t maxSize);
 
     // The opened pack, or null when opening failed.
     ResourcePack* Pack() const { return m_bound; }
 
 private:
-    // Reads the entry into the kept block, freeing the one before; null when it is missing.
-    const DataBlock* ReadKept(const std::string& name);
+    // The entry as read the first time; null when it is missing or did not read.
+    const DataBlock* ReadKept(const std::string& name, uint32_t maxSize);
 
     std::unique_ptr<ResourcePack> m_pack;
     ResourcePack* m_bound = nullptr;
     std::unique_ptr<PackTextureLoader> m_loader;
-    DataBlockPtr m_lastEntry;
+    std::map<int, DataBlockPtr> m_entries; // by entry index
     std::string m_name;
 };

@@ -29,7 +29,7 @@ std::string RecordName(const uint8_t* record)
 // valid and all its records present. Empty on failure.
 std::vector<uint8_t> ReadDirectory(DataStream& stream, const char* path, uint8_t* mask, int* count)
 {
-    DataBlockPtr chunk = stream.ReadPackChunk();
+    DataBlockPtr chunk = stream.ReadPackChunk(ResourcePack::kMaxRecords * ResourcePack::kRecordSize);
     if (!chunk || chunk->size < ResourcePack::kRecordSize)
         return {};
     if (!ResourcePack::CheckHeader(path, chunk->data, mask))
@@ -93,7 +93,7 @@ int ResourcePack::FindEntry(const char* name) const
     return 0;
 }
 
-DataBlock* ResourcePack::ReadEntry(const char* name)
+DataBlock* ResourcePack::ReadEntry(const char* name, uint32_t maxSize)
 {
     ReleaseEntry(true);
     const int index = FindEntry(name);
@@ -103,7 +103,7 @@ DataBlock* ResourcePack::ReadEntry(const char* name)
     const int64_t position = static_cast<int64_t>(m_base) + ReadU32(record + 28);
     if (m_stream.Seek(static_cast<long>(position), 0) != position)
         return nullptr;
-    m_current = record[23] ? m_stream.ReadPackChunk() : m_stream.ReadPlainBlock();
+    m_current = record[23] ? m_stream.ReadPackChunk(maxSize) : m_stream.ReadPlainBlock(maxSize);
     if (m_current)
         m_currentIndex = index;
     return m_current.get();

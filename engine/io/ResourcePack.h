@@ -23,6 +23,11 @@ public:
     static constexpr int kRecordSize = 40;
     static constexpr int kNameBytes = 23; // a name and its NUL
     static constexpr int kNameCompareLength = 22;
+    // No pack the program reads comes near these: a directory of more records, or an entry that
+    // would expand to more bytes than the largest picture the texture readers take, is refused
+    // before anything is read or inflated for it.
+    static constexpr uint32_t kMaxRecords = 65536;
+    static constexpr uint32_t kMaxEntryBytes = 256u << 20;
 
     ResourcePack();
     virtual ~ResourcePack();
@@ -36,8 +41,9 @@ public:
     // The index (1..count) of the first entry named name without regard to case; 0 when there is
     // none or no pack is open.
     int FindEntry(const char* name) const;
-    // Reads an entry. The pack owns the block until the next read, open, release or destruction.
-    DataBlock* ReadEntry(const char* name);
+    // Reads an entry, none when it would hold more than maxSize bytes (a reader passes what it can
+    // use). The pack owns the block until the next read, open, release or destruction.
+    DataBlock* ReadEntry(const char* name, uint32_t maxSize = kMaxEntryBytes);
     // Gives the current entry up: deleted (deleteIt) or handed to the caller.
     DataBlockPtr ReleaseEntry(bool deleteIt);
     // Opens path as it is (file mode) on its own stream, reads the directory and runs the header

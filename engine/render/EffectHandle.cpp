@@ -24,9 +24,11 @@ HRESULT EffectHandle::DeviceCreated(IDirect3DDevice9* device)
     // A handle that still holds an effect (a creation without destruction before) lets it go
     // rather than losing its reference.
     ReleaseEffect();
-    m_effect = EffectManager::Instance().LoadWithCachePool(device, m_name.c_str());
+    // The loader's message and the handle's are one failure: one box says both.
+    std::string failure;
+    m_effect = EffectManager::Instance().LoadWithCachePool(device, m_name.c_str(), &failure);
     if (!m_effect) {
-        ErrorReporter::Instance().Show("Failed Effect");
+        ErrorReporter::Instance().Show((failure + "Failed Effect").c_str());
         return E_FAIL;
     }
     return S_OK;

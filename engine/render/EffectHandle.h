@@ -19,8 +19,8 @@ public:
     // The loaded effect (no reference added), null while no device exists or when loading failed.
     ID3DXEffect* Effect() const { return m_effect; }
 
-    // Loads the effect (EffectManager::LoadWithCachePool); on failure shows "Failed Effect" and
-    // returns E_FAIL.
+    // Loads the effect (EffectManager::LoadWithCachePool); on failure shows the loader's message
+    // and "Failed Effect" in one box and returns E_FAIL.
     HRESULT DeviceCreated(IDirect3DDevice9* device) override;
     // Releases the effect.
     HRESULT DeviceDestroyed() override;

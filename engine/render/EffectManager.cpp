@@ -9,6 +9,8 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <cstring>
+
 namespace {
 
 bool FileExists(const std::string& path)
@@ -71,30 +73,67 @@ std::string EffectManager::ResolveFileName(const char* name) const
     return std::string();
 }
 
-ID3DXEffect* EffectManager::Load(IDirect3DDevice9* device, const char* name, const D3DXMACRO* defines,
-    DWORD flags, ID3DXEffectPool* pool, ID3DXBuffer** errors)
+namespace {
+
+// The load itself: the effect, or null with the failure's text.
+ID3DXEffect* LoadEffect(IDirect3DDevice9* device, const std::string& path, const char* name,
+    const D3DXMACRO* defines, DWORD flags, ID3DXEffectPool* pool, ID3DXBuffer** errors, std::string* failure)
 {
-    const std::string path = ResolveFileName(name);
     if (ID3DXEffect* cached = EffectCache::Instance().Find(path)) {
         cached->AddRef();
         return cached;
     }
     ID3DXEffect* effect = nullptr;
+    ID3DXBuffer* reasons = nullptr;
+    ID3DXBuffer** wanted = errors ? errors : &reasons;
     if (!path.empty()
         && SUCCEEDED(D3DXCreateEffectFromFileA(
-            device, path.c_str(), defines, nullptr, flags, pool, &effect, errors))) {
+            device, path.c_str(), defines, nullptr, flags, pool, &effect, wanted))) {
         EffectCache::Instance().Insert(path, effect);
         return effect;
     }
-    const std::string text = std::string("Load Effect Error! ")
-        + (path.empty() ? std::string(name ? name : "") : path) + " not exist !\n";
-    ErrorReporter::Instance().Show(text.c_str());
+    *failure = EffectManager::FailureText(name, path, *wanted);
+    if (reasons)
+        reasons->Release();
     return nullptr;
 }
 
-ID3DXEffect* EffectManager::LoadWithCachePool(IDirect3DDevice9* device, const char* name)
+} // namespace
+
+std::string EffectManager::FailureText(const char* name, const std::string& path, ID3DXBuffer* errors)
 {
-    return Load(device, name, nullptr, 0, EffectCache::Instance().Pool(), nullptr);
+    if (path.empty())
+        return std::string("Load Effect Error! ") + (name ? name : "") + " not exist !\n";
+    std::string reason;
+    if (errors && errors->GetBufferPointer())
+        reason.assign(static_cast<const char*>(errors->GetBufferPointer()),
+            strnlen(static_cast<const char*>(errors->GetBufferPointer()), errors->GetBufferSize()));
+    reason = reason.substr(0, reason.find('\n'));
+    if (reason.empty())
+        reason = "the effect did not load";
+    if (reason.compare(0, path.size(), path) != 0)
+        reason = path + ": " + reason;
+    return "Load Effect Error! " + reason + "\n";
+}
+
+ID3DXEffect* EffectManager::Load(IDirect3DDevice9* device, const char* name, const D3DXMACRO* defines,
+    DWORD flags, ID3DXEffectPool* pool, ID3DXBuffer** errors)
+{
+    std::string failure;
+    ID3DXEffect* effect
+        = LoadEffect(device, ResolveFileName(name), name, defines, flags, pool, errors, &failure);
+    if (!effect)
+        ErrorReporter::Instance().Show(failure.c_str());
+    return effect;
+}
+
+ID3DXEffect* EffectManager::LoadWithCachePool(
+    IDirect3DDevice9* device, const char* name, std::string* failure)
+{
+    if (!failure)
+        return Load(device, name, nullptr, 0, EffectCache::Instance().Pool(), nullptr);
+    return LoadEffect(
+        device, ResolveFileName(name), name, nullptr, 0, EffectCache::Instance().Pool(), nullptr, failure);
 }
 
 void EffectManager::ApplyShaderVersions(int pixelShaderVersion, int vertexShaderVersion)

@@ -24,12 +24,19 @@ public:
     std::string ResolveFileName(const char* name) const;
 
     // The effect for name (one reference for the caller): the cached one when its file was loaded
-    // before, else the file loaded into pool and cached. On failure shows
-    // "Load Effect Error! <path, or name when no file was found> not exist !" and returns null.
+    // before, else the file loaded into pool and cached. On failure shows FailureText and returns
+    // null.
     ID3DXEffect* Load(IDirect3DDevice9* device, const char* name, const D3DXMACRO* defines, DWORD flags,
         ID3DXEffectPool* pool, ID3DXBuffer** errors);
-    // Load with the cache's pool, no defines, flags 0.
-    ID3DXEffect* LoadWithCachePool(IDirect3DDevice9* device, const char* name);
+    // Load with the cache's pool, no defines, flags 0. With failure given, a failure is not shown
+    // but its text comes back there, for the caller to show with its own.
+    ID3DXEffect* LoadWithCachePool(
+        IDirect3DDevice9* device, const char* name, std::string* failure = nullptr);
+
+    // What a failed load says: "Load Effect Error! <name> not exist !" when no file was found;
+    // for a file that exists but did not load, its path and the loader's reason, the first line
+    // of errors ("Load Effect Error! <path>: <reason>", the path said once).
+    static std::string FailureText(const char* name, const std::string& path, ID3DXBuffer* errors);
 
     // Lowers the levels from the device's shader versions (PixelShaderVersion, VertexShaderVersion):
     // a version below 20 gives level 1 when it is at least 11, else 0. Levels are never raised.

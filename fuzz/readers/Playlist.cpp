@@ -2,15 +2,19 @@
 // dialog as an m3u list (read as a txt list is) and as a pls list (the dialog answered by the
 // layer's test hook), each read from a file in a folder of the harness's own that holds one music
 // file, "a.wav". Every entry must be a path the list file can hold (4 to kMaxLine characters, no
-// line end); an imported entry must name a file that opens; and the list saved and loaded again
-// must come back the same.
+// line end) in the list's normal form, and a list holds at most kMaxEntries; an imported entry
+// must name a file that opens, and no file twice; and the list saved and loaded again must come
+// back the same. Nothing is played: the filter graph is never made (see __wrap_CoCreateInstance).
 
 #include "ui/app/Playlist.h"
 #include "platform/win32/HostPath.h"
 
+#include <dshow.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -65,6 +69,8 @@ void Write(const char* name, const uint8_t* data, size_t size)
 
 std::vector<std::string> Names(const Playlist& list)
 {
+    if (list.Count() > Playlist::kMaxEntries)
+        Fail("more entries than a list holds");
     std::vector<std::string> names;
     for (int i = 0; i < list.Count(); ++i) {
         const char* name = list.EntryAt(i)->Name();
@@ -74,6 +80,8 @@ std::vector<std::string> Names(const Playlist& list)
         if (length < 4 || length > size_t(Playlist::kMaxLine) || std::strchr(name, '\n')
             || name[length - 1] == '\r')
             Fail(std::string("an entry the list file cannot hold: ") + name);
+        if (PlaylistEntry::NormalPath(name) != name)
+            Fail(std::string("an entry not in the normal form: ") + name);
         names.push_back(name);
     }
     return names;
@@ -98,16 +106,29 @@ void Import(const char* name)
     unsetenv("TM_FILE_DIALOG_ANSWER");
     if (!imported)
         Fail("an imported list that exists is not read");
+    std::set<std::string> keys;
     for (const std::string& path : Names(list)) {
         FILE* file = fopen(path.c_str(), "rb");
         if (!file)
             Fail("an imported entry names no file: " + path);
         std::fclose(file);
+        if (!keys.insert(PlaylistEntry::PathKey(path.c_str())).second)
+            Fail("a file imported twice: " + path);
     }
     CheckSaved(list);
 }
 
 } // namespace
+
+// The player's filter graph, linked in place of the layer's (the harness is linked with
+// --wrap=CoCreateInstance): no class is offered, so a title never plays and the player stays
+// stopped.
+STDAPI __wrap_CoCreateInstance(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID* object)
+{
+    if (object)
+        *object = nullptr;
+    return REGDB_E_CLASSNOTREG;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -120,4 +120,62 @@ TEST(ProgramFolders, InstallFolderFromTheRegistryAndDataFolderBelowTheDocuments)
     }
 }
 
+// The folder the data is read from is checked once: a usable one passes; otherwise one message
+// names the folder, says what is wrong and how to mend it.
+TEST(ProgramFolders, AnInstallFolderThatCannotBeUsedIsNamedWithItsMend)
+{
+    enum class Value { None, Install, Missing, TooLong };
+    const struct {
+        Value value;
+        bool shaderInInstall;
+        bool shaderInStart;
+        const char* says; // empty: usable
+    } cases[] = {
+        {Value::Install, true, false, ""},
+        {Value::None, false, true, ""},
+        {Value::Install, false, true, "The program's data is not there"},
+        {Value::Missing, true, true, "does not exist"},
+        {Value::TooLong, true, true, "longer than 259 characters"},
+        {Value::None, true, false, "none is recorded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << "value " << int(c.value) << ", data " << c.shaderInInstall << " " << c.shaderInStart);
+        Scene scene(false, Documents::Present);
+        tmtest::TempDir start;
+        if (c.shaderInStart)
+            fs::create_directories(start.file("Shader"));
+        if (c.shaderInInstall)
+            fs::create_directories(scene.installFolder + "/Shader");
+        fs::current_path(start.path());
+        std::string value;
+        if (c.value == Value::Install)
+            value = platform::WindowsPath(scene.installFolder + "/Tidemere");
+        else if (c.value == Value::Missing)
+            value = platform::WindowsPath(scene.installFolder + "/gone/Tidemere");
+        else if (c.value == Value::TooLong)
+            value = platform::WindowsPath(scene.installFolder) + "\\" + std::string(260, 'l') + "\\Tidemere";
+        if (!value.empty()) {
+            RegistryKey key;
+            EXPECT_TRUE(key.Create(
+                HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tidemere.scr"));
+            RegSetValueExA(key.Key(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                static_cast<DWORD>(value.size() + 1));
+        }
+        RegistryKey key;
+        ReadInstallFolder(&key);
+        const std::string problem = InstallFolderProblem();
+        if (!*c.says) {
+            EXPECT_EQ(problem, "");
+            continue;
+        }
+        EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+        EXPECT_NE(problem.find("Run tidemere-install INSTALLDIR"), std::string::npos) << problem;
+        const std::string named = c.value == Value::None ? platform::WindowsPath(start.path())
+            : c.value == Value::TooLong                  ? value
+                                                         : std::string(g_InstallFolder.Text());
+        EXPECT_NE(problem.find(named), std::string::npos) << problem;
+    }
+}
+
 } // namespace

@@ -25,7 +25,8 @@ TEST(TidemereProgram, StartsWithItsDataFolderAndSettingsRecord)
     std::filesystem::remove_all(data);
 
     // The program runs until its window closes; a termination request closes it as the user would.
-    const pid_t pid = tmtest::Spawn({program, "/s"});
+    // Without an install record it reads its data from the folder it starts in.
+    const pid_t pid = tmtest::Spawn({program, "/s"}, {}, std::string(build) + "/install");
     ASSERT_GT(pid, 0);
     int status = 0;
     bool ended = false;

@@ -337,6 +337,44 @@ TEST_F(UserSetTest, AFileWithoutReadPermissionIsKept)
     EXPECT_EQ(FileBytes(), before);
 }
 
+// A record that is a FIFO or a link to a device is neither waited on nor read without end: the run
+// goes on with the defaults and the entry stays as it is.
+TEST_F(UserSetTest, ARecordThatIsNoPlainFileIsNeverWaitedOnAndKept)
+{
+    for (const bool fifo : {true, false}) {
+        std::filesystem::remove(HostFile());
+        if (fifo)
+            ASSERT_EQ(mkfifo(HostFile().c_str(), 0644), 0);
+        else
+            std::filesystem::create_symlink("/dev/zero", HostFile());
+        UserSetRecord record;
+        EXPECT_EQ(record.Load(Path().c_str()), UserSetLoad::Unreadable) << fifo;
+        EXPECT_EQ(record.flags1, 0x2002024Cu);
+        EXPECT_FALSE(record.Save(Path().c_str()));
+        const auto kind = std::filesystem::symlink_status(HostFile()).type();
+        EXPECT_EQ(kind, fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::symlink);
+    }
+    std::filesystem::remove(HostFile());
+}
+
+// The new record is written to a file made new beside it: a link planted under that name is
+// replaced, and what it points at stays untouched.
+TEST_F(UserSetTest, ASaveNeverWritesThroughALinkAtItsNewFile)
+{
+    tmtest::TempDir outside;
+    ASSERT_TRUE(tmtest::WriteFile(outside.file("precious"), "keep me"));
+    std::filesystem::create_symlink(outside.file("precious"), HostFile() + ".new");
+    UserSetRecord record;
+    record.Reset();
+    ASSERT_TRUE(record.Save(Path().c_str()));
+    std::string text;
+    ASSERT_TRUE(tmtest::ReadFile(outside.file("precious"), &text));
+    EXPECT_EQ(text, "keep me");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(HostFile())));
+    EXPECT_EQ(FileBytes().size(), UserSetRecord::kSize);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(HostFile() + ".new")));
+}
+
 TEST_F(UserSetTest, AFailedSaveLeavesTheOldFileWhole)
 {
     WriteRecord(1, 2, 640, 480);

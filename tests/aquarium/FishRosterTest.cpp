@@ -270,6 +270,32 @@ TEST_F(FishRosterTest, AGroupEntersBesideTheCameraWithItsSpeciesCount)
     }
 }
 
+// Nobody waits for the rest of a group on the way out: with Esc, the close or the quit request
+// waiting, the group stops at its first fish.
+TEST_F(FishRosterTest, AGroupStopsLoadingWhenTheUserLeaves)
+{
+    AddSpecies("KQ2300", Block(1 << 30));
+    ::testing::internal::CaptureStdout();
+    Scan();
+    ::testing::internal::GetCapturedStdout();
+    for (const UINT leaving : {UINT(WM_KEYDOWN), UINT(WM_CLOSE), UINT(WM_QUIT)}) {
+        SCOPED_TRACE(leaving);
+        if (leaving == WM_QUIT)
+            PostQuitMessage(0);
+        else
+            PostThreadMessageA(GetCurrentThreadId(), leaving, leaving == WM_KEYDOWN ? VK_ESCAPE : 0, 0);
+        ASSERT_TRUE(m_roster->Spawn(m_device, m_camera, 2300, true).Get());
+        EXPECT_EQ(m_roster->Groups().back()->Members().size(), 1u);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) { }
+    }
+    PostThreadMessageA(GetCurrentThreadId(), WM_KEYDOWN, 'A', 0);
+    ASSERT_TRUE(m_roster->Spawn(m_device, m_camera, 2300, true).Get());
+    EXPECT_EQ(m_roster->Groups().back()->Members().size(), size_t(FishGroup::kMaxFish)) << "another key";
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) { }
+}
+
 TEST_F(FishRosterTest, AGroupKeepsItsFishForHalfItsLifeThenLetsThemLeaveTheView)
 {
     AddSpecies("KQ1100", Block(3));

@@ -2,6 +2,7 @@
 
 #include "tests/support/Process.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,8 @@ pid_t Desktop::Start(const std::string& program, const std::vector<std::string>&
         path = std::string(tools) + "/" + program;
     std::vector<std::string> argv {path};
     argv.insert(argv.end(), args.begin(), args.end());
+    if (!m_errors.empty())
+        argv.insert(argv.begin(), {"/bin/sh", "-c", "exec \"$@\" 2>>\"$0\"", m_errors});
     const std::string trace
         = m_traceMessages ? "TM_MESSAGE_TRACE=" + m_dir.file("messages") : "TM_MESSAGE_TRACE";
     // From the install folder, as the desktop starts it: the scene reads its data there.
@@ -52,6 +55,14 @@ pid_t Desktop::Start(const std::string& program, const std::vector<std::string>&
         "XDG_DATA_HOME=" + Home() + "/.local/share", "XDG_RUNTIME_DIR=" + m_dir.file("run"),
         "SDL_VIDEODRIVER", "TM_NO_MESSAGE_BOX=1", trace,
         m_tracePresents ? "TM_PRESENT_TRACE=" + PresentTraceFolder() : "TM_PRESENT_TRACE"};
+    // The caller's settings replace the desktop's own of the same name; a bare name removes it.
+    const auto nameOf = [](const std::string& item) { return item.substr(0, item.find('=')); };
+    env.erase(std::remove_if(env.begin(), env.end(),
+                  [&](const std::string& item) {
+                      return std::any_of(environment.begin(), environment.end(),
+                          [&](const std::string& change) { return nameOf(change) == nameOf(item); });
+                  }),
+        env.end());
     env.insert(env.end(), environment.begin(), environment.end());
     const pid_t pid = Spawn(argv, env, install ? install : "");
     if (pid > 0)

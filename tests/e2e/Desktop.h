@@ -31,6 +31,8 @@ public:
     // Programs start from this folder instead of the install folder from now on (a copy of it made
     // of links, say, with fewer species).
     void UseInstallFolder(const std::string& folder) { m_install = folder; }
+    // Programs started from now on append what they write to standard error to this file.
+    void CaptureErrors(const std::string& file) { m_errors = file; }
 
     // Starts a program of the install folder (else of the tools folder) from the install folder,
     // with the desktop's environment (and environment's "NAME=value" settings on top of it). -1
@@ -48,6 +50,7 @@ private:
     bool m_traceMessages;
     bool m_tracePresents;
     std::string m_install;
+    std::string m_errors;
 };
 
 } // namespace tmtest

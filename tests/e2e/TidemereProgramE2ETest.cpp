@@ -64,18 +64,6 @@ bool ShowsAFrame(unsigned long window)
     return CaptureWindow(window, &picture) && ShowsTheScene(picture);
 }
 
-unsigned long WaitForOneWindow(int milliseconds = 60000)
-{
-    std::vector<unsigned long> found;
-    WaitFor(
-        [&] {
-            found = WindowsTitled(kTitle);
-            return found.size() == 1 && GeometryOf(found[0]).viewable;
-        },
-        milliseconds);
-    return found.size() == 1 ? found[0] : 0;
-}
-
 // ---- the tests
 
 TEST(TidemereProgram, TestSwitchOpensAFullScreenWindowThatSwitchesAndClosesOnEsc)
@@ -83,7 +71,7 @@ TEST(TidemereProgram, TestSwitchOpensAFullScreenWindowThatSwitchesAndClosesOnEsc
     TracingDesktop desktop;
     const pid_t saver = desktop.Start("Tidemere", {"/t"});
     ASSERT_GT(saver, 0);
-    const unsigned long window = WaitForOneWindow();
+    const unsigned long window = WaitForOneWindow(kTitle);
     ASSERT_NE(window, 0u) << "no window titled \"" << kTitle << "\"";
     EXPECT_TRUE(WaitFor([&] { return CoversTheScreen(window); }, 30000));
     EXPECT_FALSE(Decorated(window));
@@ -114,7 +102,7 @@ TEST(TidemereProgram, ASecondStartLeavesAndTheControlToolReachesTheRunningOne)
     TracingDesktop desktop;
     const pid_t first = desktop.Start("Tidemere", {"/s"});
     ASSERT_GT(first, 0);
-    const unsigned long window = WaitForOneWindow();
+    const unsigned long window = WaitForOneWindow(kTitle);
     ASSERT_NE(window, 0u);
     EXPECT_TRUE(WaitFor([&] { return CoversTheScreen(window); }, 30000)) << "the saver switch is full screen";
 
@@ -139,7 +127,7 @@ TEST(TidemereProgram, ConfigureStartsWindowedAndLeavesCleanly)
     TracingDesktop desktop;
     const pid_t saver = desktop.Start("Tidemere", {"/c"});
     ASSERT_GT(saver, 0);
-    const unsigned long window = WaitForOneWindow();
+    const unsigned long window = WaitForOneWindow(kTitle);
     ASSERT_NE(window, 0u);
     const Geometry g = GeometryOf(window);
     EXPECT_EQ(g.width, 640);

@@ -1,5 +1,7 @@
 #include "tests/e2e/XTools.h"
 
+#include "tests/support/WaitFor.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +63,18 @@ void Click(unsigned long window, int x, int y, int button)
 {
     Output("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " "
         + std::to_string(y) + " sleep 0.3 click " + std::to_string(button) + " sleep 0.3");
+}
+
+unsigned long WaitForOneWindow(const std::string& title, int milliseconds)
+{
+    std::vector<unsigned long> found;
+    WaitFor(
+        [&] {
+            found = WindowsTitled(title);
+            return found.size() == 1 && GeometryOf(found[0]).viewable;
+        },
+        milliseconds);
+    return found.size() == 1 ? found[0] : 0;
 }
 
 } // namespace tmtest

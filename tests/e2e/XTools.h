@@ -12,6 +12,9 @@ std::string Output(const std::string& command);
 
 // The top-level windows whose title is exactly title.
 std::vector<unsigned long> WindowsTitled(const std::string& title);
+// Waits until exactly one window has the title and it is viewable: that window, or 0 when none
+// came in time.
+unsigned long WaitForOneWindow(const std::string& title, int milliseconds = 60000);
 
 struct Geometry {
     int x = -1;

@@ -81,6 +81,57 @@ TEST_F(FileCallsTest, FopenTakesWindowsPaths)
     EXPECT_TRUE(std::filesystem::exists(dir.file("media/list.txt")));
 }
 
+// A host folder may hold what a Windows folder cannot: a FIFO (whose open waits for a writer), a
+// device (/dev/zero never ends). Every file call refuses them at once, whichever way it opens,
+// and writes nothing into them; a link to a regular file still opens.
+TEST_F(FileCallsTest, OnlyRegularFilesOpenAndNothingWaits)
+{
+    ASSERT_EQ(mkfifo(dir.file("media/fifo").c_str(), 0644), 0);
+    std::filesystem::create_symlink(dir.file("media/fifo"), dir.file("media/to-fifo"));
+    std::filesystem::create_symlink("/dev/zero", dir.file("media/zero"));
+    std::filesystem::create_symlink("/dev/null", dir.file("media/null"));
+    std::filesystem::create_symlink(dir.file("media/sand.kmf"), dir.file("media/to-sand"));
+
+    for (const char* name : {"fifo", "to-fifo", "zero", "null", ""}) {
+        const std::string path = Windows(std::string("media\\") + name);
+        for (int flags : {_O_RDONLY, _O_WRONLY | _O_CREAT | _O_TRUNC, _O_RDWR, _O_WRONLY | _O_APPEND}) {
+            errno = 0;
+            EXPECT_EQ(_open(path.c_str(), flags | _O_BINARY, _S_IREAD | _S_IWRITE), -1)
+                << name << " " << flags;
+            EXPECT_NE(errno, 0);
+        }
+        for (const char* mode : {"rb", "r", "wb", "ab", "r+b", "w+"})
+            EXPECT_EQ(fopen(path.c_str(), mode), nullptr) << name << " " << mode;
+    }
+
+    const int linked = _open(Windows("media\\to-sand").c_str(), _O_RDONLY | _O_BINARY);
+    EXPECT_GE(linked, 0) << "a link to a file opens";
+    _close(linked);
+    std::string text;
+    EXPECT_TRUE(tmtest::ReadFile(dir.file("media/sand.kmf"), &text));
+    EXPECT_EQ(text, "sand bytes");
+}
+
+TEST_F(FileCallsTest, FopenWithXMakesANewFileOnly)
+{
+    FILE* fresh = fopen(Windows("media\\new.txt").c_str(), "wx");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(std::fputs("new", fresh), 1);
+    std::fclose(fresh);
+    EXPECT_EQ(fopen(Windows("media\\new.txt").c_str(), "wx"), nullptr) << "it exists now";
+    EXPECT_EQ(errno, EEXIST);
+
+    // Not through a link either, dangling or not: what it points at stays as it was.
+    std::filesystem::create_symlink(dir.file("media/sand.kmf"), dir.file("media/link.txt"));
+    std::filesystem::create_symlink(dir.file("media/gone.txt"), dir.file("media/dangling.txt"));
+    EXPECT_EQ(fopen(Windows("media\\link.txt").c_str(), "wbx"), nullptr);
+    EXPECT_EQ(fopen(Windows("media\\dangling.txt").c_str(), "wx"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("media/gone.txt")));
+    std::string text;
+    EXPECT_TRUE(tmtest::ReadFile(dir.file("media/sand.kmf"), &text));
+    EXPECT_EQ(text, "sand bytes");
+}
+
 TEST_F(FileCallsTest, CurrentFolderUsesBackslashes)
 {
     ASSERT_TRUE(SetCurrentDirectoryA(Windows("MEDIA").c_str()));

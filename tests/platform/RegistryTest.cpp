@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -159,6 +161,54 @@ TEST_F(RegistryTest, AStoreItCannotUnderstandIsLeftAlone)
     std::string text;
     ASSERT_TRUE(tmtest::ReadFile(store, &text));
     EXPECT_EQ(text, garbage);
+}
+
+// A store that is a FIFO or a device is not waited on or read without end, nor one larger than a
+// store can sensibly be; each is refused and left as it is.
+TEST_F(RegistryTest, AStoreThatIsNoPlainFileIsRefusedAtOnce)
+{
+    const std::string big(2 << 20, ';');
+    std::filesystem::create_directories(std::filesystem::path(store).parent_path());
+    for (const std::string kind : {"fifo", "zero", "big"}) {
+        std::filesystem::remove(store);
+        if (kind == "fifo")
+            ASSERT_EQ(mkfifo(store.c_str(), 0600), 0);
+        else if (kind == "zero")
+            std::filesystem::create_symlink("/dev/zero", store);
+        else
+            ASSERT_TRUE(tmtest::WriteFile(store, big));
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "A", 0, KEY_READ, &key), ERROR_CANTREAD) << kind;
+        EXPECT_EQ(
+            RegCreateKeyExA(HKEY_CURRENT_USER, "B", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_CANTREAD)
+            << kind;
+    }
+    std::string text;
+    ASSERT_TRUE(tmtest::ReadFile(store, &text));
+    EXPECT_EQ(text, big);
+    std::filesystem::remove(store);
+}
+
+// The store is written to a new file renamed over it. Whatever already has that file's name, a
+// link to a file elsewhere say, is replaced, never written through.
+TEST_F(RegistryTest, AWriteNeverFollowsALinkAtItsTemporaryName)
+{
+    tmtest::TempDir outside;
+    ASSERT_TRUE(tmtest::WriteFile(outside.file("precious"), "keep me"));
+    const std::string temporary = store + ".new." + std::to_string(getpid());
+    std::filesystem::create_directories(std::filesystem::path(store).parent_path());
+    std::filesystem::create_symlink(outside.file("precious"), temporary);
+
+    ASSERT_EQ(SetString(Create(HKEY_CURRENT_USER, "Software\\Planted"), "v", "written"), ERROR_SUCCESS);
+    std::string text;
+    ASSERT_TRUE(tmtest::ReadFile(outside.file("precious"), &text));
+    EXPECT_EQ(text, "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(std::filesystem::symlink_status(store)));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+    HKEY key = nullptr;
+    ASSERT_EQ(Open(HKEY_CURRENT_USER, "Software\\Planted", KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(QueryString(key, "v"), std::string("written", 8));
 }
 
 } // namespace

@@ -48,11 +48,13 @@ bool ReadHostFile(const std::string& path, std::vector<uint8_t>* bytes)
     return !in.bad();
 }
 
-// Writes through a new file renamed over path, so a failure leaves nothing half-written.
+// Writes through a new file renamed over path, so a failure leaves nothing half-written. The new
+// file is made exclusively: whatever had its name is removed first, never written through.
 bool WriteHostFile(const std::string& path, const uint8_t* data, size_t size)
 {
     const std::string fresh = path + ".new." + std::to_string(getpid());
-    FILE* file = std::fopen(fresh.c_str(), "wb");
+    std::remove(fresh.c_str());
+    FILE* file = std::fopen(fresh.c_str(), "wbx");
     if (!file)
         return false;
     bool ok = std::fwrite(data, 1, size, file) == size;

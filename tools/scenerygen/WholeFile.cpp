@@ -1,6 +1,6 @@
 #include "tools/scenerygen/WholeFile.h"
 
-#include <fstream>
+#include <cstdio>
 #include <system_error>
 
 namespace scenery {
@@ -9,16 +9,17 @@ bool WriteWhole(const std::filesystem::path& path, const char* data, size_t size
 {
     std::filesystem::path partial = path;
     partial += ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(data, static_cast<std::streamsize>(size));
-        out.close();
-        if (!out) {
-            *error = "cannot write " + partial.string();
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            return false;
-        }
+    // Made new: whatever had the name (a part left by a run that died, a link) is removed first,
+    // never written through.
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
+    FILE* out = std::fopen(partial.c_str(), "wbx");
+    bool written = out && std::fwrite(data, 1, size, out) == size;
+    written = out && std::fclose(out) == 0 && written;
+    if (!written) {
+        *error = "cannot write " + partial.string();
+        std::filesystem::remove(partial, ignored);
+        return false;
     }
     std::error_code ec;
     std::filesystem::rename(partial, path, ec);

@@ -25,19 +25,16 @@ int FishRotationMinimum()
     return static_cast<int>(g_RuntimeOptions->fishRotationMinimum);
 }
 
-// A whole file as text, cut to limit - 1 bytes; empty when it cannot be read.
+// A file as text, cut to limit - 1 bytes; empty when it cannot be read. Only the bytes kept are
+// read, however large the file is.
 void ReadText(const std::string& path, char* out, size_t limit)
 {
     out[0] = '\0';
     DataStream stream;
     if (!stream.Open(path.c_str(), DataStream::ModeFile))
         return;
-    DataBlockPtr block = stream.ReadAll();
-    if (!block || !block->data)
-        return;
-    const size_t length = std::min(size_t(block->size), limit - 1);
-    std::memcpy(out, block->data, length);
-    out[length] = '\0';
+    const int length = stream.Read(out, static_cast<int>(limit - 1));
+    out[length > 0 ? length : 0] = '\0';
 }
 
 std::string WithExtension(const std::string& path, const char* extension)

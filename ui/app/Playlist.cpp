@@ -1,6 +1,7 @@
 #include "ui/app/Playlist.h"
 
 #include "app/UserSetRecord.h"
+#include "engine/io/ReplacingFile.h"
 #include "ui/app/PlaylistTexts.h"
 #include "ui/toolkit/ListBox.h"
 
@@ -89,8 +90,9 @@ void Playlist::ReadLines(FILE* file, Visit visit)
     std::string line;
     bool tooLong = false;
     int c = 0;
+    long read = 0;
     do {
-        c = std::fgetc(file);
+        c = ++read > kMaxListBytes ? EOF : std::fgetc(file);
         if (c != '\n' && c != EOF) {
             if (line.size() <= static_cast<size_t>(kMaxLine))
                 line.push_back(static_cast<char>(c));
@@ -108,6 +110,16 @@ void Playlist::ReadLines(FILE* file, Visit visit)
     } while (c != EOF);
 }
 
+std::string Playlist::ListablePath(const char* path)
+{
+    if (!path || std::strlen(path) > static_cast<size_t>(kMaxLine) || std::strpbrk(path, "\r\n"))
+        return std::string();
+    std::string normal = PlaylistEntry::NormalPath(path);
+    if (normal.size() < 4)
+        normal.clear();
+    return normal;
+}
+
 bool Playlist::Load(const char* path)
 {
     m_player.Close();
@@ -116,7 +128,11 @@ bool Playlist::Load(const char* path)
     m_modified = false;
     FILE* file = path ? fopen(path, "r") : nullptr;
     if (file) {
-        ReadLines(file, [this](const std::string& line) { PushBack(new PlaylistEntry(line.c_str())); });
+        ReadLines(file, [this](const std::string& line) {
+            const std::string path = ListablePath(line.c_str());
+            if (!path.empty() && Count() < kMaxEntries)
+                PushBack(new PlaylistEntry(path.c_str()));
+        });
         std::fclose(file);
     }
     m_current = EntryAt(m_settings->playlistIndex);
@@ -138,22 +154,11 @@ bool Playlist::Save(const char* path)
     }
     if (target.IsEmpty())
         return false;
-    const std::string fresh = std::string(target.Text()) + ".new";
-    FILE* file = fopen(fresh.c_str(), "w");
-    if (!file)
-        return false;
-    bool written = true;
-    for (NamedListNode* node = First(); node; node = node->Next()) {
-        if (std::fputs(node->Name() ? node->Name() : "", file) < 0 || std::fputc('\n', file) == EOF)
-            written = false;
-    }
-    written = std::fclose(file) == 0 && written;
-    if (!written
-        || !MoveFileExA(fresh.c_str(), target.Text(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(fresh.c_str());
-        return false;
-    }
-    return true;
+    std::string text;
+    for (NamedListNode* node = First(); node; node = node->Next())
+        text.append(node->Name() ? node->Name() : "").push_back('\n');
+    ReplacingFile replacement(target.Text());
+    return replacement.Write(text.data(), text.size()) && replacement.Commit();
 }
 
 void Playlist::SaveIfModified()
@@ -253,12 +258,21 @@ void Playlist::SetVolume(int percent)
 PlaylistEntry* Playlist::Add(ListBox* view, const char* path)
 {
     // The list file holds one path a line: a path that could not be read back is not taken.
-    if (!path || !*path || std::strlen(path) > static_cast<size_t>(kMaxLine) || std::strpbrk(path, "\r\n"))
+    const std::string normal = ListablePath(path);
+    if (normal.empty())
+        return nullptr;
+    const std::string key = PlaylistEntry::PathKey(normal.c_str());
+    for (NamedListNode* node = First(); node; node = node->Next()) {
+        auto* existing = static_cast<PlaylistEntry*>(node);
+        if (existing->Key() == key) {
+            m_modified = true;
+            return existing;
+        }
+    }
+    if (Count() >= kMaxEntries)
         return nullptr;
     m_modified = true;
-    if (PlaylistEntry* existing = static_cast<PlaylistEntry*>(Find(path)))
-        return existing;
-    auto* entry = new PlaylistEntry(path);
+    auto* entry = new PlaylistEntry(normal.c_str());
     PushBack(entry);
     if (view)
         view->AddItem(nullptr, entry, true);

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 class ListBox;
 class UserSetRecord;
@@ -28,6 +29,9 @@ public:
     static constexpr int kMessagePlayNext = WM_APP + 4;
     // Longest path a list line may hold; longer lines are skipped whole.
     static constexpr int kMaxLine = MAX_PATH - 1;
+    // Most titles a list holds; a list file is read no further than that many full lines.
+    static constexpr int kMaxEntries = 10000;
+    static constexpr long kMaxListBytes = static_cast<long>(kMaxEntries) * (kMaxLine + 2);
     // Characters of the add-files dialog's answer.
     static constexpr int kAddFilesBuffer = 26000;
 
@@ -38,7 +42,8 @@ public:
     // playlist part the list keeps. Loads the list; a missing file gives an empty list and is not
     // created.
     void Init(HWND window, const char* listPath, UserSetRecord* settings);
-    // Replaces the entries with the lines of path. Returns whether the file was read.
+    // Replaces the entries with the lines of path, each in the normal form of PlaylistEntry, up to
+    // kMaxEntries. Returns whether the file was read.
     bool Load(const char* path);
     // Writes the list to path, or with a null path to the file the save dialog chooses ("txt" is
     // forced). A new file is written beside the old one and renamed over it, so a failed save keeps
@@ -56,8 +61,9 @@ public:
     // Clamped to 0-100 and stored.
     void SetVolume(int percent);
 
-    // The entry with this path, else a new one appended (and shown in view when given). Null for a
-    // path the list file could not hold (a line break in it, or longer than kMaxLine).
+    // The entry for the same file (PlaylistEntry::PathKey), else a new one appended in the normal
+    // form (and shown in view when given). Null for a path the list file could not hold (a line
+    // break in it, shorter than 4 or longer than kMaxLine characters) and when the list is full.
     PlaylistEntry* Add(ListBox* view, const char* path);
     // The add-music dialog; false when cancelled.
     bool AddFiles(ListBox* view);
@@ -82,10 +88,12 @@ public:
     static int ChooseStart(int count, int current, uint32_t flags);
 
 private:
-    // The list lines of an open file, each trimmed of its line end; lines shorter than 4 characters
-    // and longer than kMaxLine are left out.
+    // The list lines of an open file, each trimmed of its line end, from its first kMaxListBytes
+    // bytes; lines shorter than 4 characters and longer than kMaxLine are left out.
     template <class Visit>
     static void ReadLines(FILE* file, Visit visit);
+    // The normal form of path when a list line can hold it, else empty.
+    static std::string ListablePath(const char* path);
     // After entries were added from a dialog: play the first when nothing plays, select and scroll.
     void AfterAdding(ListBox* view, PlaylistEntry* first);
 

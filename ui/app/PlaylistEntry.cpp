@@ -1,5 +1,6 @@
 #include "ui/app/PlaylistEntry.h"
 
+#include "platform/win32/HostPath.h"
 #include "ui/app/MediaPlayer.h"
 #include "ui/app/PlaylistTexts.h"
 
@@ -7,6 +8,62 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+void PlaylistEntry::SetName(const char* s)
+{
+    NamedListNode::SetName(s);
+    m_key.clear();
+}
+
+std::string PlaylistEntry::NormalPath(const char* path)
+{
+    if (!path)
+        return std::string();
+    const bool absolute = path[0] == '\\' || path[0] == '/';
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char* p = path;; ++p) {
+        if (*p && *p != '\\' && *p != '/') {
+            part += *p;
+            continue;
+        }
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..")
+                parts.pop_back();
+            else if (!absolute)
+                parts.push_back(part);
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        part.clear();
+        if (!*p)
+            break;
+    }
+    std::string normal = absolute ? "\\" : "";
+    for (size_t i = 0; i < parts.size(); ++i)
+        normal += (i ? "\\" : "") + parts[i];
+    return normal;
+}
+
+std::string PlaylistEntry::PathKey(const char* path)
+{
+    std::string full = path ? path : "";
+    if (full.empty() || (full[0] != '\\' && full[0] != '/')) {
+        std::string folder(GetCurrentDirectoryA(0, nullptr), '\0');
+        const DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data());
+        if (length > 0 && length < folder.size())
+            full = folder.substr(0, length) + "\\" + full;
+    }
+    return platform::HostPath(NormalPath(full.c_str()));
+}
+
+const std::string& PlaylistEntry::Key()
+{
+    if (m_key.empty())
+        m_key = PathKey(Name());
+    return m_key;
+}
 
 void PlaylistEntry::Probe()
 {

@@ -1,6 +1,7 @@
 #include "ui/toolkit/RegionBuilder.h"
 
 #include "engine/io/DataStream.h"
+#include "engine/io/ReplacingFile.h"
 #include "ui/toolkit/DibBlock.h"
 #include "ui/toolkit/DibImage.h"
 #include "ui/toolkit/NamedSource.h"
@@ -203,12 +204,6 @@ bool RegionBuilder::SaveCache(const char* name) const
         file[size_t(i)] = uint8_t(length >> (8 * i));
     if (GetRegionData(m_region, size, reinterpret_cast<RGNDATA*>(file.data() + 4)) == 0)
         return false;
-    DataStream stream;
-    if (!stream.OpenForWrite(name))
-        return false;
-    const bool written = stream.Write(file.data(), int(file.size())) == int(file.size());
-    stream.Close();
-    if (!written)
-        DeleteFileA(name);
-    return written;
+    ReplacingFile replacement(name);
+    return replacement.Write(file.data(), file.size()) && replacement.Commit();
 }

@@ -36,7 +36,9 @@ public:
     // crosses it). The caller then builds the region from its mask again.
     bool LoadCache(const char* name, int mode, ResourcePack* pack, int width = kMaxCacheSide,
         int height = kMaxCacheSide);
-    // Writes the region to the file name; a file that cannot be written whole is removed.
+    // Writes the region to the file name through a fresh file renamed over it (ReplacingFile): a
+    // link at name is replaced, never written through, and a folder that cannot be written gets
+    // nothing.
     bool SaveCache(const char* name) const;
 
     // The region, owned by the builder (null when there is none).

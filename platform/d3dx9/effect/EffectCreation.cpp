@@ -4,11 +4,12 @@
 #include "platform/d3dx9/effect/EffectPool.h"
 #include "platform/d3dx9/effect/TextBuffer.h"
 #include "platform/win32/HostPath.h"
+#include "platform/win32/RegularFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,7 +29,7 @@ using platform::d3dx9::EffectPool;
 using platform::d3dx9::EffectSource;
 
 // Effect files are small text; anything larger is no effect file.
-constexpr std::streamoff kMaxEffectFileBytes = 16 << 20;
+constexpr size_t kMaxEffectFileBytes = 16 << 20;
 
 HRESULT Fail(HRESULT result, const std::string& message, LPD3DXBUFFER* errors)
 {
@@ -150,19 +151,12 @@ HRESULT WINAPI D3DXCreateEffectFromFileA(LPDIRECT3DDEVICE9 device, LPCSTR file, 
     if (!device || !file || !effect)
         return D3DERR_INVALIDCALL;
     *effect = nullptr;
-    std::ifstream in(platform::HostPath(file), std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!platform::ReadRegularFile(platform::HostPath(file), kMaxEffectFileBytes, &text)) {
+        if (errno == EFBIG)
+            return Fail(D3DXERR_INVALIDDATA, std::string(file) + ": not an effect file (too large)", errors);
         return Fail(D3DXERR_INVALIDDATA, std::string(file) + ": cannot open the effect file", errors);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return Fail(D3DXERR_INVALIDDATA, std::string(file) + ": cannot read the effect file", errors);
-    if (size > kMaxEffectFileBytes)
-        return Fail(D3DXERR_INVALIDDATA, std::string(file) + ": not an effect file (too large)", errors);
-    in.seekg(0, std::ios::beg);
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(text.data(), size))
-        return Fail(D3DXERR_INVALIDDATA, std::string(file) + ": cannot read the effect file", errors);
+    }
     return CreateFromText(device, text.data(), text.size(), file, defines, include, pool, effect, errors);
 }
 

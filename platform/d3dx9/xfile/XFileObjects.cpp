@@ -1,10 +1,11 @@
 #include "platform/d3dx9/xfile/XFileObjects.h"
 
 #include "platform/win32/HostPath.h"
+#include "platform/win32/RegularFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 const IID IID_ID3DXFile = {0x7a1c3f10, 0x51d2, 0x4b8e, {0x9f, 0x10, 0x3c, 0x5e, 0x8a, 0x21, 0x6e, 0x10}};
 const IID IID_ID3DXFileEnumObject
@@ -15,7 +16,7 @@ namespace platform::d3dx9 {
 namespace {
 
 // No X file of the program comes near this; a larger one is refused unread.
-constexpr std::streamoff kMaxFileBytes = 64 << 20;
+constexpr size_t kMaxFileBytes = 64 << 20;
 
 std::string& LastMessage()
 {
@@ -100,21 +101,9 @@ HRESULT ReadXDocument(const char* data, size_t size, const std::string& source, 
 
 bool ReadXFileBytes(const char* path, std::string* bytes, std::string* message)
 {
-    std::ifstream in(platform::HostPath(path), std::ios::binary);
-    if (!in) {
-        *message = std::string(path) + ": cannot open the file";
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxFileBytes) {
-        *message = std::string(path) + ": cannot read the file (too large or unreadable)";
-        return false;
-    }
-    in.seekg(0, std::ios::beg);
-    bytes->assign(static_cast<size_t>(size), '\0');
-    if (size > 0 && !in.read(bytes->data(), size)) {
-        *message = std::string(path) + ": cannot read the file";
+    if (!platform::ReadRegularFile(platform::HostPath(path), kMaxFileBytes, bytes)) {
+        *message = std::string(path)
+            + (errno == EFBIG ? ": cannot read the file (too large)" : ": cannot open the file");
         return false;
     }
     return true;

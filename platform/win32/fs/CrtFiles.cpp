@@ -1,6 +1,7 @@
 // The C runtime's file calls over the host's, with Windows-style paths.
 
 #include "platform/win32/HostPath.h"
+#include "platform/win32/RegularFile.h"
 
 #include <crt.h>
 #include <io.h>
@@ -39,7 +40,7 @@ int _open(const char* path, int flags, ...)
         errno = EINVAL;
         return -1;
     }
-    int hostFlags = O_CLOEXEC;
+    int hostFlags = 0;
     switch (flags & (_O_WRONLY | _O_RDWR)) {
     case _O_WRONLY:
         hostFlags |= O_WRONLY;
@@ -60,16 +61,9 @@ int _open(const char* path, int flags, ...)
     if (flags & _O_EXCL)
         hostFlags |= O_EXCL;
 
-    const std::string hostPath = platform::HostPath(path);
-    const int fd = ::open(hostPath.c_str(), hostFlags, kCreateMode);
+    const int fd = platform::OpenRegularFile(platform::HostPath(path), hostFlags, kCreateMode);
     if (fd < 0)
-        return -1;
-    struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        errno = EACCES; // Windows refuses to open a folder as a file
-        return -1;
-    }
+        return -1; // folders are refused too: Windows does not open a folder as a file
     if ((hostFlags & O_ACCMODE) == O_RDONLY)
         TraceOpen(path);
     return fd;
@@ -138,20 +132,40 @@ FILE* tm_fopen(const char* path, const char* mode)
         errno = EINVAL;
         return nullptr;
     }
-    // The Windows library's "t" (text mode) is the only mode on the host.
+    // The file is opened as _open opens it, then handed to stdio. The Windows library's "t" (text
+    // mode) is the only mode on the host; "x" (create a new file only) is given to the open.
+    int flags = 0;
+    switch (mode[0]) {
+    case 'r':
+        flags = O_RDONLY;
+        break;
+    case 'w':
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+        break;
+    case 'a':
+        flags = O_WRONLY | O_CREAT | O_APPEND;
+        break;
+    default:
+        errno = EINVAL;
+        return nullptr;
+    }
     std::string hostMode;
     for (const char* m = mode; *m; ++m) {
-        if (*m != 't')
+        if (*m == '+')
+            flags = (flags & ~O_ACCMODE) | O_RDWR;
+        if (*m == 'x')
+            flags |= O_EXCL;
+        if (*m != 't' && *m != 'x')
             hostMode += *m;
     }
-    FILE* file = std::fopen(platform::HostPath(path).c_str(), hostMode.c_str());
-    if (!file)
+    const int fd = platform::OpenRegularFile(platform::HostPath(path), flags, kCreateMode);
+    if (fd < 0)
         return nullptr;
-    struct stat info;
-    if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(file);
-        errno = EACCES;
-        return nullptr;
+    FILE* file = fdopen(fd, hostMode.c_str());
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
     }
     return file;
 }

@@ -3,7 +3,8 @@
 //
 // fopen: in every file that includes this header (or <windows.h>), fopen resolves its path the
 // way the other file calls do ("\" or "/", each component matched without regard to case when the
-// exact name does not exist); opening a folder fails.
+// exact name does not exist); only a regular file opens (a folder, a FIFO or a device fails and
+// nothing waits), and "x" in the mode creates a new file only.
 
 #include "windef.h"
 #include "winerror.h"

@@ -20,7 +20,8 @@
 #define _S_IWRITE 0x0080
 #define _S_IREAD 0x0100
 
-// A descriptor, or -1 with errno set. Opening a folder fails (EACCES).
+// A descriptor, or -1 with errno set. Only a regular file opens: a folder, a FIFO or a device
+// fails (EACCES) and the open never waits.
 int _open(const char* path, int flags, ...);
 // Bytes read (fewer only at the end of the file), or -1.
 int _read(int fd, void* buffer, unsigned int count);

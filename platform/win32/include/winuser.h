@@ -709,4 +709,26 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
 UINT IsDlgButtonChecked(HWND dialog, int id);
 
 // ---- Message boxes ----
+// A modal box with the text and the buttons of type (Enter presses the focused button, Esc the
+// Cancel or No button, or the only one). While it is up the thread's other windows take no input
+// and keep their other messages for later, but still paint; every message passes the thread's
+// message filter hooks first (MSGF_MESSAGEBOX). A quit request ends the box (the default button's
+// answer) and stays posted. Without a desktop the caption and text go to standard error and the
+// default button answers at once.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// ---- Message filter hooks ----
+// A hook of the calling thread sees the messages that a modal loop (a message box) takes, before
+// the loop handles them: code MSGF_MESSAGEBOX, lParam the MSG. A nonzero answer means the hook took
+// the message and the loop skips it; a hook that does not take it answers CallNextHookEx.
+#define WH_MSGFILTER (-1)
+#define MSGF_DIALOGBOX 0
+#define MSGF_MESSAGEBOX 1
+TM_DECLARE_HANDLE(HHOOK);
+typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
+// Only WH_MSGFILTER hooks of the calling thread (module null, threadId the caller's or 0).
+HHOOK SetWindowsHookExA(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+BOOL UnhookWindowsHookEx(HHOOK hook);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+// Runs the thread's message filter hooks, newest first, on msg; whether one took it.
+BOOL CallMsgFilterA(LPMSG msg, int code);

@@ -1,5 +1,7 @@
 #include "platform/win32/registry/RegistryStore.h"
 
+#include "platform/win32/RegularFile.h"
+
 #include <winerror.h>
 
 #include <algorithm>
@@ -229,34 +231,29 @@ bool MakeFolders(const std::string& folder)
     }
 }
 
+// A store this program and the control tool write holds a few keys; a file far larger than that
+// is not read (nor then written over).
+constexpr size_t kMaxStoreBytes = 1 << 20;
+
 // 0 with text filled (empty for a missing file), else ERROR_CANTREAD.
 LONG ReadStoreFile(const std::string& path, std::string* text)
 {
-    text->clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? ERROR_SUCCESS : ERROR_CANTREAD;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ::close(fd);
-            return ERROR_CANTREAD;
-        }
-        if (got == 0)
-            break;
-        text->append(buffer, static_cast<size_t>(got));
-    }
-    ::close(fd);
-    return ERROR_SUCCESS;
+    if (ReadRegularFile(path, kMaxStoreBytes, text))
+        return ERROR_SUCCESS;
+    return errno == ENOENT ? ERROR_SUCCESS : ERROR_CANTREAD;
 }
 
 LONG WriteStoreFile(const std::string& path, const std::string& text)
 {
+    // The temporary file is made new: whatever has its name (a file left by a process that died, a
+    // link planted there) is removed, never written through.
     const std::string temporary = path + ".new." + std::to_string(getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = -1;
+    for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || unlink(temporary.c_str()) != 0))
+            break;
+    }
     if (fd < 0)
         return ERROR_CANTWRITE;
     size_t done = 0;

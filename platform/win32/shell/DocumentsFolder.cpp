@@ -1,13 +1,14 @@
 // SHGetFolderPathA(CSIDL_PERSONAL): the user's documents folder.
 
 #include "platform/win32/HostPath.h"
+#include "platform/win32/RegularFile.h"
 
 #include <shlobj.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <pwd.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,7 +55,11 @@ std::string XdgDocumentsFolder(const std::string& home)
     else
         return std::string();
 
-    std::ifstream in(config + "/user-dirs.dirs");
+    // A few lines of names; a file far larger than that is no folder list.
+    std::string text;
+    if (!platform::ReadRegularFile(config + "/user-dirs.dirs", 64 << 10, &text))
+        return std::string();
+    std::istringstream in(text);
     std::string line;
     std::string result;
     while (std::getline(in, line)) {

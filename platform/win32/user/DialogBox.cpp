@@ -3,6 +3,8 @@
 // the only window of its own that shows).
 
 #include "platform/win32/user/DialogControls.h"
+#include "platform/win32/user/DialogPaint.h"
+#include "platform/win32/user/ModalLoop.h"
 #include "platform/win32/user/ProgramResources.h"
 #include "platform/win32/user/WindowTable.h"
 
@@ -65,14 +67,6 @@ namespace platform::user {
 
 namespace {
 
-constexpr COLORREF kFace = RGB(240, 240, 240);
-constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kGreyText = RGB(160, 160, 160);
-constexpr COLORREF kShadow = RGB(160, 160, 160);
-constexpr COLORREF kDark = RGB(100, 100, 100);
-constexpr COLORREF kLight = RGB(255, 255, 255);
-constexpr COLORREF kHighlight = RGB(0, 120, 215);
-
 struct Dialog {
     DLGPROC proc = nullptr;
     LPARAM param = 0;
@@ -117,27 +111,6 @@ std::string TextOf(HWND hwnd)
     return text;
 }
 
-void Fill(HDC dc, const RECT& r, COLORREF colour)
-{
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-}
-
-void Frame(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight)
-{
-    Fill(dc, RECT {r.left, r.top, r.right, r.top + 1}, topLeft);
-    Fill(dc, RECT {r.left, r.top, r.left + 1, r.bottom}, topLeft);
-    Fill(dc, RECT {r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
-    Fill(dc, RECT {r.right - 1, r.top, r.right, r.bottom}, bottomRight);
-}
-
-void Text(HDC dc, const std::string& text, RECT r, COLORREF colour, UINT format)
-{
-    SetTextColor(dc, colour);
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, format | DT_NOPREFIX);
-}
-
 // The list of an open drop-down: below its box, inside the dialog.
 RECT ListRect(HWND dialog, HWND combo, const Dialog& d, int rows)
 {
@@ -158,70 +131,62 @@ void PaintControl(HDC dc, HWND hwnd, const Dialog& d)
     const RECT r = ChildRect(hwnd);
     const bool enabled = IsWindowEnabled(hwnd) != FALSE;
     const bool focused = GetFocus() == hwnd;
-    const COLORREF ink = enabled ? kText : kGreyText;
+    const COLORREF ink = enabled ? kDialogText : kDialogGreyText;
     const std::string label = WithoutMnemonic(TextOf(hwnd));
     switch (s.kind) {
     case ControlKind::Static:
-        Text(dc, label, r, ink, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+        PaintText(dc, label, r, ink, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
         break;
     case ControlKind::GroupBox: {
         const int half = d.rowHeight / 2;
-        Frame(dc, RECT {r.left, r.top + half, r.right, r.bottom}, kShadow, kShadow);
+        Frame(dc, RECT {r.left, r.top + half, r.right, r.bottom}, kDialogShadow, kDialogShadow);
         SIZE extent = {};
         GetTextExtentPoint32A(dc, label.c_str(), static_cast<int>(label.size()), &extent);
         const RECT caption = {r.left + 6, r.top, r.left + 10 + extent.cx, r.top + d.rowHeight};
-        Fill(dc, caption, kFace);
-        Text(dc, label, RECT {caption.left + 2, caption.top, caption.right, caption.bottom}, ink,
+        FillColour(dc, caption, kDialogFace);
+        PaintText(dc, label, RECT {caption.left + 2, caption.top, caption.right, caption.bottom}, ink,
             DT_LEFT | DT_SINGLELINE | DT_VCENTER);
         break;
     }
     case ControlKind::PushButton:
-    case ControlKind::DefaultButton: {
-        Fill(dc, r, kFace);
-        if (s.pressed)
-            Frame(dc, r, kDark, kLight);
-        else
-            Frame(dc, r, kLight, kDark);
-        if (s.kind == ControlKind::DefaultButton || focused)
-            Frame(dc, RECT {r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, kText, kText);
-        Text(dc, label, r, ink, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
-        if (focused)
-            Frame(dc, RECT {r.left + 3, r.top + 3, r.right - 3, r.bottom - 3}, kShadow, kShadow);
+    case ControlKind::DefaultButton:
+        PaintPushButton(
+            dc, r, label, ink, s.pressed, s.kind == ControlKind::DefaultButton || focused, focused);
         break;
-    }
     case ControlKind::RadioButton: {
         const int size = std::min<int>(13, r.bottom - r.top);
         const int top = r.top + (r.bottom - r.top - size) / 2;
         const RECT mark = {r.left, top, r.left + size, top + size};
-        Fill(dc, mark, enabled ? kLight : kFace);
-        Frame(dc, mark, kDark, kDark);
+        FillColour(dc, mark, enabled ? kDialogLight : kDialogFace);
+        Frame(dc, mark, kDialogDark, kDialogDark);
         if (s.checked)
-            Fill(dc, RECT {mark.left + 3, mark.top + 3, mark.right - 3, mark.bottom - 3}, ink);
+            FillColour(dc, RECT {mark.left + 3, mark.top + 3, mark.right - 3, mark.bottom - 3}, ink);
         RECT textBox = {mark.right + 4, r.top, r.right, r.bottom};
-        Text(dc, label, textBox, ink, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+        PaintText(dc, label, textBox, ink, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
         if (focused)
-            Frame(dc, RECT {textBox.left - 2, r.top, r.right, r.bottom}, kShadow, kShadow);
+            Frame(dc, RECT {textBox.left - 2, r.top, r.right, r.bottom}, kDialogShadow, kDialogShadow);
         break;
     }
     case ControlKind::DropList: {
-        Fill(dc, r, enabled ? kLight : kFace);
-        Frame(dc, r, kShadow, kShadow);
+        FillColour(dc, r, enabled ? kDialogLight : kDialogFace);
+        Frame(dc, r, kDialogShadow, kDialogShadow);
         const int arrow = r.bottom - r.top;
         const RECT button = {r.right - arrow, r.top + 1, r.right - 1, r.bottom - 1};
-        Fill(dc, button, kFace);
+        FillColour(dc, button, kDialogFace);
         // A small triangle pointing down.
         for (int row = 0; row < 4; ++row) {
             const int cx = (button.left + button.right) / 2;
             const int cy = (button.top + button.bottom) / 2 - 2 + row;
-            Fill(dc, RECT {cx - 3 + row, cy, cx + 4 - row, cy + 1}, ink);
+            FillColour(dc, RECT {cx - 3 + row, cy, cx + 4 - row, cy + 1}, ink);
         }
         RECT textBox = {r.left + 3, r.top, button.left - 2, r.bottom};
         if (focused && !s.dropped) {
-            Fill(dc, RECT {textBox.left - 1, r.top + 2, textBox.right, r.bottom - 2}, kHighlight);
+            FillColour(dc, RECT {textBox.left - 1, r.top + 2, textBox.right, r.bottom - 2}, kDialogHighlight);
         }
         if (s.selection >= 0 && s.selection < static_cast<int>(s.items.size()))
-            Text(dc, s.items[static_cast<size_t>(s.selection)].text, textBox,
-                focused && !s.dropped ? kLight : ink, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+            PaintText(dc, s.items[static_cast<size_t>(s.selection)].text, textBox,
+                focused && !s.dropped ? kDialogLight : ink,
+                DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         break;
     }
     }
@@ -235,17 +200,17 @@ void PaintOpenList(HDC dc, HWND dialog, HWND combo, const Dialog& d)
     const int count = static_cast<int>(s.items.size());
     const int rows = std::max(1, std::min(kDropRows, count));
     const RECT list = ListRect(dialog, combo, d, rows);
-    Fill(dc, list, kLight);
-    Frame(dc, list, kText, kText);
+    FillColour(dc, list, kDialogLight);
+    Frame(dc, list, kDialogText, kDialogText);
     for (int row = 0; row < rows && s.top + row < count; ++row) {
         const int index = s.top + row;
         const RECT line = {list.left + 1, list.top + 1 + row * d.rowHeight, list.right - 1,
             list.top + 1 + (row + 1) * d.rowHeight};
         const bool hot = index == s.hot;
         if (hot)
-            Fill(dc, line, kHighlight);
-        Text(dc, s.items[static_cast<size_t>(index)].text,
-            RECT {line.left + 3, line.top, line.right, line.bottom}, hot ? kLight : kText,
+            FillColour(dc, line, kDialogHighlight);
+        PaintText(dc, s.items[static_cast<size_t>(index)].text,
+            RECT {line.left + 3, line.top, line.right, line.bottom}, hot ? kDialogLight : kDialogText,
             DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     }
 }
@@ -253,14 +218,10 @@ void PaintOpenList(HDC dc, HWND dialog, HWND combo, const Dialog& d)
 void Paint(HWND hwnd, const Dialog& d)
 {
     PAINTSTRUCT paint;
-    HDC dc = BeginPaint(hwnd, &paint);
+    HGDIOBJ oldFont = nullptr;
+    HDC dc = BeginFacePaint(hwnd, d.font, &paint, &oldFont);
     if (!dc)
         return;
-    RECT client;
-    GetClientRect(hwnd, &client);
-    Fill(dc, client, kFace);
-    SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ oldFont = d.font ? SelectObject(dc, d.font) : nullptr;
     for (HWND control : d.controls)
         PaintControl(dc, control, d);
     if (HWND open = OpenListOf(hwnd))
@@ -680,16 +641,8 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
 
     bool quit = false;
     int quitCode = 0;
-    while (!d->ended && IsWindow(dialog)) {
-        MSG msg;
-        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            quit = true;
-            quitCode = static_cast<int>(msg.wParam);
-            break;
-        }
-        if (got < 0)
-            break;
+    MSG msg;
+    while (!d->ended && IsWindow(dialog) && TakeModalMessage(&msg, &quit, &quitCode)) {
         if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && BelongsTo(msg.hwnd, dialog)
             && DialogKey(dialog, *d, msg)) {
             if (HWND focus = GetFocus(); focus && GetParent(focus) == dialog)

@@ -115,9 +115,9 @@ TEST_F(DataSourceTest, AModelReadFromAFolderOrFromAPackGivesTheSameMesh)
     }
 
     DataBlock block;
-    ASSERT_TRUE(pack.ReadEntry("kq2301.ATT", block));
+    ASSERT_TRUE(pack.ReadEntry("kq2301.ATT", block, 16));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(block.data), static_cast<size_t>(block.size)), "att");
-    EXPECT_FALSE(pack.ReadEntry("missing", block));
+    EXPECT_FALSE(pack.ReadEntry("missing", block, 16));
 }
 
 TEST_F(DataSourceTest, ALooseModelWithoutNormalsGetsThemAndOneWithNormalsKeepsItsFormat)
@@ -149,6 +149,46 @@ TEST_F(DataSourceTest, ALooseModelWithoutNormalsGetsThemAndOneWithNormalsKeepsIt
     EXPECT_EQ(none.Optimize(), E_FAIL);
 }
 
+// Every fish of a group is set up from one source and each set-up asks for the same entries: an
+// entry is read (and inflated) once per source. An entry that would expand past what its reader
+// takes is refused before anything is inflated for it.
+TEST_F(DataSourceTest, AnEntryIsReadOncePerSourceAndRefusedPastWhatItsReaderTakes)
+{
+    const std::vector<uint8_t> tooLargeForX(PackSource::kMaxXEntryBytes + 1, ' ');
+    std::vector<uint8_t> pack;
+    std::string error;
+    ASSERT_TRUE(packtool::BuildPack("KQ2302",
+        {{"KQ2302.att", {'f', 'i', 'r', 's', 't'}, packtool::EntryForm::Plain},
+            {"KQ2302.time", std::vector<uint8_t>(4096, ' '), packtool::EntryForm::Deflated},
+            {"KQ2302.x", tooLargeForX, packtool::EntryForm::Deflated}},
+        false, &pack, &error))
+        << error;
+    const std::string file = m_dir.file("fish/KQ2302.kmf");
+    ASSERT_TRUE(WriteFile(file, std::string(pack.begin(), pack.end())));
+    PackSource source(Path("fish/KQ2302.kmf").c_str());
+    DataBlock block;
+    ASSERT_TRUE(source.ReadEntry("KQ2302.att", block, 16));
+
+    // The file changes under the source: it keeps what it read; a new source reads anew.
+    std::string bytes(pack.begin(), pack.end());
+    const size_t at = bytes.find("first");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 5, "other");
+    ASSERT_TRUE(WriteFile(file, bytes));
+    ASSERT_TRUE(source.ReadEntry("kq2302.ATT", block, 16));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block.data), size_t(block.size)), "first");
+    PackSource fresh(Path("fish/KQ2302.kmf").c_str());
+    ASSERT_TRUE(fresh.ReadEntry("KQ2302.att", block, 16));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block.data), size_t(block.size)), "other");
+
+    EXPECT_FALSE(fresh.ReadEntry("KQ2302.time", block, 4095));
+    EXPECT_FALSE(fresh.ReadEntry("KQ2302.att", block, 4)) << "a kept entry is held to the bound too";
+    XFileReader reader;
+    EXPECT_EQ(fresh.OpenXFile(reader), E_FAIL);
+    LoadedMesh mesh(fresh, m_device);
+    EXPECT_EQ(mesh.mesh, nullptr);
+}
+
 TEST_F(DataSourceTest, APackThatDoesNotOpenFailsEverything)
 {
     PackSource missing(Path("fish/KQ9999.kmf").c_str());
@@ -160,7 +200,7 @@ TEST_F(DataSourceTest, APackThatDoesNotOpenFailsEverything)
     XFileReader reader;
     EXPECT_EQ(missing.OpenXFile(reader), E_FAIL);
     DataBlock block;
-    EXPECT_FALSE(missing.ReadEntry("KQ9999.x", block));
+    EXPECT_FALSE(missing.ReadEntry("KQ9999.x", block, 16));
 
     // Bound to a pack opened elsewhere, a source is named after the pack's header.
     ResourcePack other;

@@ -241,3 +241,31 @@ TEST(ResourcePack, BadEntriesReadAsMissing)
     EXPECT_EQ(pack.FindEntry("abcdefghijklmnopqrstuvw"), 3);
     EXPECT_EQ(pack.ReadEntry("abcdefghijklmnopqrstuvw"), nullptr);
 }
+
+// What a pack may hold is bounded before anything is read or inflated for it: a directory of more
+// records than a pack holds, and an entry larger than its reader takes, in every form.
+TEST(ResourcePack, ADirectoryOrAnEntryPastItsBoundIsRefused)
+{
+    std::vector<packtool::PackInput> many;
+    for (uint32_t i = 0; i < ResourcePack::kMaxRecords; ++i)
+        many.push_back({"e" + std::to_string(i), Of("x"), packtool::EntryForm::Plain});
+    const Bytes tooMany = Build("", many, true);
+    Block manyBlock(tooMany);
+    ResourcePack refused;
+    EXPECT_FALSE(refused.Open(nullptr, DataStream::ModeMemory, &manyBlock.block));
+
+    const Bytes bytes = Build("",
+        {{"plain", Of("12345678"), packtool::EntryForm::Plain},
+            {"raw", Of("12345678"), packtool::EntryForm::RawPacked},
+            {"deflated", Bytes(4096, 'd'), packtool::EntryForm::Deflated}},
+        false);
+    Block block(bytes);
+    ResourcePack pack;
+    ASSERT_TRUE(pack.Open(nullptr, DataStream::ModeMemory, &block.block));
+    for (const char* name : {"plain", "raw", "deflated"}) {
+        const uint32_t size = std::string(name) == "deflated" ? 4096 : 8;
+        EXPECT_EQ(pack.ReadEntry(name, size - 1), nullptr) << name;
+        ASSERT_NE(pack.ReadEntry(name, size), nullptr) << name;
+        EXPECT_EQ(pack.ReadEntry(name)->size, int32_t(size)) << name;
+    }
+}

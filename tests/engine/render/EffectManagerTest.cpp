@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace tmtest {
@@ -176,26 +177,35 @@ INSTANTIATE_TEST_SUITE_P(Table, EffectLevels,
         LevelCase {"ps_1_1", 11, 20, 1, 2}, LevelCase {"ps_1_0", 0, 20, 0, 2},
         LevelCase {"vs_1_1", 20, 11, 2, 1}, LevelCase {"none", 0, 0, 0, 0}));
 
-TEST_F(EffectManagerTest, AMissingOrBrokenFileShowsItsMessagesOnceForEachLoadAttempt)
+// A failed effect says why in one box: no file was found, or the file that exists did not load
+// for the loader's reason (a parse error, a file that is no plain file); the handle's "Failed
+// Effect" comes in the same box. The same failure met again is not shown in a box again.
+TEST_F(EffectManagerTest, AFailedEffectSaysWhyInOneBoxOnce)
 {
     Place("Shader/Broken.fxo", "technique {");
+    ASSERT_EQ(mkfifo(m_install.file("Shader/Fifo.fxo").c_str(), 0644), 0);
     ::testing::internal::CaptureStderr();
     CreateDevice();
     EffectRef missing("Missing.fx");
     EffectRef broken("Broken.fx");
+    EffectRef fifo("Fifo.fx");
     const std::string first = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(missing.Effect(), nullptr);
     EXPECT_EQ(broken.Effect(), nullptr);
+    EXPECT_EQ(fifo.Effect(), nullptr);
     const std::vector<std::string> expected
-        = {"kiv: Load Effect Error! Missing.fx not exist !\n", "kiv: Failed Effect\n",
-            "kiv: Load Effect Error! .\\Shader\\Broken.fxo not exist !\n", "kiv: Failed Effect\n"};
+        = {"kiv: Load Effect Error! Missing.fx not exist !\nFailed Effect\n",
+            "kiv: Load Effect Error! .\\Shader\\Broken.fxo(1): error: ", "\nFailed Effect\n",
+            "kiv: Load Effect Error! .\\Shader\\Fifo.fxo: cannot open the effect file\nFailed Effect\n"};
     size_t at = 0;
     for (const std::string& message : expected) {
         const size_t found = first.find(message, at);
         ASSERT_NE(found, std::string::npos) << message << " in:\n" << first;
         at = found + message.size();
     }
-    // Nothing is retried until the next creation, which tries once more.
+    EXPECT_EQ(first.find("Broken.fxo not exist"), std::string::npos) << first;
+    // Nothing is retried until the next creation, which tries once more and says so on standard
+    // error only.
     ::testing::internal::CaptureStderr();
     DeviceEventHub::Instance().DeviceLost();
     DeviceEventHub::Instance().DeviceReset(m_device, &DeviceEventHub::Instance().BackBufferDesc());
@@ -204,10 +214,12 @@ TEST_F(EffectManagerTest, AMissingOrBrokenFileShowsItsMessagesOnceForEachLoadAtt
     ::testing::internal::CaptureStderr();
     CreateDevice();
     const std::string second = ::testing::internal::GetCapturedStderr();
-    for (const std::string& message : {expected[0], expected[2]}) {
-        const size_t found = second.find(message);
-        ASSERT_NE(found, std::string::npos) << message << " in:\n" << second;
-        EXPECT_EQ(second.find(message, found + 1), std::string::npos) << second;
+    EXPECT_EQ(second.find("kiv: "), std::string::npos) << second;
+    for (const std::string& message : {expected[0], expected[3]}) {
+        const std::string again = "kiv (shown before): " + message.substr(5);
+        const size_t found = second.find(again);
+        ASSERT_NE(found, std::string::npos) << again << " in:\n" << second;
+        EXPECT_EQ(second.find(again, found + 1), std::string::npos) << second;
     }
 }
 

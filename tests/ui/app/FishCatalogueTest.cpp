@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 
 namespace tmtest {
 namespace {
@@ -111,6 +112,28 @@ TEST_F(FishCatalogueTest, UsablePacksBecomeSpeciesWithTheirFiles)
     EXPECT_EQ(first[0], 1100);
     EXPECT_EQ(first[2], 5700);
     EXPECT_EQ(first[3], 0);
+}
+
+// Only the part of a name or description file that is kept is read, however large the file (a
+// 3 GB one here, which could not even be read whole); a FIFO or a device is not waited on.
+TEST_F(FishCatalogueTest, CatalogueFilesAreReadOnlyAsFarAsTheyAreKept)
+{
+    const std::string fish = m_dir.file("Fish") + "/";
+    ASSERT_TRUE(WriteFile(fish + "KQ5700.bok", "Slow and round."));
+    std::filesystem::resize_file(fish + "KQ5700.bok", 3ull << 30);
+    ASSERT_EQ(mkfifo((fish + "KQ5700.txt").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", fish + "KQ5700.bmp");
+    std::filesystem::create_symlink("/dev/zero", fish + "KQ5700.tga");
+    SaverFishCatalogue fresh;
+    fresh.SetSettings(&record);
+    fresh.ScanFishFolder(nullptr);
+    fresh.LoadEntryFiles();
+    const FishCatalogueEntry* entry = fresh.Find(5700);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(entry->description, "Slow and round.");
+    EXPECT_STREQ(entry->name, "");
+    EXPECT_EQ(entry->icon, nullptr);
+    EXPECT_EQ(entry->picture, nullptr);
 }
 
 TEST_F(FishCatalogueTest, RestoringTheTankTwiceGivesTheSameTank)

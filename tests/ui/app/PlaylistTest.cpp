@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -80,29 +82,32 @@ protected:
     Playlist list;
 };
 
-TEST_F(PlaylistTest, LoadKeepsPathLinesAndSaveWritesThemBack)
+TEST_F(PlaylistTest, LoadTakesPathLinesInOneFormAndSaveWritesThemBack)
 {
     const std::string tooLong(300, 'x');
     const std::string text = "C:\\Music\\one.mp3\r\n" // a list written on Windows
                              "abc\n" // three characters: no path
                              "abc\r\n"
                              "\n"
-        + tooLong + "\n" + "/music/two.ogg\n" + "/music/last line without end";
+        + tooLong + "\n" + "/music/two.ogg\n" + "./x/../" + tooLong.substr(0, 250) + "\n"
+        + "/music//./last line without end";
     ASSERT_TRUE(tmtest::WriteFile(dir.file("Musics.txt"), text));
     list.Init(window.hwnd(), Path("Musics.txt").c_str(), &settings);
-    const std::vector<std::string> expected
-        = {"C:\\Music\\one.mp3", "/music/two.ogg", "/music/last line without end"};
+    const std::vector<std::string> expected = {
+        "C:\\Music\\one.mp3", "\\music\\two.ogg", tooLong.substr(0, 250), "\\music\\last line without end"};
     EXPECT_EQ(Names(), expected);
     EXPECT_FALSE(list.IsModified());
 
     ASSERT_TRUE(list.Save(Path("copy.txt").c_str()));
     std::string saved;
     ASSERT_TRUE(tmtest::ReadFile(dir.file("copy.txt"), &saved));
-    EXPECT_EQ(saved, "C:\\Music\\one.mp3\n/music/two.ogg\n/music/last line without end\n");
+    EXPECT_EQ(saved,
+        "C:\\Music\\one.mp3\n\\music\\two.ogg\n" + tooLong.substr(0, 250)
+            + "\n\\music\\last line without end\n");
 
     Playlist again;
     again.Load(Path("copy.txt").c_str());
-    EXPECT_EQ(again.Count(), 3);
+    EXPECT_EQ(again.Count(), 4);
 }
 
 TEST_F(PlaylistTest, AMissingListIsEmptyAndNeverCreated)
@@ -123,10 +128,21 @@ TEST_F(PlaylistTest, SaveReplacesTheOldListWholeOrNotAtAll)
     EXPECT_FALSE(list.IsModified());
     std::string saved;
     ASSERT_TRUE(tmtest::ReadFile(dir.file("Musics.txt"), &saved));
-    EXPECT_EQ(saved, "/music/one.mp3\n/music/two.mp3\n");
+    EXPECT_EQ(saved, "\\music\\one.mp3\n\\music\\two.mp3\n");
     EXPECT_FALSE(tmtest::ReadFile(dir.file("Musics.txt.new"), &saved));
 
     EXPECT_FALSE(list.Save(Path("no such folder/list.txt").c_str()));
+
+    // A link planted where the new list is written is replaced, never written through.
+    tmtest::TempDir outside;
+    ASSERT_TRUE(tmtest::WriteFile(outside.file("precious"), "keep me"));
+    std::filesystem::create_symlink(outside.file("precious"), dir.file("Musics.txt.new"));
+    ASSERT_TRUE(list.Save(Path("Musics.txt").c_str()));
+    ASSERT_TRUE(tmtest::ReadFile(outside.file("precious"), &saved));
+    EXPECT_EQ(saved, "keep me");
+    ASSERT_TRUE(tmtest::ReadFile(dir.file("Musics.txt"), &saved));
+    EXPECT_EQ(saved, "\\music\\one.mp3\n\\music\\two.mp3\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("Musics.txt.new"))));
 }
 
 TEST_F(PlaylistTest, InitTakesTheCurrentEntryAndRepeatFromTheSettings)
@@ -359,7 +375,7 @@ TEST_F(PlaylistTest, SaveWithTheDialogForcesTheTxtExtension)
     ASSERT_TRUE(list.Save(nullptr));
     std::string saved;
     EXPECT_TRUE(tmtest::ReadFile(dir.file("mine.txt"), &saved));
-    EXPECT_EQ(saved, "/music/one.mp3\n");
+    EXPECT_EQ(saved, "\\music\\one.mp3\n");
 }
 
 TEST_F(PlaylistTest, ImportReadsTxtM3uAndPlsLists)
@@ -391,6 +407,111 @@ TEST_F(PlaylistTest, ImportReadsTxtM3uAndPlsLists)
         EXPECT_EQ(view.ItemCount(), test.entries.size());
         EXPECT_EQ(list.GetCurrentIndex(), 0); // nothing played: the first new title starts
     }
+}
+
+TEST(PlaylistPaths, TheNormalFormHasOneSeparatorAndNoDotFolders)
+{
+    const struct {
+        const char* path;
+        const char* normal;
+    } cases[] = {
+        {"/tmp//music/./a.wav", "\\tmp\\music\\a.wav"},
+        {"\\tmp\\music\\a.wav", "\\tmp\\music\\a.wav"},
+        {"\\a\\b\\..\\c.wav", "\\a\\c.wav"},
+        {"\\..\\a.wav", "\\a.wav"},
+        {"a\\..\\..\\b.wav", "..\\b.wav"},
+        {"music/sub/", "music\\sub"},
+        {"C:\\Music\\x.mp3", "C:\\Music\\x.mp3"},
+        {".", ""},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(PlaylistEntry::NormalPath(test.path), test.normal) << test.path;
+}
+
+// One file is listed once, whichever form its path comes in; two files are two entries. Case
+// follows the file system: a name found only in another case is that file, and names that differ
+// in case are two files when both exist.
+TEST_F(PlaylistTest, AddListsEachFileOnceWhateverFormItsPathTakes)
+{
+    for (const char* name : {"music/a.wav", "music/B.wav", "music/b.wav"})
+        ASSERT_TRUE(tmtest::WriteFile(dir.file(name), "wav"));
+    const std::string folder = Path("music");
+    const std::string unixFolder = dir.file("music");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const struct {
+        std::string first, second;
+        bool same;
+    } cases[] = {
+        {folder + "\\a.wav", unixFolder + "/a.wav", true},
+        {folder + "\\a.wav", folder + "\\x\\..\\a.wav", true},
+        {folder + "\\a.wav", folder + "\\.\\\\a.wav", true},
+        {"music\\a.wav", folder + "\\a.wav", true},
+        {"music\\x\\..\\a.wav", "music/a.wav", true},
+        {folder + "\\a.wav", folder + "\\A.WAV", true},
+        {folder + "\\B.wav", folder + "\\b.wav", false},
+        {folder + "\\new.wav", folder + "\\NEW.wav", false},
+        {folder + "\\a.wav", folder + "\\b.wav", false},
+    };
+    for (const auto& test : cases) {
+        Playlist fresh;
+        PlaylistEntry* first = fresh.Add(nullptr, test.first.c_str());
+        PlaylistEntry* second = fresh.Add(nullptr, test.second.c_str());
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(first == second, test.same) << test.first << " / " << test.second;
+        EXPECT_EQ(fresh.Count(), test.same ? 1 : 2);
+        EXPECT_EQ(fresh.EntryAt(0)->Name(), PlaylistEntry::NormalPath(test.first.c_str()));
+    }
+    std::filesystem::current_path(previous);
+}
+
+// A list holds kMaxEntries titles, and its file is read no further than that many full lines.
+TEST_F(PlaylistTest, AListHoldsAtMostItsLimit)
+{
+    std::string text;
+    for (int i = 0; i < Playlist::kMaxEntries + 5; ++i)
+        text += "\\music\\" + std::to_string(i) + ".wav\n";
+    ASSERT_TRUE(tmtest::WriteFile(dir.file("Musics.txt"), text));
+    list.Init(window.hwnd(), Path("Musics.txt").c_str(), &settings);
+    EXPECT_EQ(list.Count(), Playlist::kMaxEntries);
+    EXPECT_EQ(list.Add(nullptr, "\\music\\one more.wav"), nullptr);
+    EXPECT_EQ(list.Add(nullptr, "\\music\\0.wav"), list.EntryAt(0)) << "what it holds is still found";
+
+    // Lines too long to be entries count against the bytes read: a title after them is not reached.
+    const std::string skipped(Playlist::kMaxLine + 1, 'x');
+    text.clear();
+    while (text.size() < size_t(Playlist::kMaxListBytes))
+        text += skipped + "\n";
+    ASSERT_TRUE(tmtest::WriteFile(dir.file("long.txt"), text + "\\music\\late.wav\n"));
+    EXPECT_TRUE(list.Load(Path("long.txt").c_str()));
+    EXPECT_EQ(list.Count(), 0);
+}
+
+// What is no file (a FIFO, a device) is never waited on or read without end: as the list file it
+// gives an empty list, as a title it is missing, in an imported list it is left out.
+TEST_F(PlaylistTest, ListsAndTitlesThatAreNoFilesAreNeverWaitedOn)
+{
+    ASSERT_EQ(mkfifo(dir.file("fifo.wav").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.txt"));
+    ASSERT_EQ(mkfifo(dir.file("fifo.txt").c_str(), 0644), 0);
+    for (const char* name : {"zero.txt", "fifo.txt"}) {
+        EXPECT_FALSE(list.Load(Path(name).c_str())) << name;
+        EXPECT_EQ(list.Count(), 0);
+        DialogAnswer answer(dir.file(name));
+        EXPECT_FALSE(list.Import(nullptr)) << name;
+    }
+
+    const std::string tone = Wav("tone.wav", 0.5);
+    InitWith({Path("fifo.wav")});
+    EXPECT_FALSE(list.PlayIndex(0));
+    EXPECT_EQ(std::string(list.EntryAt(0)->DisplayText()), std::string("fifo.wav*") + PlaylistStatusWord(-1));
+
+    ASSERT_TRUE(tmtest::WriteFile(dir.file("import.m3u"), "fifo.wav\ntone.wav\n"));
+    DialogAnswer answer(dir.file("import.m3u"));
+    InitWith({});
+    ASSERT_TRUE(list.Import(nullptr));
+    EXPECT_EQ(Names(), std::vector<std::string> {tone});
 }
 
 TEST_F(PlaylistTest, DisplayTextShowsTheNameAndTheDurationOrStatus)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,35 @@ TEST(RegionBuilder, CacheFileRoundTrip)
     RegionBuilder empty;
     EXPECT_FALSE(empty.SaveCache(dir.file("none.rgn").c_str()));
     EXPECT_FALSE(empty.LoadCache(dir.file("none.rgn").c_str(), DataStream::ModeFile, nullptr));
+}
+
+// The cache is written like the settings record: a fresh file renamed over it. A link at the
+// cache's name or at its new file's name is replaced, never written through; where the folder
+// cannot be written, nothing is.
+TEST(RegionBuilder, TheCacheIsNeverWrittenThroughALink)
+{
+    DibImage image;
+    MakeMask(image, {"K..K", "....", ".K.K"}, false);
+    RegionBuilder built;
+    ASSERT_TRUE(built.FromMask(image, kKey));
+    tmtest::TempDir dir, outside;
+    const std::string path = dir.file("Layout.rgn");
+    for (const std::string& planted : {path, path + ".new"}) {
+        ASSERT_TRUE(tmtest::WriteFile(outside.file("precious"), "keep me"));
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(outside.file("precious"), planted);
+        ASSERT_TRUE(built.SaveCache(path.c_str())) << planted;
+        std::string text;
+        ASSERT_TRUE(tmtest::ReadFile(outside.file("precious"), &text));
+        EXPECT_EQ(text, "keep me") << planted;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path + ".new")));
+        RegionBuilder loaded;
+        EXPECT_TRUE(loaded.LoadCache(path.c_str(), DataStream::ModeFile, nullptr));
+    }
+    // No folder can be made in /proc, whoever runs the test.
+    EXPECT_FALSE(built.SaveCache("/proc/self/Layout.rgn"));
+    EXPECT_FALSE(std::filesystem::exists("/proc/self/Layout.rgn.new"));
 }
 
 namespace {
