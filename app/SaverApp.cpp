@@ -441,9 +441,17 @@ LRESULT SaverApp::Tail(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     return AppShell::HandleMessage(window, message, wParam, lParam);
 }
 
+bool SaverApp::IsTyping(const MSG& msg)
+{
+    return msg.message == WM_KEYDOWN && m_peers->TextFieldTakesKey(msg.wParam);
+}
+
 LRESULT SaverApp::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!m_peers->IsPopupMenuOpen() && !m_peers->OverlayHoldsMouse())
+    // Keys typed into a text field are the field's alone: the scene's keys (W, D) never see them.
+    // Their releases still reach the scene, so it never keeps a key down that is up.
+    const bool typing = message == WM_KEYDOWN && m_peers->TextFieldTakesKey(wParam);
+    if (!m_peers->IsPopupMenuOpen() && !m_peers->OverlayHoldsMouse() && !typing)
         m_peers->SceneHandleMessage(window, message, wParam, lParam);
 
     if (message == WM_PAINT && m_loading)
@@ -485,7 +493,7 @@ LRESULT SaverApp::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
         if (wParam == VK_ESCAPE) {
             // Through the window's close, so the final clean-up saves the settings and the list.
             PostMessageA(window, WM_CLOSE, 0, 0);
-        } else if (!used) {
+        } else if (!used && !typing) {
             if (wParam == VK_TAB) {
                 m_peers->SceneFollowNextFish();
             } else if (wParam == 'F') {

@@ -36,6 +36,7 @@ public:
     bool menuOpen = false;
     bool holdsMouse = false;
     bool keyUsed = false;
+    bool typing = false; // a text field has the focus and takes every key-down
     bool sceneDevice = true;
     bool freeRoam = true;
     bool captionActive = false;
@@ -43,6 +44,7 @@ public:
     int closeAfterFrames = -1;
     int closeAfterGuiFrames = -1;
     HWND window = nullptr;
+    int guiFrames = 0;
     std::function<void()> atDeviceCreation;
 
     // The calls whose names start with one of the prefixes, in order, joined by blanks.
@@ -98,6 +100,7 @@ public:
         Note("key:" + Hex(message));
         return keyUsed;
     }
+    bool TextFieldTakesKey(WPARAM) override { return typing; }
     void RouteMouseMessage(HWND, UINT message, WPARAM, LPARAM) override { Note("mouse:" + Hex(message)); }
     void SyncMusicPanel() override { Note("sync"); }
     void RunMenuAction(int item) override { Note("menu:" + std::to_string(item)); }
@@ -123,7 +126,6 @@ public:
 private:
     void Note(const std::string& call) { calls.push_back(call); }
     int frames = 0;
-    int guiFrames = 0;
 };
 
 class SaverAppTest : public ::testing::Test {
@@ -284,6 +286,41 @@ TEST_F(SaverAppTest, KeysAndCommandsSwitchHelpAndStatistics)
     peers.captionActive = false;
     SendMessageA(window, WM_COMMAND, SaverApp::kCommandHideHelp, 0);
     EXPECT_FALSE(g_HelpVisible);
+}
+
+TEST_F(SaverAppTest, KeysTypedIntoATextFieldReachOnlyTheField)
+{
+    auto app = Start();
+    const HWND window = app->MainWindow();
+    peers.typing = true;
+    for (WPARAM key : {WPARAM('F'), WPARAM('T'), WPARAM('W'), WPARAM(VK_TAB)}) {
+        SCOPED_TRACE(key);
+        peers.calls.clear();
+        SendMessageA(window, WM_KEYDOWN, key, 0);
+        EXPECT_EQ(peers.Only({"scene", "key", "food", "follow"}), "key:0100");
+    }
+    EXPECT_FALSE(g_StatisticsVisible);
+    peers.calls.clear();
+    SendMessageA(window, WM_KEYUP, 'W', 0);
+    EXPECT_EQ(peers.Only({"scene", "key"}), "scene:0101 key:0101") << "the scene hears every release";
+}
+
+TEST_F(SaverAppTest, SpaceTypedIntoATextFieldIsNoCommand)
+{
+    // From the loop, Space is the tool-mode command that opens the settings, unless a text field
+    // takes it as a character.
+    for (const bool typing : {true, false}) {
+        SCOPED_TRACE(typing ? "typing" : "not typing");
+        peers.typing = typing;
+        peers.calls.clear();
+        g_SettingsWindowFlag = false;
+        auto app = Start();
+        peers.closeAfterGuiFrames = peers.guiFrames + 3;
+        PostMessageA(app->MainWindow(), WM_KEYDOWN, VK_SPACE, 0x00390001);
+        EXPECT_EQ(app->Run(), 0);
+        EXPECT_EQ(peers.Only({"key:0100", "menu:2"}), typing ? "key:0100" : "menu:2");
+        EXPECT_EQ(g_SettingsWindowFlag, !typing);
+    }
 }
 
 TEST_F(SaverAppTest, MouseMovementClosesOnlyTheSaverSwitchWithItsSetting)

@@ -111,6 +111,11 @@ int SurfaceWindow::RouteKey(UINT msg, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+bool SurfaceWindow::FocusTakesKey(WPARAM key) const
+{
+    return shown && g_FocusWidget && Contains(g_FocusWidget) && g_FocusWidget->TakesKey(key);
+}
+
 void SurfaceWindow::EndCapture()
 {
     if (captured)
