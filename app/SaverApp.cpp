@@ -98,6 +98,13 @@ HRESULT SaverApp::AdjustWindowForMode()
         m_peers->LoadGuiInfoTable();
         m_peers->SetGuiOwnWindow(true);
         m_peers->LoadLayout(true, kLayoutName, true);
+        // The layout gave the window its size, shape and place in the middle of the screen: the
+        // framework keeps that window (and its client area for the back buffer) rather than the
+        // creation size it started with.
+        if (m_mainWindow) {
+            GetWindowRect(m_mainWindow, &m_windowBounds);
+            GetClientRect(m_mainWindow, &m_clientRect);
+        }
         // Direct3D draws into the settings window's "3DView" child.
         if (HWND view = m_peers->GuiChildView())
             m_deviceWindow = view;

@@ -44,6 +44,8 @@ public:
     int closeAfterFrames = -1;
     int closeAfterGuiFrames = -1;
     HWND window = nullptr;
+    HWND guiWindow = nullptr;
+    RECT layoutWindow = {0, 0, 0, 0};
     int guiFrames = 0;
     std::function<void()> atDeviceCreation;
 
@@ -85,9 +87,14 @@ public:
     }
     void ReleaseSurface() override { Note("release-surface"); }
     void LoadGuiInfoTable() override { Note("gui-info"); }
+    void PublishGuiWindow(HWND window, HINSTANCE) override { guiWindow = window; }
     void LoadLayout(bool createWindow, const char*, bool) override
     {
         Note(createWindow ? "layout-window" : "layout");
+        // The GUI gives its own window the layout's size and place.
+        const RECT& r = layoutWindow;
+        if (createWindow && guiWindow && r.right > r.left)
+            SetWindowPos(guiWindow, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
     }
     void GuiRender() override
     {
@@ -412,7 +419,15 @@ TEST_F(SaverAppTest, TheSettingsWindowShowsOnlyTheGuiAndNoScene)
     g_SaverMode = SaverMode::Configure;
     g_ModeText = "cC";
     peers.closeAfterGuiFrames = 3;
+    peers.layoutWindow = RECT {340, 332, 940, 692};
     auto app = Start();
+    RECT bounds = {};
+    GetWindowRect(app->MainWindow(), &bounds);
+    EXPECT_EQ(bounds.left, 340) << "the window keeps the layout's place and size";
+    EXPECT_EQ(bounds.top, 332);
+    EXPECT_EQ(bounds.right, 940);
+    EXPECT_EQ(bounds.bottom, 692);
+    EXPECT_EQ(app->BackBufferDesc().Width, 600u);
     EXPECT_EQ(app->Run(), 0);
     EXPECT_EQ(peers.Only({"gui-info", "layout-window", "scene-reset", "scene-lose", "scene-destroy", "render",
                   "gui"}),
