@@ -262,6 +262,21 @@ void SurfaceWindow::SetWindow(HWND hwnd)
         shown = 1;
 }
 
+namespace {
+
+// A widget can be left painted hot or pressed when it stopped being the hot widget without the
+// mouse leaving it (the surface hid under the pointer): it goes back to normal.
+void ForgetMouseStates(WidgetContainer& container)
+{
+    for (Widget* widget : container.widgets)
+        if (widget->state == WidgetHot || widget->state == WidgetPressed)
+            widget->SetState(WidgetNormal);
+    for (WidgetContainer* child : container.containers)
+        ForgetMouseStates(*child);
+}
+
+} // namespace
+
 void SurfaceWindow::Show(bool flag)
 {
     shown = flag ? 1 : 0;
@@ -273,6 +288,8 @@ void SurfaceWindow::Show(bool flag)
         g_HotWidget = nullptr;
         hot->OnLeave();
     }
+    if (flag)
+        ForgetMouseStates(*this);
     // Keys never go to a box nobody can see.
     if (!flag && g_FocusWidget && Contains(g_FocusWidget))
         SetFocusWidget(nullptr);

@@ -96,6 +96,32 @@ TEST_F(SurfaceRouting, HeldFireOnPressButtonRepeats)
     }
 }
 
+TEST_F(SurfaceRouting, ShowingTheSurfaceForgetsWhatTheMouseLeftHotOrPressed)
+{
+    // Hidden under the pointer: once by Show itself, once after the hot widget was let go first
+    // (as the tool menu does), and once while a button was held.
+    const struct Case {
+        const char* name;
+        bool releaseFirst;
+        bool pressed;
+    } cases[] = {{"hidden", false, false}, {"let go, then hidden", true, false}, {"held", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Move(X(20), Y(15));
+        if (c.pressed)
+            Down(X(20), Y(15));
+        ASSERT_EQ(c.pressed ? WidgetPressed : WidgetHot, ok.state);
+        if (c.releaseFirst)
+            SetHotWidget(nullptr);
+        surface.Show(false);
+        surface.Show(true);
+        EXPECT_EQ(WidgetNormal, ok.state);
+        EXPECT_EQ(nullptr, g_HotWidget);
+        if (c.pressed)
+            Up(X(200), Y(150));
+    }
+}
+
 TEST_F(SurfaceRouting, MessagesReachWidgetsInTheirContainersCoordinates)
 {
     Move(X(110), Y(105));
