@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace toolkittest;
 
 namespace {
@@ -119,6 +122,31 @@ TEST_F(SurfaceRouting, ShowingTheSurfaceForgetsWhatTheMouseLeftHotOrPressed)
         EXPECT_EQ(nullptr, g_HotWidget);
         if (c.pressed)
             Up(X(200), Y(150));
+    }
+}
+
+TEST_F(SurfaceRouting, HeldRepeatsFollowTheClockWhateverTheFrameRate)
+{
+    // Held for 1.6 s: the press, then repeats at 0.3, 0.5, ... 1.5 s.
+    struct Case {
+        const char* name;
+        std::vector<float> steps; // frame steps, over and over
+    };
+    const Case cases[] = {{"60 frames a second", {1.0f / 60}}, {"5 a second, unevenly", {0.19f, 0.21f}},
+        {"2 a second", {0.5f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.commands.clear();
+        Move(X(20), Y(45));
+        Down(X(20), Y(45));
+        double held = 0;
+        for (size_t i = 0; held < 1.6 - 1e-4; ++i) {
+            const float step = std::min(c.steps[i % c.steps.size()], float(1.6 - held));
+            surface.Tick(step);
+            held += step;
+        }
+        Up(X(20), Y(45));
+        EXPECT_EQ(8, panel.Count(2));
     }
 }
 
