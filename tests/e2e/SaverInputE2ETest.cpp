@@ -1,0 +1,99 @@
+// What a user meets at the keys, the pointer and the windows of the running screensaver, with
+// the real programs on X servers: the shared Xvfb desktop, and private ones where a test needs a
+// screen of another size or a second display.
+
+#include "tests/e2e/Desktop.h"
+#include "tests/e2e/ScreenPicture.h"
+#include "tests/e2e/XTools.h"
+#include "tests/support/WaitFor.h"
+#include "tests/support/Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace tmtest {
+namespace {
+
+constexpr char kTitle[] = "Brinewave Tidemere";
+
+// The X tools of this test look at another display while the object lives.
+class OnDisplay {
+public:
+    explicit OnDisplay(const std::string& display)
+    {
+        if (const char* old = std::getenv("DISPLAY"))
+            m_old = old;
+        setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~OnDisplay() { setenv("DISPLAY", m_old.c_str(), 1); }
+    OnDisplay(const OnDisplay&) = delete;
+    OnDisplay& operator=(const OnDisplay&) = delete;
+
+private:
+    std::string m_old;
+};
+
+// The one viewable window with this title, 0 when there is none in time.
+unsigned long WaitForWindow(const std::string& title, int milliseconds = 60000)
+{
+    std::vector<unsigned long> found;
+    WaitFor(
+        [&] {
+            found = WindowsTitled(title);
+            return found.size() == 1 && GeometryOf(found[0]).viewable;
+        },
+        milliseconds);
+    return found.size() == 1 ? found[0] : 0;
+}
+
+// Whether the settings GUI has painted its layout: a tab's plate is teal glass, not the bare
+// window's black.
+bool ShowsTheLayout(unsigned long window)
+{
+    ScreenPicture picture;
+    return CaptureWindow(window, &picture) && picture.width >= 600 && (picture.At(70, 30) & 0xFF) > 30;
+}
+
+} // namespace
+
+TEST(SaverInput, TheFileChooserFitsASmallScreen)
+{
+    Xvfb small(1280, 720);
+    if (small.display().empty())
+        GTEST_SKIP() << "no Xvfb on this machine";
+    OnDisplay on(small.display());
+    Desktop desktop;
+    // A chooser is shown only where someone can answer it: not under CI or the tests' switch.
+    const pid_t saver
+        = desktop.Start("Tidemere", {"/c"}, {"DISPLAY=" + small.display(), "TM_NO_MESSAGE_BOX", "CI"});
+    ASSERT_GT(saver, 0);
+    const unsigned long window = WaitForWindow(kTitle);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitFor([&] { return ShowsTheLayout(window); }, 60000));
+    // The music tab, then its first button: add files.
+    Click(window, 372, 24);
+    Click(window, 390, 86);
+    const unsigned long chooser = WaitForWindow("Add music files");
+    ASSERT_NE(chooser, 0u) << "no file chooser among " << Output("xdotool search --name .");
+    Geometry g;
+    // Its size settles once the chooser has filled itself.
+    WaitFor(
+        [&] {
+            g = GeometryOf(chooser);
+            return g.x >= 0 && g.y >= 0 && g.x + g.width <= 1280 && g.y + g.height <= 720;
+        },
+        10000);
+    EXPECT_GE(g.x, 0);
+    EXPECT_GE(g.y, 0);
+    EXPECT_LE(g.x + g.width, 1280) << g.width << " wide at " << g.x;
+    EXPECT_LE(g.y + g.height, 720) << g.height << " high at " << g.y;
+    Keys(chooser, "Escape");
+    EXPECT_TRUE(WaitFor([&] { return WindowsTitled("Add music files").empty(); }, 30000));
+    Keys(window, "Escape");
+    EXPECT_EQ(Desktop::Wait(saver, 60000), 0);
+}
+
+} // namespace tmtest
