@@ -5,11 +5,13 @@
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/ScreenPicture.h"
 #include "tests/e2e/XTools.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/Xvfb.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -94,6 +96,50 @@ TEST(SaverInput, TheFileChooserFitsASmallScreen)
     EXPECT_TRUE(WaitFor([&] { return WindowsTitled("Add music files").empty(); }, 30000));
     Keys(window, "Escape");
     EXPECT_EQ(Desktop::Wait(saver, 60000), 0);
+}
+
+TEST(SaverInput, OneCopyRunsPerDisplayAndTheControlToolReachesOnlyItsOwn)
+{
+    // Two displays side by side for one user, with one window directory folder between them.
+    Xvfb first(640, 480), second(640, 480);
+    if (first.display().empty() || second.display().empty())
+        GTEST_SKIP() << "no Xvfb on this machine";
+    Desktop desktop(true);
+    const std::string traceA = desktop.Home() + "/a.log", traceB = desktop.Home() + "/b.log";
+    const pid_t a
+        = desktop.Start("Tidemere", {"/c"}, {"DISPLAY=" + first.display(), "TM_MESSAGE_TRACE=" + traceA});
+    ASSERT_GT(a, 0);
+    {
+        OnDisplay on(first.display());
+        ASSERT_NE(WaitForWindow(kTitle), 0u);
+    }
+    // With the first copy's window up, a start on the other display runs all the same.
+    const pid_t b
+        = desktop.Start("Tidemere", {"/c"}, {"DISPLAY=" + second.display(), "TM_MESSAGE_TRACE=" + traceB});
+    ASSERT_GT(b, 0);
+    {
+        OnDisplay on(second.display());
+        ASSERT_NE(WaitForWindow(kTitle), 0u) << "the copy on the second display runs as well";
+    }
+    // On its own display the rule holds: another start there leaves at once.
+    EXPECT_EQ(Desktop::Wait(desktop.Start("Tidemere", {"/c"}, {"DISPLAY=" + second.display()}), 60000), 0);
+    EXPECT_TRUE(Desktop::Running(a));
+    EXPECT_TRUE(Desktop::Running(b));
+
+    // The control tool on the second display reaches the copy there, and only that one.
+    EXPECT_EQ(
+        Desktop::Wait(desktop.Start("saverctl", {"LaunchClose"}, {"DISPLAY=" + second.display()}), 60000), 0);
+    std::string traced;
+    EXPECT_TRUE(WaitFor(
+        [&] { return ReadFile(traceB, &traced) && traced.find("send 0x800F") != std::string::npos; }, 30000));
+    traced.clear();
+    ReadFile(traceA, &traced);
+    EXPECT_EQ(traced.find("0x800F"), std::string::npos) << "the copy on the first display heard nothing";
+
+    kill(a, SIGTERM);
+    kill(b, SIGTERM);
+    EXPECT_EQ(Desktop::Wait(a, 60000), 0);
+    EXPECT_EQ(Desktop::Wait(b, 60000), 0);
 }
 
 } // namespace tmtest
