@@ -83,6 +83,16 @@ bool SaverApp::SceneShown() const
     return g_SaverMode != SaverMode::Configure;
 }
 
+HRESULT SaverApp::Create(HINSTANCE instance)
+{
+    const HRESULT hr = AppShell::Create(instance);
+    // Read again once the window shows: before it there may be no display to ask, and the window
+    // appearing under the pointer must not count as a move.
+    if (SUCCEEDED(hr))
+        GetCursorPos(&m_lastCursor);
+    return hr;
+}
+
 // ---- hooks
 
 HRESULT SaverApp::AdjustWindowForMode()

@@ -338,23 +338,35 @@ TEST_F(SaverAppTest, MouseMovementClosesOnlyTheSaverSwitchWithItsSetting)
         int moves;
         bool moved;
         bool closes;
+        // The pointer stood elsewhere while the window came up; the window's appearance under it
+        // brings one mouse message that finds it where it stands.
+        bool movedAtStart;
     } cases[] = {
-        {"s", true, 11, true, true},
-        {"s", true, 10, true, false},
-        {"s", true, 11, false, false}, // the cursor stayed put
-        {"s", false, 30, true, false},
-        {"S", true, 30, true, false},
-        {"", true, 30, true, false},
-        {"tT", true, 30, true, false},
+        {"s", true, 11, true, true, false},
+        {"s", true, 10, true, false, false},
+        {"s", true, 11, true, true, true},
+        {"s", true, 10, true, false, true},
+        {"s", true, 11, false, false, false}, // the cursor stayed put
+        {"s", false, 30, true, false, false},
+        {"S", true, 30, true, false, false},
+        {"", true, 30, true, false, false},
+        {"tT", true, 30, true, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.modeText) + " moves " + std::to_string(c.moves));
+        SCOPED_TRACE(std::string(c.modeText) + " moves " + std::to_string(c.moves)
+            + (c.movedAtStart ? " after a move at the start" : ""));
         g_ModeText = c.modeText;
         g_UserSet->flags1 = c.closeOnMove ? UserSetRecord::kFlagCloseOnMouseMove : 0;
         SetCursorPos(100, 100);
+        peers.atDeviceCreation = [&] {
+            if (c.movedAtStart)
+                SetCursorPos(300, 200);
+        };
         auto app = Start();
         const HWND window = app->MainWindow();
-        bool closed = false;
+        if (c.movedAtStart)
+            SendMessageA(window, WM_MOUSEMOVE, 0, 0);
+        bool closed = ClosePosted();
         for (int i = 0; i < c.moves; ++i) {
             if (c.moved)
                 SetCursorPos(101 + i, 100);
@@ -362,6 +374,9 @@ TEST_F(SaverAppTest, MouseMovementClosesOnlyTheSaverSwitchWithItsSetting)
             for (UINT message : {WM_MOUSEMOVE, WM_MOUSEMOVE, WM_LBUTTONUP})
                 SendMessageA(window, message, 0, 0);
             closed = closed || ClosePosted();
+            if (i < c.moves - 1) {
+                EXPECT_FALSE(closed) << "closed at move " << i + 1;
+            }
         }
         EXPECT_EQ(closed, c.closes);
     }
