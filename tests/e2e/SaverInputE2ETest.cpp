@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tmtest {
@@ -140,6 +143,41 @@ TEST(SaverInput, OneCopyRunsPerDisplayAndTheControlToolReachesOnlyItsOwn)
     kill(b, SIGTERM);
     EXPECT_EQ(Desktop::Wait(a, 60000), 0);
     EXPECT_EQ(Desktop::Wait(b, 60000), 0);
+}
+
+TEST(SaverInput, TheSaverSwitchClosesAtTheEleventhPointerMoveWarpedMovesIncluded)
+{
+    Desktop desktop(false, true);
+    // The frames the saver has shown: a mouse message waiting when a frame begins has been
+    // handled by the end of the next one.
+    const auto frames = [&] {
+        std::string log;
+        ReadFile(desktop.PresentTraceFolder() + "/present.log", &log);
+        return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
+    };
+    // The pointer stands somewhere before the saver starts: the window appearing under it is no
+    // move.
+    Output("xdotool mousemove 3 3");
+    const pid_t saver = desktop.Start("Tidemere", {"/s"});
+    ASSERT_GT(saver, 0);
+    const unsigned long window = WaitForWindow(kTitle);
+    ASSERT_NE(window, 0u);
+    ScreenPicture picture;
+    ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &picture) && ShowsTheScene(picture); }, 90000));
+    // Warped moves, as scripted input and remote desktops make them, each handled before the next
+    // (moves that arrive together are one mouse message).
+    const auto move = [&](int i) {
+        Output("xdotool mousemove " + std::to_string(100 + 40 * i) + " " + std::to_string(200 + 20 * i));
+    };
+    for (int i = 0; i < 10; ++i) {
+        const int before = frames();
+        move(i);
+        EXPECT_TRUE(WaitFor([&] { return frames() >= before + 2; }, 30000))
+            << "no frames after move " << i + 1;
+    }
+    EXPECT_TRUE(Desktop::Running(saver)) << "ten moves do not close it";
+    move(10);
+    EXPECT_EQ(Desktop::Wait(saver, 30000), 0) << "the eleventh does";
 }
 
 } // namespace tmtest
