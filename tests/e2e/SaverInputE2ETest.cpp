@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,7 +64,107 @@ bool ShowsTheLayout(unsigned long window)
     return CaptureWindow(window, &picture) && picture.width >= 600 && (picture.At(70, 30) & 0xFF) > 30;
 }
 
+struct Box {
+    int left, top, right, bottom;
+};
+
+// A rectangle "key x y width height" of one of the GUI's text files in the sources (the layout, the
+// control rectangles): where the test clicks follows the layout.
+Box LayoutRect(const std::string& file, int key)
+{
+    std::string text;
+    const char* source = std::getenv("TM_SOURCE_DIR");
+    ReadFile(std::string(source ? source : ".") + "/data/" + file, &text);
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int k = 0, x = 0, y = 0, w = 0, h = 0;
+        if (std::sscanf(line.c_str(), "%d %d %d %d %d", &k, &x, &y, &w, &h) == 5 && k == key)
+            return Box {x, y, x + w, y + h};
+    }
+    return Box {0, 0, 0, 0};
+}
+
+// The rightmost column of light (text or caret) pixels inside r, -1 when there are none.
+int RightmostLight(const ScreenPicture& picture, const Box& r)
+{
+    int rightmost = -1;
+    for (int y = r.top + 2; y < r.bottom - 2; ++y)
+        for (int x = r.left + 2; x < r.right - 2; ++x) {
+            const uint32_t c = picture.At(uint32_t(x), uint32_t(y));
+            if (((c >> 16) & 0xFF) > 110 || ((c >> 8) & 0xFF) > 110 || (c & 0xFF) > 110)
+                rightmost = std::max(rightmost, x);
+        }
+    return rightmost;
+}
+
+// The frames a program of a desktop that traces them has shown. Input waiting when a frame begins
+// has been handled, and shows, by the end of the next one.
+int FramesShown(const Desktop& desktop)
+{
+    std::string log;
+    ReadFile(desktop.PresentTraceFolder() + "/present.log", &log);
+    return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
+}
+
+// Waits until the program has shown two more frames.
+bool TwoFramesLater(const Desktop& desktop)
+{
+    const int now = FramesShown(desktop);
+    return WaitFor([&] { return FramesShown(desktop) >= now + 2; }, 30000);
+}
+
 } // namespace
+
+TEST(SaverInput, TextTypedIntoTheOptionsEditBoxStaysThereAndTheSettingsStayOpen)
+{
+    Desktop desktop(false, true);
+    const pid_t saver = desktop.Start("Tidemere", {"/t"});
+    ASSERT_GT(saver, 0);
+    const unsigned long window = WaitForWindow(kTitle);
+    ASSERT_NE(window, 0u);
+    ScreenPicture scene, before, after;
+    ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &scene) && ShowsTheScene(scene); }, 90000));
+    const Geometry g = GeometryOf(window);
+    // Space shows the settings panels in the middle; the layout's corner lies half its size up
+    // and left of the centre.
+    const Box tab = LayoutRect("layout/Layout.txt", 9012), panel = LayoutRect("layout/Layout.txt", 9008);
+    const Box box = LayoutRect("language/GUIRect.txt", 7012);
+    ASSERT_GT(tab.right, 0);
+    ASSERT_GT(box.right, 0);
+    const int left = g.width / 2 - 300, top = g.height / 2 - 180;
+    const Box shown {left + panel.left + box.left, top + panel.top + box.top, left + panel.left + box.right,
+        top + panel.top + box.bottom};
+    Keys(window, "space");
+    ASSERT_TRUE(TwoFramesLater(desktop));
+    // The options tab, then a click into its text box.
+    Click(window, left + (tab.left + tab.right) / 2, top + (tab.top + tab.bottom) / 2);
+    ASSERT_TRUE(TwoFramesLater(desktop));
+    Click(window, (shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2);
+    ASSERT_TRUE(TwoFramesLater(desktop));
+    ASSERT_TRUE(CaptureWindow(window, &before));
+    Keys(window, "a space b");
+    ASSERT_TRUE(TwoFramesLater(desktop));
+    std::string xwd;
+    ASSERT_TRUE(CaptureWindow(window, &after, &xwd));
+    if (const char* build = std::getenv("TM_BUILD_DIR"))
+        WriteFile(std::string(build) + "/render-out/e2e-input-typed.xwd", xwd);
+    // Three characters, the blank among them, lengthen the text.
+    const int was = RightmostLight(before, shown), is = RightmostLight(after, shown);
+    EXPECT_GT(was, 0) << "the box shows its text";
+    EXPECT_GE(is - was, 12) << "the text ended at " << was << ", now at " << is;
+    // The panels are still in front of the scene.
+    double differs = 0;
+    for (int y = top + 10; y < top + 350; y += 2)
+        for (int x = left + 10; x < left + 590; x += 2) {
+            const uint32_t p = scene.At(uint32_t(x), uint32_t(y)), q = after.At(uint32_t(x), uint32_t(y));
+            for (int shift = 0; shift < 24; shift += 8)
+                differs += std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF));
+        }
+    EXPECT_GT(differs / (3.0 * 170 * 290), 20) << "the settings closed";
+    Keys(window, "Escape");
+    EXPECT_EQ(Desktop::Wait(saver, 60000), 0);
+}
 
 TEST(SaverInput, TheFileChooserFitsASmallScreen)
 {
@@ -148,13 +250,7 @@ TEST(SaverInput, OneCopyRunsPerDisplayAndTheControlToolReachesOnlyItsOwn)
 TEST(SaverInput, TheSaverSwitchClosesAtTheEleventhPointerMoveWarpedMovesIncluded)
 {
     Desktop desktop(false, true);
-    // The frames the saver has shown: a mouse message waiting when a frame begins has been
-    // handled by the end of the next one.
-    const auto frames = [&] {
-        std::string log;
-        ReadFile(desktop.PresentTraceFolder() + "/present.log", &log);
-        return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
-    };
+    const auto frames = [&] { return FramesShown(desktop); };
     // The pointer stands somewhere before the saver starts: the window appearing under it is no
     // move.
     Output("xdotool mousemove 3 3");
