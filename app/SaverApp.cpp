@@ -326,6 +326,8 @@ HRESULT SaverApp::RenderFrame()
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    // The wire frame (W) is the scene's alone: the GUI, the overlays and the texts stay solid.
+    device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);
 

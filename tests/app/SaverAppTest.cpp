@@ -45,6 +45,9 @@ public:
     int closeAfterGuiFrames = -1;
     HWND window = nullptr;
     HWND guiWindow = nullptr;
+    bool sceneWireframe = false; // the scene draws in wire frame
+    IDirect3DDevice9* sceneDevice3d = nullptr;
+    DWORD guiFillMode = 0; // the fill mode the GUI was drawn with
     RECT layoutWindow = {0, 0, 0, 0};
     int guiFrames = 0;
     std::function<void()> atDeviceCreation;
@@ -68,9 +71,12 @@ public:
     void SceneResetDevice(IDirect3DDevice9*, const D3DSURFACE_DESC&) override { Note("scene-reset"); }
     void SceneLoseDevice() override { Note("scene-lose"); }
     void SceneDestroyDevice() override { Note("scene-destroy"); }
-    void SceneRender(IDirect3DDevice9*) override
+    void SceneRender(IDirect3DDevice9* device) override
     {
         Note("render");
+        sceneDevice3d = device;
+        if (sceneWireframe)
+            device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
         if (++frames == closeAfterFrames)
             PostMessageA(window, WM_CLOSE, 0, 0);
     }
@@ -99,6 +105,8 @@ public:
     void GuiRender() override
     {
         Note("gui");
+        if (sceneDevice3d)
+            sceneDevice3d->GetRenderState(D3DRS_FILLMODE, &guiFillMode);
         if (++guiFrames == closeAfterGuiFrames)
             PostMessageA(window, WM_CLOSE, 0, 0);
     }
@@ -293,6 +301,15 @@ TEST_F(SaverAppTest, KeysAndCommandsSwitchHelpAndStatistics)
     peers.captionActive = false;
     SendMessageA(window, WM_COMMAND, SaverApp::kCommandHideHelp, 0);
     EXPECT_FALSE(g_HelpVisible);
+}
+
+TEST_F(SaverAppTest, OnlyTheSceneIsDrawnInWireFrame)
+{
+    peers.sceneWireframe = true;
+    peers.closeAfterFrames = 2;
+    auto app = Start();
+    EXPECT_EQ(app->Run(), 0);
+    EXPECT_EQ(peers.guiFillMode, DWORD(D3DFILL_SOLID));
 }
 
 TEST_F(SaverAppTest, KeysTypedIntoATextFieldReachOnlyTheField)
