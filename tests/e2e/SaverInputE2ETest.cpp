@@ -5,6 +5,7 @@
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/ScreenPicture.h"
 #include "tests/e2e/XTools.h"
+#include "tests/platform/support/XTestDisplay.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/Xvfb.h"
@@ -274,6 +275,28 @@ TEST(SaverInput, TheSaverSwitchClosesAtTheEleventhPointerMoveWarpedMovesIncluded
     EXPECT_TRUE(Desktop::Running(saver)) << "ten moves do not close it";
     move(10);
     EXPECT_EQ(Desktop::Wait(saver, 30000), 0) << "the eleventh does";
+}
+
+TEST(SaverInput, ThePasswordSwitchsWindowIsOwnedByTheWindowItNames)
+{
+    XTestDisplay display;
+    ASSERT_TRUE(display.IsOpen());
+    const unsigned long owner = display.CreateSimpleWindow(50, 50, 200, 100);
+    display.SetTitle(owner, "Display Properties");
+    display.Map(owner);
+    Desktop desktop;
+    const pid_t saver = desktop.Start("Tidemere", {"/a", std::to_string(owner)});
+    ASSERT_GT(saver, 0);
+    const unsigned long window = WaitForWindow(kTitle);
+    ASSERT_NE(window, 0u);
+    // "WM_TRANSIENT_FOR(WINDOW): window id # 0x..."
+    const std::string hint = Output("xprop -id " + std::to_string(window) + " WM_TRANSIENT_FOR");
+    const size_t at = hint.find("# 0x");
+    ASSERT_NE(at, std::string::npos) << hint;
+    EXPECT_EQ(std::stoul(hint.substr(at + 2), nullptr, 16), owner) << hint;
+    Keys(window, "Escape");
+    EXPECT_EQ(Desktop::Wait(saver, 60000), 0);
+    display.Destroy(owner);
 }
 
 } // namespace tmtest
