@@ -630,10 +630,13 @@ std::string DirectoryFolder()
 {
     static std::mutex lock;
     static std::string cached;
+    static std::string cachedDisplay;
     std::lock_guard<std::mutex> guard(lock);
-    if (!cached.empty() && PrivateFolder(cached))
+    const std::string display = DisplayFolderName(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    if (!cached.empty() && display == cachedDisplay && PrivateFolder(cached))
         return cached;
     cached.clear();
+    cachedDisplay = display;
     std::string user;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/') {
@@ -649,12 +652,8 @@ std::string DirectoryFolder()
     // One directory per display: programs find each other only on the desktop they share, so a
     // copy running on another display (another session) neither stops a start nor answers the
     // control tool.
-    if (!user.empty()) {
-        const std::string folder
-            = user + "/" + DisplayFolderName(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
-        if (MakePrivateFolder(folder))
-            cached = folder;
-    }
+    if (!user.empty() && MakePrivateFolder(user + "/" + display))
+        cached = user + "/" + display;
     return cached;
 }
 
