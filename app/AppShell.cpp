@@ -467,7 +467,8 @@ int AppShell::Run()
         const bool gotMessage = m_active ? PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != 0
                                          : GetMessageA(&msg, nullptr, 0, 0) != 0;
         if (gotMessage) {
-            if (!accelerators || !m_mainWindow || !TranslateAcceleratorA(m_mainWindow, accelerators, &msg)) {
+            if (!accelerators || !m_mainWindow || IsTyping(msg)
+                || !TranslateAcceleratorA(m_mainWindow, accelerators, &msg)) {
                 TranslateMessage(&msg);
                 DispatchMessageA(&msg);
             }

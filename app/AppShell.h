@@ -73,6 +73,9 @@ public:
     // The message loop; the quit message's code.
     virtual int Run();
     virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Whether a message of the loop is typing for a text field, which the accelerators must not
+    // turn into a command (nothing is, here).
+    virtual bool IsTyping(const MSG&) { return false; }
     // Pauses nest: each pause needs its own resume.
     virtual void Pause(bool pause);
 

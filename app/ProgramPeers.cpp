@@ -209,6 +209,11 @@ bool ProgramPeers::RouteKeyMessage(HWND window, UINT message, WPARAM wParam, LPA
     return g_OverlayRoot.RouteKeyMessage(window, message, wParam, lParam);
 }
 
+bool ProgramPeers::TextFieldTakesKey(WPARAM key)
+{
+    return g_OverlayRoot.FocusTakesKey(key);
+}
+
 void ProgramPeers::RouteMouseMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     g_OverlayRoot.RouteMouseMessage(window, message, wParam, lParam);

@@ -51,6 +51,7 @@ public:
     void GuiRender() override;
     void OverlayResize(int width, int height) override;
     bool RouteKeyMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool TextFieldTakesKey(WPARAM key) override;
     void RouteMouseMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     void SyncMusicPanel() override;
     void RunMenuAction(int item) override;

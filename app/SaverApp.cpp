@@ -86,6 +86,16 @@ bool SaverApp::SceneShown() const
     return g_SaverMode != SaverMode::Configure;
 }
 
+HRESULT SaverApp::Create(HINSTANCE instance)
+{
+    const HRESULT hr = AppShell::Create(instance);
+    // Read again once the window shows: before it there may be no display to ask, and the window
+    // appearing under the pointer must not count as a move.
+    if (SUCCEEDED(hr))
+        GetCursorPos(&m_lastCursor);
+    return hr;
+}
+
 // ---- hooks
 
 HRESULT SaverApp::AdjustWindowForMode()
@@ -101,6 +111,13 @@ HRESULT SaverApp::AdjustWindowForMode()
         m_peers->LoadGuiInfoTable();
         m_peers->SetGuiOwnWindow(true);
         m_peers->LoadLayout(true, kLayoutName, true);
+        // The layout gave the window its size, shape and place in the middle of the screen: the
+        // framework keeps that window (and its client area for the back buffer) rather than the
+        // creation size it started with.
+        if (m_mainWindow) {
+            GetWindowRect(m_mainWindow, &m_windowBounds);
+            GetClientRect(m_mainWindow, &m_clientRect);
+        }
         // Direct3D draws into the settings window's "3DView" child.
         if (HWND view = m_peers->GuiChildView())
             m_deviceWindow = view;
@@ -312,6 +329,8 @@ HRESULT SaverApp::RenderFrame()
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    // The wire frame (W) is the scene's alone: the GUI, the overlays and the texts stay solid.
+    device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);
 
@@ -444,9 +463,17 @@ LRESULT SaverApp::Tail(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     return AppShell::HandleMessage(window, message, wParam, lParam);
 }
 
+bool SaverApp::IsTyping(const MSG& msg)
+{
+    return msg.message == WM_KEYDOWN && m_peers->TextFieldTakesKey(msg.wParam);
+}
+
 LRESULT SaverApp::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!m_peers->IsPopupMenuOpen() && !m_peers->OverlayHoldsMouse())
+    // Keys typed into a text field are the field's alone: the scene's keys (W, D) never see them.
+    // Their releases still reach the scene, so it never keeps a key down that is up.
+    const bool typing = message == WM_KEYDOWN && m_peers->TextFieldTakesKey(wParam);
+    if (!m_peers->IsPopupMenuOpen() && !m_peers->OverlayHoldsMouse() && !typing)
         m_peers->SceneHandleMessage(window, message, wParam, lParam);
 
     if (message == WM_PAINT && m_loading)
@@ -488,7 +515,7 @@ LRESULT SaverApp::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
         if (wParam == VK_ESCAPE) {
             // Through the window's close, so the final clean-up saves the settings and the list.
             PostMessageA(window, WM_CLOSE, 0, 0);
-        } else if (!used) {
+        } else if (!used && !typing) {
             if (wParam == VK_TAB) {
                 m_peers->SceneFollowNextFish();
             } else if (wParam == 'F') {

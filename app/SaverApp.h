@@ -72,6 +72,10 @@ public:
     HRESULT DestroyDeviceObjects() override;
     HRESULT Shutdown() override;
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The framework's creation; then the pointer's starting point for the exit-on-input rule.
+    HRESULT Create(HINSTANCE instance) override;
+    // A key-down that a focused text field of the GUI takes (Space typed into a box is no command).
+    bool IsTyping(const MSG& msg) override;
     void Pause(bool pause) override;
 
     // The scene director's hint callback: starts or continues the hint of a species-cycle stage.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -123,9 +124,22 @@ SaverLaunch ParseSaverCommandLine()
     return launch;
 }
 
-bool HostWindowMissing(const SaverLaunch& launch)
+bool HostWindowMissing(const SaverLaunch& launch, std::string* why)
 {
-    if (launch.parent)
-        return !IsWindow(launch.parent);
-    return launch.mode == SaverMode::Preview;
+    const char letter = launch.mode == SaverMode::Preview ? 'p'
+        : launch.mode == SaverMode::Configure             ? 'c'
+                                                          : 'a';
+    if (launch.parent) {
+        if (IsWindow(launch.parent))
+            return false;
+        if (why)
+            *why = "window " + std::to_string(reinterpret_cast<intptr_t>(launch.parent)) + " given with /"
+                + letter + " does not exist";
+        return true;
+    }
+    if (launch.mode != SaverMode::Preview)
+        return false;
+    if (why)
+        *why = "/p needs the number of the window to show the preview in";
+    return true;
 }

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 // What the switch asks of the application window; WinMain hands it to the application.
 struct SaverLaunch {
     SaverMode mode = SaverMode::Run;
@@ -26,4 +28,5 @@ SaverLaunch ParseSaverCommandLine();
 
 // Whether the window has nowhere to live: a window number was given that names no window (the
 // host closed before we started, or a bad number), or a preview came without one.
-bool HostWindowMissing(const SaverLaunch& launch);
+// why, when given, receives the reason in a few words.
+bool HostWindowMissing(const SaverLaunch& launch, std::string* why = nullptr);

@@ -66,6 +66,8 @@ public:
     virtual void OverlayResize(int, int) { }
     // True when the GUI used the key.
     virtual bool RouteKeyMessage(HWND, UINT, WPARAM, LPARAM) { return false; }
+    // True when a text field of the GUI has the focus and takes this key-down as typing.
+    virtual bool TextFieldTakesKey(WPARAM) { return false; }
     virtual void RouteMouseMessage(HWND, UINT, WPARAM, LPARAM) { }
     virtual void SyncMusicPanel() { }
     virtual void RunMenuAction(int) { }

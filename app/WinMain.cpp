@@ -16,6 +16,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
@@ -48,13 +49,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // 9. The switch on the command line.
     const SaverLaunch launch = ParseSaverCommandLine();
     // A window that could not be made inside (or owned by) its host would only end in an error
-    // box; with the host gone there is nobody to show it to.
-    if (HostWindowMissing(launch))
+    // box; with the host gone there is nobody to show it to. A start that leaves at once says
+    // why in one line, for whoever started it from a shell.
+    std::string why;
+    if (HostWindowMissing(launch, &why)) {
+        std::fprintf(stderr, "%s: %s; leaving\n", kSaverTitle, why.c_str());
         return 0;
+    }
 
-    // 10. One screensaver at a time: a second start leaves quietly, telling the first nothing.
-    if (SearchRunningInstance())
+    // 10. One screensaver at a time: a second start leaves, telling the first nothing.
+    if (SearchRunningInstance()) {
+        std::fprintf(stderr, "%s: another copy is already running on this display; leaving\n", kSaverTitle);
         return 0;
+    }
 
     // The data must be there: without it every effect, model and skin would fail and say so on
     // its own. One box says what is wrong and how to mend it.

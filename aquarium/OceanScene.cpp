@@ -374,6 +374,12 @@ bool OceanScene::DropFood()
 {
     m_roster->DropFood(m_device, *m_camera);
     m_schoolViewTimer = IntervalTimer(0, kSchoolViewSeconds);
+    // The pellets fall beside the camera and drift into the water ahead of it. A camera that
+    // follows a fish would swim on and never show them: in free roam it lets go of the fish and
+    // holds still, as it does with the tool menu open; the tour takes up a fish again after the
+    // follow time.
+    if (m_freeRoam)
+        m_resources->SetFollowedFish(WeakHandle<Fish>());
     return true;
 }
 

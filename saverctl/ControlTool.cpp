@@ -7,10 +7,28 @@
 #include "saverctl/ScreenSaverSetting.h"
 #include "saverctl/WindowSearch.h"
 
+#include <cstdio>
+#include <initializer_list>
+
+namespace {
+
+// What a command line that names no command word gets, on stderr; the exit code stays 0.
+constexpr char kUsage[] = "usage: saverctl LaunchClose | DeleteSaved | DefaultSaver\n"
+                          "  LaunchClose   brings the running screensaver of this display to the front\n"
+                          "  DeleteSaved   deletes the screensaver's data folder (settings and playlist)\n"
+                          "  DefaultSaver  makes Tidemere the desktop's screensaver\n";
+
+} // namespace
+
 int WINAPI ControlToolMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
 {
     PathBuffer command;
     command.Set(commandLine);
+    bool known = false;
+    for (const char* word : {"LaunchClose", "DeleteSaved", "DefaultSaver"})
+        known = known || stricmp(command.Text(), word) == 0;
+    if (!known)
+        std::fputs(kUsage, stderr);
 
     if (stricmp(command.Text(), "LaunchClose") == 0) {
         if (HWND window = FindAndActivateWindow(kSaverWindowClass, kSaverTitle, true))

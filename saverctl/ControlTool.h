@@ -3,7 +3,8 @@
 //   "LaunchClose"   brings a running screensaver to the front and sends it WM_APP+15
 //   "DeleteSaved"   deletes the screensaver's data folder (settings record, playlist)
 //   "DefaultSaver"  makes the screensaver the desktop's screensaver
-// The word is matched without regard to case; anything else does nothing.
+// The word is matched without regard to case; anything else does nothing but print the usage on
+// stderr.
 
 #include <windows.h>
 

@@ -9,10 +9,42 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 namespace {
+
+// Says once per run that there is no sound.
+void ReportSilence(const char* why)
+{
+    static std::atomic<bool> said {false};
+    if (!said.exchange(true)) {
+        std::fprintf(stderr, "Brinewave Tidemere: no sound device (%s); running silent\n", why);
+        std::fflush(stderr);
+    }
+}
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) { }
+
+// ALSA prints its own errors on stderr, eight lines on a machine without a sound card; the one
+// line of ReportSilence says it instead. SDL loads the same ALSA library, so its error handler,
+// set once before SDL's audio starts, holds for SDL too. Without ALSA nothing happens.
+void QuietAlsa()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Kept loaded for the whole run: the handler is the library's state.
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa)
+            return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&IgnoreAlsaError);
+    });
+}
 
 // The open SDL audio device, shared by the device object and its primary buffer.
 struct AudioDevice {
@@ -58,8 +90,10 @@ public:
         wanted.samples = 1024;
         SDL_AudioSpec obtained = {};
         const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-        if (!id)
+        if (!id) {
+            ReportSilence(SDL_GetError());
             return DSERR_NODRIVER;
+        }
         if (m_device->id)
             SDL_CloseAudioDevice(m_device->id);
         m_device->id = id; // opened paused: silent
@@ -143,16 +177,6 @@ private:
     std::shared_ptr<AudioDevice> m_device;
 };
 
-// Says once per run that there is no sound.
-void ReportSilence(const char* why)
-{
-    static std::atomic<bool> said {false};
-    if (!said.exchange(true)) {
-        std::fprintf(stderr, "Brinewave Tidemere: no sound device (%s); running silent\n", why);
-        std::fflush(stderr);
-    }
-}
-
 } // namespace
 
 HRESULT DirectSoundCreate8(const GUID* device, LPDIRECTSOUND8* sound, LPUNKNOWN outer)
@@ -162,6 +186,7 @@ HRESULT DirectSoundCreate8(const GUID* device, LPDIRECTSOUND8* sound, LPUNKNOWN 
     *sound = nullptr;
     if (device)
         return DSERR_NODRIVER; // only the default device exists
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         ReportSilence(SDL_GetError());
         return DSERR_NODRIVER;

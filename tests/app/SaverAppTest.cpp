@@ -36,6 +36,7 @@ public:
     bool menuOpen = false;
     bool holdsMouse = false;
     bool keyUsed = false;
+    bool typing = false; // a text field has the focus and takes every key-down
     bool sceneDevice = true;
     bool freeRoam = true;
     bool captionActive = false;
@@ -43,6 +44,12 @@ public:
     int closeAfterFrames = -1;
     int closeAfterGuiFrames = -1;
     HWND window = nullptr;
+    HWND guiWindow = nullptr;
+    bool sceneWireframe = false; // the scene draws in wire frame
+    IDirect3DDevice9* sceneDevice3d = nullptr;
+    DWORD guiFillMode = 0; // the fill mode the GUI was drawn with
+    RECT layoutWindow = {0, 0, 0, 0};
+    int guiFrames = 0;
     std::function<void()> atDeviceCreation;
 
     // The calls whose names start with one of the prefixes, in order, joined by blanks.
@@ -64,9 +71,12 @@ public:
     void SceneResetDevice(IDirect3DDevice9*, const D3DSURFACE_DESC&) override { Note("scene-reset"); }
     void SceneLoseDevice() override { Note("scene-lose"); }
     void SceneDestroyDevice() override { Note("scene-destroy"); }
-    void SceneRender(IDirect3DDevice9*) override
+    void SceneRender(IDirect3DDevice9* device) override
     {
         Note("render");
+        sceneDevice3d = device;
+        if (sceneWireframe)
+            device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
         if (++frames == closeAfterFrames)
             PostMessageA(window, WM_CLOSE, 0, 0);
     }
@@ -83,13 +93,20 @@ public:
     }
     void ReleaseSurface() override { Note("release-surface"); }
     void LoadGuiInfoTable() override { Note("gui-info"); }
+    void PublishGuiWindow(HWND window, HINSTANCE) override { guiWindow = window; }
     void LoadLayout(bool createWindow, const char*, bool) override
     {
         Note(createWindow ? "layout-window" : "layout");
+        // The GUI gives its own window the layout's size and place.
+        const RECT& r = layoutWindow;
+        if (createWindow && guiWindow && r.right > r.left)
+            SetWindowPos(guiWindow, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
     }
     void GuiRender() override
     {
         Note("gui");
+        if (sceneDevice3d)
+            sceneDevice3d->GetRenderState(D3DRS_FILLMODE, &guiFillMode);
         if (++guiFrames == closeAfterGuiFrames)
             PostMessageA(window, WM_CLOSE, 0, 0);
     }
@@ -98,6 +115,7 @@ public:
         Note("key:" + Hex(message));
         return keyUsed;
     }
+    bool TextFieldTakesKey(WPARAM) override { return typing; }
     void RouteMouseMessage(HWND, UINT message, WPARAM, LPARAM) override { Note("mouse:" + Hex(message)); }
     void SyncMusicPanel() override { Note("sync"); }
     void RunMenuAction(int item) override { Note("menu:" + std::to_string(item)); }
@@ -123,7 +141,6 @@ public:
 private:
     void Note(const std::string& call) { calls.push_back(call); }
     int frames = 0;
-    int guiFrames = 0;
 };
 
 class SaverAppTest : public ::testing::Test {
@@ -286,6 +303,50 @@ TEST_F(SaverAppTest, KeysAndCommandsSwitchHelpAndStatistics)
     EXPECT_FALSE(g_HelpVisible);
 }
 
+TEST_F(SaverAppTest, OnlyTheSceneIsDrawnInWireFrame)
+{
+    peers.sceneWireframe = true;
+    peers.closeAfterFrames = 2;
+    auto app = Start();
+    EXPECT_EQ(app->Run(), 0);
+    EXPECT_EQ(peers.guiFillMode, DWORD(D3DFILL_SOLID));
+}
+
+TEST_F(SaverAppTest, KeysTypedIntoATextFieldReachOnlyTheField)
+{
+    auto app = Start();
+    const HWND window = app->MainWindow();
+    peers.typing = true;
+    for (WPARAM key : {WPARAM('F'), WPARAM('T'), WPARAM('W'), WPARAM(VK_TAB)}) {
+        SCOPED_TRACE(key);
+        peers.calls.clear();
+        SendMessageA(window, WM_KEYDOWN, key, 0);
+        EXPECT_EQ(peers.Only({"scene", "key", "food", "follow"}), "key:0100");
+    }
+    EXPECT_FALSE(g_StatisticsVisible);
+    peers.calls.clear();
+    SendMessageA(window, WM_KEYUP, 'W', 0);
+    EXPECT_EQ(peers.Only({"scene", "key"}), "scene:0101 key:0101") << "the scene hears every release";
+}
+
+TEST_F(SaverAppTest, SpaceTypedIntoATextFieldIsNoCommand)
+{
+    // From the loop, Space is the tool-mode command that opens the settings, unless a text field
+    // takes it as a character.
+    for (const bool typing : {true, false}) {
+        SCOPED_TRACE(typing ? "typing" : "not typing");
+        peers.typing = typing;
+        peers.calls.clear();
+        g_SettingsWindowFlag = false;
+        auto app = Start();
+        peers.closeAfterGuiFrames = peers.guiFrames + 3;
+        PostMessageA(app->MainWindow(), WM_KEYDOWN, VK_SPACE, 0x00390001);
+        EXPECT_EQ(app->Run(), 0);
+        EXPECT_EQ(peers.Only({"key:0100", "menu:2"}), typing ? "key:0100" : "menu:2");
+        EXPECT_EQ(g_SettingsWindowFlag, !typing);
+    }
+}
+
 TEST_F(SaverAppTest, MouseMovementClosesOnlyTheSaverSwitchWithItsSetting)
 {
     const struct Case {
@@ -294,23 +355,35 @@ TEST_F(SaverAppTest, MouseMovementClosesOnlyTheSaverSwitchWithItsSetting)
         int moves;
         bool moved;
         bool closes;
+        // The pointer stood elsewhere while the window came up; the window's appearance under it
+        // brings one mouse message that finds it where it stands.
+        bool movedAtStart;
     } cases[] = {
-        {"s", true, 11, true, true},
-        {"s", true, 10, true, false},
-        {"s", true, 11, false, false}, // the cursor stayed put
-        {"s", false, 30, true, false},
-        {"S", true, 30, true, false},
-        {"", true, 30, true, false},
-        {"tT", true, 30, true, false},
+        {"s", true, 11, true, true, false},
+        {"s", true, 10, true, false, false},
+        {"s", true, 11, true, true, true},
+        {"s", true, 10, true, false, true},
+        {"s", true, 11, false, false, false}, // the cursor stayed put
+        {"s", false, 30, true, false, false},
+        {"S", true, 30, true, false, false},
+        {"", true, 30, true, false, false},
+        {"tT", true, 30, true, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.modeText) + " moves " + std::to_string(c.moves));
+        SCOPED_TRACE(std::string(c.modeText) + " moves " + std::to_string(c.moves)
+            + (c.movedAtStart ? " after a move at the start" : ""));
         g_ModeText = c.modeText;
         g_UserSet->flags1 = c.closeOnMove ? UserSetRecord::kFlagCloseOnMouseMove : 0;
         SetCursorPos(100, 100);
+        peers.atDeviceCreation = [&] {
+            if (c.movedAtStart)
+                SetCursorPos(300, 200);
+        };
         auto app = Start();
         const HWND window = app->MainWindow();
-        bool closed = false;
+        if (c.movedAtStart)
+            SendMessageA(window, WM_MOUSEMOVE, 0, 0);
+        bool closed = ClosePosted();
         for (int i = 0; i < c.moves; ++i) {
             if (c.moved)
                 SetCursorPos(101 + i, 100);
@@ -318,6 +391,9 @@ TEST_F(SaverAppTest, MouseMovementClosesOnlyTheSaverSwitchWithItsSetting)
             for (UINT message : {WM_MOUSEMOVE, WM_MOUSEMOVE, WM_LBUTTONUP})
                 SendMessageA(window, message, 0, 0);
             closed = closed || ClosePosted();
+            if (i < c.moves - 1) {
+                EXPECT_FALSE(closed) << "closed at move " << i + 1;
+            }
         }
         EXPECT_EQ(closed, c.closes);
     }
@@ -375,7 +451,15 @@ TEST_F(SaverAppTest, TheSettingsWindowShowsOnlyTheGuiAndNoScene)
     g_SaverMode = SaverMode::Configure;
     g_ModeText = "cC";
     peers.closeAfterGuiFrames = 3;
+    peers.layoutWindow = RECT {340, 332, 940, 692};
     auto app = Start();
+    RECT bounds = {};
+    GetWindowRect(app->MainWindow(), &bounds);
+    EXPECT_EQ(bounds.left, 340) << "the window keeps the layout's place and size";
+    EXPECT_EQ(bounds.top, 332);
+    EXPECT_EQ(bounds.right, 940);
+    EXPECT_EQ(bounds.bottom, 692);
+    EXPECT_EQ(app->BackBufferDesc().Width, 600u);
     EXPECT_EQ(app->Run(), 0);
     EXPECT_EQ(peers.Only({"gui-info", "layout-window", "scene-reset", "scene-lose", "scene-destroy", "render",
                   "gui"}),

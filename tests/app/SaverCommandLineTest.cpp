@@ -118,21 +118,24 @@ TEST_F(HostWindow, AWindowNumberThatNamesNoWindowLeavesNowhereToLive)
 {
     const struct {
         std::string line;
-        bool missing;
+        const char* why; // null: the window has a place to live
     } cases[] = {
-        {"Tidemere /s", false},
-        {"Tidemere", false},
-        {"Tidemere /c", false},
-        {"Tidemere /c:" + number, false},
-        {"Tidemere /p " + number, false},
-        {"Tidemere /p", true},
-        {"Tidemere /p 1234", true},
-        {"Tidemere /c:1234", true},
-        {"Tidemere /a 1234", true},
-        {"Tidemere /p 99999999999999999999999", true},
+        {"Tidemere /s", nullptr},
+        {"Tidemere", nullptr},
+        {"Tidemere /c", nullptr},
+        {"Tidemere /c:" + number, nullptr},
+        {"Tidemere /p " + number, nullptr},
+        {"Tidemere /p", "/p needs the number of the window to show the preview in"},
+        {"Tidemere /p 1234", "window 1234 given with /p does not exist"},
+        {"Tidemere /c:1234", "window 1234 given with /c does not exist"},
+        {"Tidemere /a 1234", "window 1234 given with /a does not exist"},
+        {"Tidemere /p 99999999999999999999999", "window 9223372036854775807 given with /p does not exist"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(HostWindowMissing(ParseSaverCommandText(c.line.c_str())), c.missing) << c.line;
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(HostWindowMissing(ParseSaverCommandText(c.line.c_str()), &why), c.why != nullptr) << c.line;
+        EXPECT_EQ(why, c.why ? c.why : "") << c.line;
+    }
 }
 
 TEST(SaverCommandLine, TheProgramsArgumentsArriveAsWindowsWouldHandThemOver)

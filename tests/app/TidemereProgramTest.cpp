@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
+#include <windows.h>
 
 namespace {
 
@@ -43,6 +45,44 @@ TEST(TidemereProgram, StartsWithItsDataFolderAndSettingsRecord)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(std::filesystem::file_size(data + "/UserSet"), 1576u);
+}
+
+TEST(TidemereProgram, AStartThatLeavesAtOnceSaysWhyInOneLine)
+{
+    const char* build = std::getenv("TM_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    const std::string program = std::string(build) + "/install/Tidemere";
+    // A screensaver window of another program of this user on this display.
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "VZ D3D Window";
+    RegisterClassA(&windowClass);
+
+    const struct Case {
+        std::vector<std::string> args;
+        bool otherCopy;
+        const char* why;
+    } cases[] = {
+        {{"/p"}, false, "/p needs the number of the window to show the preview in"},
+        {{"/c:4242"}, false, "window 4242 given with /c does not exist"},
+        {{"/s"}, true, "another copy is already running on this display"},
+    };
+    const tmtest::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        HWND other = c.otherCopy ? CreateWindowExA(0, "VZ D3D Window", "Brinewave Tidemere", WS_POPUP, 0, 0,
+                         10, 10, nullptr, nullptr, nullptr, nullptr)
+                                 : nullptr;
+        const std::string errors = dir.file("errors");
+        std::vector<std::string> argv = {"sh", "-c", "exec \"$0\" \"$@\" 2>\"" + errors + "\"", program};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(tmtest::WaitForExit(tmtest::Spawn(argv), 30000), 0);
+        std::string text;
+        ASSERT_TRUE(tmtest::ReadFile(errors, &text));
+        EXPECT_EQ(text, std::string("Brinewave Tidemere: ") + c.why + "; leaving\n");
+        if (other)
+            DestroyWindow(other);
+    }
 }
 
 } // namespace

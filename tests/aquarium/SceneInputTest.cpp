@@ -154,6 +154,20 @@ TEST_F(SceneInputTest, FoodDropsBesideTheCameraAndTheSchoolViewStartsItsMinuteAg
     EXPECT_EQ(m_scene->SchoolViewTimer().limit, 60.0);
 }
 
+TEST_F(SceneInputTest, FoodInFreeRoamLetsTheCameraHoldStillWhereItFalls)
+{
+    const StrongHandle<Fish> fish = PutFish(1100, Vector3(0, -300, 100));
+    for (const bool freeRoam : {true, false}) {
+        SCOPED_TRACE(freeRoam ? "free roam" : "school view");
+        m_scene->SetFreeRoam(freeRoam);
+        m_scene->Resources().SetFollowedFish(WeakHandle<Fish>(fish));
+        ASSERT_EQ(Followed(), fish.Get());
+        EXPECT_TRUE(m_scene->DropFood());
+        EXPECT_EQ(Followed(), freeRoam ? nullptr : fish.Get());
+    }
+    m_scene->World().RemoveFish(fish.Get());
+}
+
 TEST_F(SceneInputTest, TheWheelZoomsAndHeldKeysActOnEveryKeyMessage)
 {
     UserCamera& camera = m_scene->Camera();

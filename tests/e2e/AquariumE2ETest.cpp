@@ -1,7 +1,7 @@
 // The living aquarium on the shared Xvfb display, from the shipped install folder: the saver switch
 // shows fish soon after the scene appears, and their outlines move from one screenshot to one taken
-// 0.2 s later; in the test switch the F key drops food (the pellet package is read) and the tank
-// goes on, and the tool menu's food item drops pellets that are seen falling, in two screenshots,
+// 0.2 s later; in the test switch the F key drops food that comes into sight (the pellet package
+// is read), and the tool menu's food item drops pellets that are seen falling, in two screenshots,
 // in the water ahead; and a run of ten minutes on a clock eight times faster than real time, with
 // three species, goes once round the species cycle (seen in the rock packages it reads: stages
 // 1-3, 4-6 and 7-9 have rocks of their own) with its memory steady. Screenshots are kept in the build's
@@ -266,39 +266,36 @@ TEST(Aquarium, TheSaverSwitchShowsFishSoonWhoseOutlinesMove)
     EXPECT_EQ(Desktop::Wait(saver, 60000), 0);
 }
 
-TEST(Aquarium, TheFKeyDropsFoodInTheTestSwitch)
+TEST(Aquarium, TheFKeyDropsFoodThatIsSeen)
 {
     Desktop desktop;
+    // Only the silver angels swim, so that nothing but the food is brown.
+    ASSERT_TRUE(UseInstallWith(desktop, {"KQ1900"}));
     const std::string trace = desktop.Home() + "/files.log";
     const pid_t saver = desktop.Start("Tidemere", {"/t"}, {"TM_FILE_TRACE=" + trace});
     ASSERT_GT(saver, 0);
     const unsigned long window = WaitForWindow(60000);
     ASSERT_NE(window, 0u);
-    ScreenPicture before;
-    ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &before) && ShowsTheScene(before); }, 90000));
+    ScreenPicture picture;
+    ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &picture) && ShowsTheScene(picture); }, 90000));
     std::string read;
     ReadFile(trace, &read);
     EXPECT_EQ(read.find("media\\food.kmf"), std::string::npos) << "no food before it is asked for";
+    EXPECT_FALSE(FindPellets(picture, 0, 0, 0, 0).seen);
 
+    // The camera, which follows a fish, holds still where the pellets drift into view.
     Keys(window, "f");
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            ReadFile(trace, &read);
-            return read.find("media\\food.kmf") != std::string::npos;
-        },
-        30000))
-        << "the pellets' package was never read";
-
-    // The tank goes on: a while later it still shows the scene, and something else.
-    ScreenPicture after;
     std::string xwd;
+    PelletCloud pellets;
     EXPECT_TRUE(WaitFor(
         [&] {
-            return CaptureWindow(window, &after, &xwd) && ShowsTheScene(after)
-                && MeanDifference(before, after) > 1.0;
+            return CaptureWindow(window, &picture, &xwd) && (pellets = FindPellets(picture, 0, 0, 0, 0)).seen;
         },
-        60000));
+        60000, 200))
+        << "no pellets in sight";
     Keep(xwd, "e2e-aquarium-food");
+    ReadFile(trace, &read);
+    EXPECT_NE(read.find("media\\food.kmf"), std::string::npos) << "the pellets' package was read";
     EXPECT_TRUE(Desktop::Running(saver));
     Keys(window, "Escape");
     EXPECT_EQ(Desktop::Wait(saver, 60000), 0);

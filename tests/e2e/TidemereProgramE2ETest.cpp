@@ -129,11 +129,26 @@ TEST(TidemereProgram, ConfigureStartsWindowedAndLeavesCleanly)
     ASSERT_GT(saver, 0);
     const unsigned long window = WaitForOneWindow(kTitle);
     ASSERT_NE(window, 0u);
+    // The window is the layout picture's size (600 x 360), cut to its shape, and that shape stands
+    // in the middle of the screen.
+    int left = 0, top = 0, width = 0, height = 0;
+    WaitFor(
+        [&] {
+            const std::string shape = Output("xwininfo -shape -id " + std::to_string(window));
+            const size_t at = shape.find("Window shape extents:");
+            return at != std::string::npos
+                && std::sscanf(
+                       shape.c_str() + at, "Window shape extents: %dx%d+%d+%d", &width, &height, &left, &top)
+                == 4
+                && width < 600;
+        },
+        60000);
     const Geometry g = GeometryOf(window);
-    EXPECT_EQ(g.width, 640);
-    EXPECT_EQ(g.height, 480);
-    EXPECT_EQ(g.x, (1280 - 640) / 2);
-    EXPECT_EQ(g.y, (1024 - 480) / 2);
+    EXPECT_EQ(g.width, 600);
+    EXPECT_EQ(g.height, 360);
+    ASSERT_GT(width, 0) << "no shape";
+    EXPECT_NEAR(g.x + left + width / 2, 1280 / 2, 3);
+    EXPECT_NEAR(g.y + top + height / 2, 1024 / 2, 3);
     Keys(window, "Escape");
     EXPECT_EQ(Desktop::Wait(saver, 60000), 0);
 }

@@ -1,19 +1,38 @@
-// Anything but exactly one command word (in any letter case) does nothing, and the tool always
-// ends with 0.
+// Anything but exactly one command word (in any letter case) does nothing but print the usage on
+// stderr, and the tool always ends with 0.
 
 #include "tests/saverctl/SaverCtlRun.h"
 
 #include "app/RegistryKey.h"
 #include "platform/win32/registry/RegistryStore.h"
+#include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Runs the built tool as RunSaverCtl does, with what it writes to stderr.
+int RunSaverCtlSaying(const std::vector<std::string>& args, std::string* said)
+{
+    const char* build = std::getenv("TM_BUILD_DIR");
+    if (!build)
+        return -1;
+    const tmtest::TempDir dir;
+    const std::string errors = dir.file("errors");
+    std::vector<std::string> argv
+        = {"sh", "-c", "exec \"$0\" \"$@\" 2>\"" + errors + "\"", std::string(build) + "/install/saverctl"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const int code = saverctltest::WaitPumping(tmtest::Spawn(argv));
+    said->clear();
+    tmtest::ReadFile(errors, said);
+    return code;
+}
 
 TEST(CommandWords, AnythingButOneWordDoesNothing)
 {
@@ -43,7 +62,9 @@ TEST(CommandWords, AnythingButOneWordDoesNothing)
         for (const std::string& arg : args)
             shown += "[" + arg + "]";
         SCOPED_TRACE(shown);
-        EXPECT_EQ(saverctltest::RunSaverCtl(args), 0);
+        std::string said;
+        EXPECT_EQ(RunSaverCtlSaying(args, &said), 0);
+        EXPECT_EQ(said.rfind("usage: saverctl LaunchClose | DeleteSaved | DefaultSaver\n", 0), 0u) << said;
         RegistryKey key;
         ASSERT_TRUE(key.OpenRead(HKEY_CURRENT_USER, "Control Panel\\Desktop"));
         char value[8];
@@ -51,6 +72,10 @@ TEST(CommandWords, AnythingButOneWordDoesNothing)
         EXPECT_TRUE(std::filesystem::exists(settings));
         EXPECT_EQ(windows.Count(saver, WM_APP + 15), 0);
     }
+    // A command word is no reason for the usage.
+    std::string said;
+    EXPECT_EQ(RunSaverCtlSaying({"launchCLOSE"}, &said), 0);
+    EXPECT_EQ(said, "");
 }
 
 } // namespace

@@ -121,7 +121,8 @@ TEST(LaunchClose, FindsAPreviewInsideAnotherProgramsWindow)
         FAIL() << "the preview program did not start";
     }
 
-    EXPECT_EQ(RunSaverCtl({"LaunchClose"}), 0);
+    // The tool finds screensavers on its own display only.
+    EXPECT_EQ(RunSaverCtl({"LaunchClose"}, {"DISPLAY=" + xvfb.display()}), 0);
     EXPECT_EQ(saverctltest::WaitPumping(peer, 30), 0) << "the preview got the message and ended";
 }
 

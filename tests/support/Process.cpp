@@ -33,9 +33,13 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
         if (!replaced)
             env.push_back(*e);
     }
-    for (const std::string& change : environment) {
-        if (change.find('=') != std::string::npos)
-            env.push_back(change);
+    // Of several changes to one name the last one counts.
+    for (size_t i = 0; i < environment.size(); ++i) {
+        bool changedLater = false;
+        for (size_t j = i + 1; j < environment.size(); ++j)
+            changedLater |= NameOf(environment[j]) == NameOf(environment[i]);
+        if (!changedLater && environment[i].find('=') != std::string::npos)
+            env.push_back(environment[i]);
     }
     std::vector<char*> envp;
     for (std::string& entry : env)

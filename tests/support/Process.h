@@ -9,7 +9,8 @@
 namespace tmtest {
 
 // Starts argv[0] (looked up on PATH when it has no slash) with this process's environment, where
-// each "NAME=value" of environment adds or replaces a variable and a bare "NAME" removes one; in
+// each "NAME=value" of environment adds or replaces a variable and a bare "NAME" removes one (of
+// several changes to one name the last counts); in
 // folder when one is given. -1 when it cannot be started.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
     const std::string& folder = {});

@@ -79,6 +79,20 @@ bool EditBox::CanTakeInput() const
     return visible && state < WidgetInactive;
 }
 
+bool EditBox::TakesKey(WPARAM key) const
+{
+    if (!CanTakeInput())
+        return false;
+    // Space, digits, letters (with or without Ctrl: the clipboard keys), the numeric pad and the
+    // punctuation keys type; Backspace and the caret keys edit. Esc, Tab, the function keys and
+    // Alt combinations keep their meaning for the program.
+    const bool types = key == VK_SPACE || (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')
+        || (key >= VK_NUMPAD0 && key <= VK_DIVIDE) || (key >= VK_OEM_1 && key <= VK_OEM_7);
+    const bool edits = key == VK_BACK || key == VK_HOME || key == VK_END || key == VK_LEFT || key == VK_RIGHT
+        || key == VK_INSERT || key == VK_DELETE;
+    return types || edits;
+}
+
 void EditBox::UpdateRects()
 {
     POINT origin {0, 0};

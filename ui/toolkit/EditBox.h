@@ -22,6 +22,8 @@ public:
 
     void Paint(HDC dc, int left, int top, int right, int bottom) override;
     int OnKey(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // The keys that type a character or move and edit in the text, while the box takes input.
+    bool TakesKey(WPARAM key) const override;
     bool OnMouse(UINT msg, WPARAM wParam, int x, int y) override;
     // A box that can take input becomes the focus widget, then fires.
     void FireCommand() override;

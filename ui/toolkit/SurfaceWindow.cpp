@@ -8,6 +8,24 @@
 
 #include <algorithm>
 
+namespace {
+
+// A held button fires again every this many seconds (after a first wait of 0.3 s).
+constexpr float kRepeatInterval = 0.2f;
+
+// A widget can be left painted hot or pressed when it stopped being the hot widget without the
+// mouse leaving it (the surface hid under the pointer): it goes back to normal.
+void ForgetMouseStates(WidgetContainer& container)
+{
+    for (Widget* widget : container.widgets)
+        if (widget->state == WidgetHot || widget->state == WidgetPressed)
+            widget->SetState(WidgetNormal);
+    for (WidgetContainer* child : container.containers)
+        ForgetMouseStates(*child);
+}
+
+} // namespace
+
 SurfaceWindow::SurfaceWindow()
 {
     // The panel's position is the overlay's top-left corner.
@@ -109,6 +127,11 @@ int SurfaceWindow::RouteKey(UINT msg, WPARAM wParam, LPARAM lParam)
     if (result != 0 && g_HotWidget == hot && hot->owner)
         hot->owner->OnChildKey(hot, msg, wParam);
     return result;
+}
+
+bool SurfaceWindow::FocusTakesKey(WPARAM key) const
+{
+    return shown && g_FocusWidget && Contains(g_FocusWidget) && g_FocusWidget->TakesKey(key);
 }
 
 void SurfaceWindow::EndCapture()
@@ -237,15 +260,17 @@ void SurfaceWindow::Tick(float dt)
         return;
     if (g_FocusWidget)
         g_FocusWidget->Tick(dt);
+    // A held button repeats every 0.2 s of the clock whatever the frame rate: a long frame fires
+    // each repeat it spans, and the time left over counts towards the next one.
     repeatTimer += dt;
-    if (repeatTimer < 0.2f)
-        return;
-    repeatTimer = 0.0f;
-    Widget* hot = g_HotWidget;
-    POINT origin;
-    if (captured && hot && hot->fireOnPress && PaintsHere(hot, origin)
-        && RectContains(hot->rect, lastMouse.x - origin.x, lastMouse.y - origin.y))
-        hot->FireCommand();
+    while (repeatTimer >= kRepeatInterval) {
+        repeatTimer -= kRepeatInterval;
+        Widget* hot = g_HotWidget;
+        POINT origin;
+        if (captured && hot && hot->fireOnPress && PaintsHere(hot, origin)
+            && RectContains(hot->rect, lastMouse.x - origin.x, lastMouse.y - origin.y))
+            hot->FireCommand();
+    }
 }
 
 void SurfaceWindow::SetCaption(int, const char*) { }
@@ -268,6 +293,8 @@ void SurfaceWindow::Show(bool flag)
         g_HotWidget = nullptr;
         hot->OnLeave();
     }
+    if (flag)
+        ForgetMouseStates(*this);
     // Keys never go to a box nobody can see.
     if (!flag && g_FocusWidget && Contains(g_FocusWidget))
         SetFocusWidget(nullptr);

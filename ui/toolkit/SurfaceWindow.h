@@ -37,6 +37,8 @@ public:
     // A key message for the focus widget, else the hot widget (whose owner gets the keys it does
     // not handle). Answers the widget's OnKey result, 1 when no widget took the key.
     virtual int RouteKey(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Whether a key-down goes to a shown text field of this surface as typing.
+    bool FocusTakesKey(WPARAM key) const;
     // A mouse message of the window (window mode) or of the device window (overlay mode).
     virtual void HandleInput(UINT msg, WPARAM wParam, LPARAM lParam);
     // The focus widget's tick and the repeat of a held button (seconds).

@@ -145,6 +145,11 @@ void Widget::PaintOffset(HDC dc, int dx, int dy)
 
 void Widget::OnLeave() { }
 
+bool Widget::TakesKey(WPARAM) const
+{
+    return false;
+}
+
 void Widget::OnKillFocus() { }
 
 void Widget::Tick(float) { }

@@ -45,6 +45,9 @@ public:
     virtual void RepaintInParent();
     // 1 when the key was not handled.
     virtual int OnKey(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Whether the widget, holding the focus, takes this key for itself (typing), so that the key
+    // means nothing else to the program.
+    virtual bool TakesKey(WPARAM key) const;
     // True while the widget keeps the mouse (a drag).
     virtual bool OnMouse(UINT msg, WPARAM wParam, int x, int y);
     // The owner's command handler with (id, 0).

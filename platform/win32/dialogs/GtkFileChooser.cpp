@@ -1,7 +1,10 @@
 #include "platform/win32/dialogs/FileChooser.h"
 
+#include "platform/win32/gdi/FontEngine.h"
+
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cctype>
 #include <mutex>
 
@@ -18,6 +21,8 @@ bool StartGtk()
     std::call_once(once, [] {
         gtk_disable_setlocale();
         started = gtk_init_check(nullptr, nullptr) != FALSE;
+        if (started)
+            platform::gdi::FontEngine::ShareFontconfig();
     });
     return started;
 }
@@ -67,6 +72,46 @@ void SettleGtk()
         gtk_main_iteration_do(FALSE);
 }
 
+// GTK sizes its own chooser window from the fonts and its last size (1096 x 822 here), whatever
+// the screen: on a small screen, and with no window manager to step in, its buttons would lie
+// beyond the screen's edge. Once the window is realized (its size known, nothing shown yet), a
+// window too big for the work area of its monitor is made to fit and placed inside it.
+gboolean FitChooserToScreen(GSignalInvocationHint*, guint count, const GValue* values, gpointer)
+{
+    if (count < 1)
+        return TRUE;
+    GObject* object = static_cast<GObject*>(g_value_get_object(&values[0]));
+    if (!object || !GTK_IS_FILE_CHOOSER_DIALOG(object))
+        return TRUE;
+    GtkWindow* window = GTK_WINDOW(object);
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+    GdkMonitor* monitor = native ? gdk_display_get_monitor_at_window(display, native) : nullptr;
+    if (!monitor)
+        monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor)
+        monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor)
+        return TRUE;
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(window, &width, &height);
+    if (width <= area.width && height <= area.height)
+        return TRUE;
+    width = std::min(width, area.width);
+    height = std::min(height, area.height);
+    // A limit, not just a size: the chooser asks for its own default size again later.
+    GdkGeometry limit = {};
+    limit.max_width = area.width;
+    limit.max_height = area.height;
+    gtk_window_set_geometry_hints(window, nullptr, &limit, GDK_HINT_MAX_SIZE);
+    gtk_window_resize(window, width, height);
+    gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+    return TRUE;
+}
+
 } // namespace
 
 std::vector<std::string> ChooseFiles(const FileChoice& choice)
@@ -88,7 +133,11 @@ std::vector<std::string> ChooseFiles(const FileChoice& choice)
         if (static_cast<int>(i) == choice.filterIndex)
             gtk_file_chooser_set_filter(chooser, filter);
     }
-    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(native)) == GTK_RESPONSE_ACCEPT) {
+    const guint realize = g_signal_lookup("realize", GTK_TYPE_WIDGET);
+    const gulong fitting = g_signal_add_emission_hook(realize, 0, FitChooserToScreen, nullptr, nullptr);
+    const bool accepted = gtk_native_dialog_run(GTK_NATIVE_DIALOG(native)) == GTK_RESPONSE_ACCEPT;
+    g_signal_remove_emission_hook(realize, fitting);
+    if (accepted) {
         GSList* files = gtk_file_chooser_get_filenames(chooser);
         for (GSList* item = files; item; item = item->next) {
             chosen.emplace_back(static_cast<const char*>(item->data));

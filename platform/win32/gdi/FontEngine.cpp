@@ -1,6 +1,7 @@
 #include "platform/win32/gdi/FontEngine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +89,15 @@ std::recursive_mutex& FontEngine::Mutex()
     return *mutex;
 }
 
+namespace {
+std::atomic<bool> g_fontconfigShared {false};
+} // namespace
+
+void FontEngine::ShareFontconfig()
+{
+    g_fontconfigShared = true;
+}
+
 FontEngine::FontEngine()
 {
     if (FT_Init_FreeType(&m_library) != 0)
@@ -109,7 +119,8 @@ void FontEngine::Finish()
     if (m_config) {
         FcConfigDestroy(m_config);
         m_config = nullptr;
-        FcFini();
+        if (!g_fontconfigShared)
+            FcFini();
     }
 }
 

@@ -32,6 +32,10 @@ class FontEngine {
 public:
     static FontEngine& Instance();
     static std::recursive_mutex& Mutex();
+    // Another part of the process (the desktop's file chooser) uses fontconfig as well and keeps
+    // its own references into it to the end: fontconfig is then not closed at exit, which would
+    // abort under those references.
+    static void ShareFontconfig();
 
     FT_Library Library() const { return m_library; }
     FaceChoice Choose(const LOGFONTA& logFont);

@@ -2,6 +2,7 @@
 // confinement and position.
 
 #include "platform/win32/user/CursorImage.h"
+#include "platform/win32/user/PointerX11.h"
 #include "platform/win32/user/ProgramResources.h"
 #include "platform/win32/user/Video.h"
 #include "platform/win32/user/WindowTable.h"
@@ -323,11 +324,13 @@ BOOL GetCursorPos(LPPOINT point)
     if (!point)
         return FALSE;
     CursorState& state = State();
-    // Only a real display has a pointer to ask; elsewhere the last position set stands.
+    // Only a real display has a pointer to ask; elsewhere the last position set stands. The X
+    // server itself is asked, so that warped pointers count too.
     if (VideoIsX11()) {
         int x = 0;
         int y = 0;
-        SDL_GetGlobalMouseState(&x, &y);
+        if (!QueryX11Pointer(&x, &y))
+            SDL_GetGlobalMouseState(&x, &y);
         std::lock_guard<std::mutex> guard(state.lock);
         state.lastPosition = POINT {x, y};
     }

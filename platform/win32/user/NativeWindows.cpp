@@ -2,6 +2,7 @@
 
 #include "platform/win32/user/CursorImage.h"
 #include "platform/win32/user/ForeignHost.h"
+#include "platform/win32/user/NativeOwnerX11.h"
 #include "platform/win32/user/Video.h"
 
 #include <SDL2/SDL.h>
@@ -60,6 +61,23 @@ void ApplyIconAndLimits(Window& window)
     }
 }
 
+// A top-level window with an owner (one of ours, or a window number of another program) stays
+// with it on the desktop.
+void ApplyOwner(const Window& window)
+{
+    if (!window.parent || (window.style & WS_CHILD))
+        return;
+    unsigned long owner = 0;
+    if (WindowPtr local = FindLocal(window.parent)) {
+        owner = NativeXWindow(local->sdl);
+    } else {
+        // X resource ids have 29 bits.
+        const uintptr_t number = reinterpret_cast<uintptr_t>(window.parent);
+        owner = number <= 0x1fffffff ? static_cast<unsigned long>(number) : 0;
+    }
+    SetNativeOwner(window.sdl, owner);
+}
+
 } // namespace
 
 bool CreateNativeWindow(Window& window)
@@ -100,6 +118,7 @@ bool CreateNativeWindow(Window& window)
         return true;
     window.sdlId = SDL_GetWindowID(window.sdl);
     ApplyIconAndLimits(window);
+    ApplyOwner(window);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <errhandlingapi.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -600,25 +601,59 @@ bool Exchange(HWND hwnd, RequestKind kind, uint32_t message, WPARAM wParam, LPAR
 
 } // namespace
 
+std::string DisplayFolderName(const char* x11Display, const char* waylandDisplay)
+{
+    // ":0", ":0.0" and "unix:0" are one X server; the screen number does not count.
+    std::string display;
+    if (x11Display && *x11Display) {
+        display = x11Display;
+        const size_t colon = display.rfind(':');
+        const size_t dot = display.find('.', colon == std::string::npos ? 0 : colon);
+        if (colon != std::string::npos && dot != std::string::npos)
+            display.erase(dot);
+        if (display.rfind("unix:", 0) == 0)
+            display.erase(0, 4);
+    } else if (waylandDisplay && *waylandDisplay) {
+        display = std::string("wayland-") + waylandDisplay;
+    } else {
+        return "display-none";
+    }
+    std::string name = "display-";
+    for (char c : display)
+        name += std::isalnum(static_cast<unsigned char>(c)) || c == ':' || c == '.' || c == '-' || c == '_'
+            ? c
+            : '_';
+    return name;
+}
+
 std::string DirectoryFolder()
 {
     static std::mutex lock;
     static std::string cached;
+    static std::string cachedDisplay;
     std::lock_guard<std::mutex> guard(lock);
-    if (!cached.empty() && PrivateFolder(cached))
+    const std::string display = DisplayFolderName(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    if (!cached.empty() && display == cachedDisplay && PrivateFolder(cached))
         return cached;
     cached.clear();
+    cachedDisplay = display;
+    std::string user;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/') {
         const std::string folder = std::string(runtime) + "/tidemere-windows";
         if (MakePrivateFolder(folder))
-            cached = folder;
+            user = folder;
     }
-    if (cached.empty()) {
+    if (user.empty()) {
         const std::string folder = "/tmp/tidemere-windows-" + std::to_string(getuid());
         if (MakePrivateFolder(folder))
-            cached = folder;
+            user = folder;
     }
+    // One directory per display: programs find each other only on the desktop they share, so a
+    // copy running on another display (another session) neither stops a start nor answers the
+    // control tool.
+    if (!user.empty() && MakePrivateFolder(user + "/" + display))
+        cached = user + "/" + display;
     return cached;
 }
 

@@ -2,8 +2,9 @@
 // The per-user window directory: how programs of one user find each other's windows and send
 // them messages.
 //
-// A private folder ($XDG_RUNTIME_DIR/tidemere-windows, else /tmp/tidemere-windows-<uid>, mode 0700)
-// holds one entry file per live window (handle, parent, owner process and thread, class, title,
+// A private folder per user and display ($XDG_RUNTIME_DIR/tidemere-windows, else
+// /tmp/tidemere-windows-<uid>, mode 0700, and in it "display-<X display>", also 0700) holds one
+// entry file per live window (handle, parent, owner process and thread, class, title,
 // style, minimised and foreground flags) and, per process, a lock file that the process holds for
 // its whole life and a socket for messages. An entry whose process no longer holds its lock is
 // dead: it never matches and is removed by whoever meets it. Messages to another process's window
@@ -51,5 +52,8 @@ bool AcceptsFromOtherProcess(UINT message, WPARAM wParam, LPARAM lParam);
 
 // The folder of the directory (made on demand); empty when it cannot be made safely.
 std::string DirectoryFolder();
+// The name of the directory's folder for a display: the X display without its screen number, else
+// the Wayland display, made safe for a file name.
+std::string DisplayFolderName(const char* x11Display, const char* waylandDisplay);
 
 } // namespace platform::user

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -35,6 +36,35 @@ TEST(DirectSound, WithoutADeviceCreationFailsAndSaysSoOnce)
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("running silent"), std::string::npos);
     EXPECT_EQ(said.find("running silent"), said.rfind("running silent"));
+}
+
+TEST(DirectSound, ALSAWithoutASoundCardSaysNothingOfItsOwn)
+{
+    // On a machine without a sound card ALSA writes its errors to stderr; with a card the device
+    // opens. Either way nothing but the program's own line may be said.
+    AudioDriver driver("alsa");
+    testing::internal::CaptureStderr();
+    IDirectSound8* sound = nullptr;
+    if (DirectSoundCreate8(nullptr, &sound, nullptr) == S_OK) {
+        DSBUFFERDESC description = {};
+        description.dwSize = sizeof(description);
+        description.dwFlags = DSBCAPS_PRIMARYBUFFER;
+        IDirectSoundBuffer* buffer = nullptr;
+        ASSERT_EQ(sound->CreateSoundBuffer(&description, &buffer, nullptr), S_OK);
+        WAVEFORMATEX format = {};
+        format.wFormatTag = WAVE_FORMAT_PCM;
+        format.nChannels = 2;
+        format.nSamplesPerSec = 22050;
+        format.wBitsPerSample = 16;
+        format.nBlockAlign = 4;
+        format.nAvgBytesPerSec = 22050 * 4;
+        buffer->SetFormat(&format);
+        buffer->Release();
+        sound->Release();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+    EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 TEST(DirectSound, ThePrimaryFormatOpensTheDevice)

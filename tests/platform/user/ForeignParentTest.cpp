@@ -151,7 +151,11 @@ TEST(ForeignParent, PreviewLivesInsideAForeignXWindow)
     ASSERT_GT(peer, 0);
     const bool started = tmtest::WaitFor([&] { return std::filesystem::exists(ready); }, 20000, 10);
     if (started) {
-        // From another program: the preview is found below the foreign window it lives in.
+        // From another program on the same display: the preview is found below the foreign window
+        // it lives in.
+        const char* ownDisplay = std::getenv("DISPLAY");
+        const std::string restore = ownDisplay ? ownDisplay : "";
+        setenv("DISPLAY", xvfb.display().c_str(), 1);
         HWND found = nullptr;
         EnumWindows(
             [](HWND hwnd, LPARAM out) -> BOOL {
@@ -173,6 +177,10 @@ TEST(ForeignParent, PreviewLivesInsideAForeignXWindow)
         EXPECT_NE(found, nullptr);
         EXPECT_EQ(SendMessageA(found, WM_APP + 16, 0, 0), 77);
         EXPECT_EQ(SendMessageA(found, WM_APP + 15, 0, 0), 0);
+        if (ownDisplay)
+            setenv("DISPLAY", restore.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
     }
     std::ofstream(go) << "go";
     const int exitCode = tmtest::WaitForExit(peer, 30000);

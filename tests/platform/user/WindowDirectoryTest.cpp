@@ -222,6 +222,27 @@ TEST(WindowDirectory, ForgedEntriesWithoutALiveOwnerAreIgnored)
     std::filesystem::remove(folder + "/w-junk");
 }
 
+TEST(WindowDirectory, EachDisplayHasAFolderOfItsOwn)
+{
+    const struct Case {
+        const char* x11;
+        const char* wayland;
+        const char* folder;
+    } cases[] = {
+        {":0", nullptr, "display-:0"},
+        {":0.1", nullptr, "display-:0"},
+        {"unix:0", nullptr, "display-:0"},
+        {":1", "wayland-0", "display-:1"},
+        {"my.host:10.0", nullptr, "display-my.host:10"},
+        {"../x/:2", nullptr, "display-.._x_:2"},
+        {"", "wayland-1", "display-wayland-wayland-1"},
+        {nullptr, nullptr, "display-none"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::user::DisplayFolderName(c.x11, c.wayland), c.folder)
+            << (c.x11 ? c.x11 : "(none)");
+}
+
 TEST(WindowDirectory, OnlyPlainNumbersTravel)
 {
     using platform::user::AcceptsFromOtherProcess;

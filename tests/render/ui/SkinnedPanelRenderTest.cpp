@@ -98,11 +98,12 @@ TEST_F(SkinnedPanelRender, EveryControlInItsStatesWithTheGeneratedSkin)
 {
     SurfaceWindow surface;
     SkinnedPanel panel(surface);
-    panel.stop.state = WidgetHot;
-    panel.play.state = WidgetPressed;
     panel.titles.hotIndex = 5;
     SetFocusWidget(&panel.name);
+    // The surface shows with no control under the mouse; then two are made hot and pressed.
     surface.Show(true);
+    panel.stop.SetState(WidgetHot);
+    panel.play.SetState(WidgetPressed);
 
     const Picture picture = SurfacePicture(surface);
     ASSERT_EQ(UINT(SkinnedPanel::kSurfaceWidth), picture.width);

@@ -190,6 +190,25 @@ TEST_F(EditBoxKeys, AnInactiveOrHiddenBoxIgnoresKeys)
     EXPECT_STREQ("ab", box.Text());
 }
 
+TEST_F(EditBoxKeys, TheFocusedBoxTakesTheKeysThatTypeOrEdit)
+{
+    const struct Case {
+        WPARAM key;
+        bool taken;
+    } cases[] = {{VK_SPACE, true}, {'A', true}, {'F', true}, {'7', true}, {VK_NUMPAD3, true},
+        {VK_OEM_PERIOD, true}, {VK_BACK, true}, {VK_LEFT, true}, {VK_DELETE, true}, {VK_ESCAPE, false},
+        {VK_TAB, false}, {VK_F1, false}, {VK_RETURN, false}, {VK_UP, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(surface.FocusTakesKey(c.key), c.taken);
+    }
+    box.state = WidgetInactive;
+    EXPECT_FALSE(surface.FocusTakesKey('A')) << "an inactive box takes nothing";
+    box.state = WidgetNormal;
+    surface.Show(false);
+    EXPECT_FALSE(surface.FocusTakesKey('A')) << "nor does one nobody sees";
+}
+
 TEST(ScriptTextBuffer, SizesAndLimits)
 {
     ScriptTextBuffer empty;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace toolkittest;
 
 namespace {
@@ -93,6 +96,57 @@ TEST_F(SurfaceRouting, HeldFireOnPressButtonRepeats)
             surface.Tick(0.1f);
         Up(X(20), Y(45));
         EXPECT_EQ(c.fires, panel.Count(2));
+    }
+}
+
+TEST_F(SurfaceRouting, ShowingTheSurfaceForgetsWhatTheMouseLeftHotOrPressed)
+{
+    // Hidden under the pointer: once by Show itself, once after the hot widget was let go first
+    // (as the tool menu does), and once while a button was held.
+    const struct Case {
+        const char* name;
+        bool releaseFirst;
+        bool pressed;
+    } cases[] = {{"hidden", false, false}, {"let go, then hidden", true, false}, {"held", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Move(X(20), Y(15));
+        if (c.pressed)
+            Down(X(20), Y(15));
+        ASSERT_EQ(c.pressed ? WidgetPressed : WidgetHot, ok.state);
+        if (c.releaseFirst)
+            SetHotWidget(nullptr);
+        surface.Show(false);
+        surface.Show(true);
+        EXPECT_EQ(WidgetNormal, ok.state);
+        EXPECT_EQ(nullptr, g_HotWidget);
+        if (c.pressed)
+            Up(X(200), Y(150));
+    }
+}
+
+TEST_F(SurfaceRouting, HeldRepeatsFollowTheClockWhateverTheFrameRate)
+{
+    // Held for 1.6 s: the press, then repeats at 0.3, 0.5, ... 1.5 s.
+    struct Case {
+        const char* name;
+        std::vector<float> steps; // frame steps, over and over
+    };
+    const Case cases[] = {{"60 frames a second", {1.0f / 60}}, {"5 a second, unevenly", {0.19f, 0.21f}},
+        {"2 a second", {0.5f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.commands.clear();
+        Move(X(20), Y(45));
+        Down(X(20), Y(45));
+        double held = 0;
+        for (size_t i = 0; held < 1.6 - 1e-4; ++i) {
+            const float step = std::min(c.steps[i % c.steps.size()], float(1.6 - held));
+            surface.Tick(step);
+            held += step;
+        }
+        Up(X(20), Y(45));
+        EXPECT_EQ(8, panel.Count(2));
     }
 }
 
