@@ -1,12 +1,12 @@
 #include "app/AppShell.h"
 
-#include "app/AppTimer.h"
-#include "app/CursorSurface.h"
 #include "app/DeviceSettingsDialog.h"
 #include "app/FormatName.h"
 #include "app/ProgramEntry.h"
 #include "app/SaverNames.h"
-#include "app/UserSetRecord.h"
+#include "services/AppTimer.h"
+#include "services/CursorSurface.h"
+#include "services/UserSetRecord.h"
 #include "ui/app/GuiRoot.h"
 
 #include <algorithm>

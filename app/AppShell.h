@@ -10,8 +10,8 @@
 // reset; LoseDeviceObjects then DestroyDeviceObjects when it is released; UpdateFrame then
 // RenderFrame each frame; Shutdown once, at WM_DESTROY.
 
-#include "app/DeviceEnumeration.h"
 #include "app/DeviceSettings.h"
+#include "services/DeviceEnumeration.h"
 
 #include <d3d9.h>
 #include <windows.h>

@@ -3,7 +3,7 @@
 // naming its adapter, device and combination from the DeviceEnumeration, and the searches that
 // pick the best of them.
 
-#include "app/DeviceEnumeration.h"
+#include "services/DeviceEnumeration.h"
 
 #include <d3d9.h>
 

@@ -1,33 +1,14 @@
 #pragma once
-// The screensaver program's entry and the globals that live for the whole run: the run mode the
-// command line chose, the install and data folders, the module instance, the application object
-// and its main window, and the result of the running-instance search.
+// The screensaver program's entry and the globals of the composition that live for the whole run:
+// the module instance, the application object and its main window, and the result of the
+// running-instance search. The run mode and the folders are the program's globals below it.
 
-#include "engine/io/PathBuffer.h"
+#include "services/ProgramGlobals.h"
 
 #include <windows.h>
 
-#include <cstdint>
-#include <string>
-
 class SaverApp;
 
-// The run mode chosen by the screensaver switch on the command line.
-enum class SaverMode : int32_t {
-    Configure = 0, // c or C: the settings window
-    Preview = 1, // p or P: a small child window inside the host's window
-    Run = 2, // s, S, no switch, or any other character after the switch sign
-    Test = 3, // t or T
-    Password = 4, // a or A
-};
-
-extern SaverMode g_SaverMode;
-// The switch as seen ("s", "S", "cC", "Other", ...); only the exit-on-input rule reads it.
-extern std::string g_ModeText;
-// The install folder (from the App Paths value, ending in "\"; empty without one) and the per-user
-// data folder (ending in "\" unless empty).
-extern PathBuffer g_InstallFolder;
-extern PathBuffer g_DataFolder;
 extern HINSTANCE g_Instance;
 // The one application object (set by WinMain before the command line is parsed) and its window
 // (set once the window exists).

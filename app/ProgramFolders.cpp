@@ -2,8 +2,8 @@
 
 #include "app/DataFolder.h"
 #include "app/ProgramEntry.h"
-#include "app/RegistryKey.h"
 #include "app/SaverNames.h"
+#include "services/RegistryKey.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 #include "app/ProgramPeers.h"
 
-#include "app/UserSetRecord.h"
 #include "aquarium/LightCycle.h"
 #include "aquarium/OceanScene.h"
+#include "services/UserSetRecord.h"
 #include "ui/app/FishCatalogue.h"
 #include "ui/app/FishPanel.h"
 #include "ui/app/GuiScene.h"

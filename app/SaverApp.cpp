@@ -1,15 +1,15 @@
 #include "app/SaverApp.h"
 
-#include "app/AdapterEnumeration.h"
-#include "app/BitmapFont.h"
-#include "app/CursorSurface.h"
-#include "app/FrameTimer.h"
 #include "app/ProgramEntry.h"
 #include "app/SaverNames.h"
-#include "app/UserSetRecord.h"
 #include "aquarium/OrbitCamera.h"
 #include "engine/render/ShellDevice.h"
 #include "engine/render/TextureManager.h"
+#include "services/AdapterEnumeration.h"
+#include "services/BitmapFont.h"
+#include "services/CursorSurface.h"
+#include "services/FrameTimer.h"
+#include "services/UserSetRecord.h"
 #include "ui/app/ButtonBar.h"
 #include "ui/toolkit/GuiDevice.h"
 
@@ -17,11 +17,8 @@
 
 bool g_HelpVisible = false;
 bool g_StatisticsVisible = false;
-bool g_SettingsWindowFlag = false;
-bool g_DisplayChangePending = false;
 int g_MouseX = 0;
 int g_MouseY = 0;
-POINT g_RightClickPoint = {0, 0};
 bool g_SystemCursorShown = false;
 ID3DXFont* g_Font24 = nullptr;
 ID3DXFont* g_Font36 = nullptr;

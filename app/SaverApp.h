@@ -6,10 +6,11 @@
 // scene, the overlay, the exit-on-input rule and the music notifications before the framework's
 // own handling. The subsystems it drives are reached through SaverPeers.
 
-#include "app/ActionMapInput.h"
 #include "app/AppShell.h"
 #include "app/ProgramPeers.h"
 #include "app/ScreenOverlayLayout.h"
+#include "services/ActionMapInput.h"
+#include "ui/app/OverlayHost.h"
 #include "ui/app/SaverFishCatalogue.h"
 
 #include <d3dx9.h>
@@ -26,11 +27,8 @@ class TextureEntry;
 // Program-wide state of the saver application that the GUI and the overlays share.
 extern bool g_HelpVisible; // the help page is shown (F1)
 extern bool g_StatisticsVisible; // the statistics lines are drawn ("T")
-extern bool g_SettingsWindowFlag; // keeps the GUI's panels shown (Space, tool menu)
-extern bool g_DisplayChangePending; // the GUI asked for another full-screen display mode
 extern int g_MouseX; // the last mouse position in client coordinates
 extern int g_MouseY;
-extern POINT g_RightClickPoint; // where the last right click was
 extern bool g_SystemCursorShown; // the system cursor is the GUI's pointer
 // The caption fonts: Arial bold, 24 and 36 points (null without a device).
 extern ID3DXFont* g_Font24;

@@ -4,11 +4,11 @@
 
 #include "app/SaverApp.h"
 
-#include "app/BitmapFont.h"
 #include "app/ProgramEntry.h"
 #include "app/ScreenOverlayLayout.h"
-#include "app/UserSetRecord.h"
 #include "engine/render/TextureManager.h"
+#include "services/BitmapFont.h"
+#include "services/UserSetRecord.h"
 #include "ui/app/ButtonBar.h"
 
 #include <algorithm>

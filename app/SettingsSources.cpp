@@ -1,7 +1,7 @@
 #include "app/SettingsSources.h"
 
 #include "app/ProgramEntry.h"
-#include "app/UserSetRecord.h"
+#include "services/UserSetRecord.h"
 #include "ui/app/FishCatalogue.h"
 
 #include <windows.h>

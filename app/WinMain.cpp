@@ -1,18 +1,18 @@
 // The screensaver's entry: folders, settings, priority, command line, the running-instance check,
 // then the application's window and message loop.
 
-#include "app/FrameTimer.h"
 #include "app/ProgramEntry.h"
 #include "app/ProgramFolders.h"
 #include "app/ProgramResources.h"
-#include "app/RegistryKey.h"
 #include "app/RunningInstance.h"
 #include "app/SaverApp.h"
 #include "app/SaverCommandLine.h"
 #include "app/SaverNames.h"
 #include "app/SettingsSources.h"
-#include "app/UserSetRecord.h"
 #include "aquarium/LightCycle.h"
+#include "services/FrameTimer.h"
+#include "services/RegistryKey.h"
+#include "services/UserSetRecord.h"
 
 #include <windows.h>
 

@@ -1,11 +1,11 @@
 #include "aquarium/LightCycle.h"
 
-#include "app/CursorSurface.h"
-#include "app/ProgramEntry.h"
-#include "app/UserSetRecord.h"
 #include "aquarium/DurationScale.h"
 #include "aquarium/LightRecord.h"
 #include "aquarium/RuntimeOptions.h"
+#include "services/CursorSurface.h"
+#include "services/ProgramGlobals.h"
+#include "services/UserSetRecord.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "aquarium/OceanScene.h"
 
-#include "app/SoundService.h"
 #include "aquarium/FollowInterval.h"
 #include "aquarium/LightCycle.h"
 #include "aquarium/ViewVolumes.h"
 #include "engine/io/SceneClock.h"
 #include "engine/render/EffectManager.h"
+#include "services/SoundService.h"
 
 #include <crtrand.h>
 #include <d3dx9.h>

@@ -6,12 +6,12 @@
 // cycle, the catalogue's choice and GetFollowedSpecies; the species key (the agent's) is what
 // counts as "the same species" when the next fish to follow is chosen.
 
-#include "app/SoundService.h"
 #include "aquarium/BubbleEmitter.h"
 #include "aquarium/OceanScene.h"
 #include "aquarium/SpeciesNumber.h"
 #include "engine/io/PathStrings.h"
 #include "engine/io/SceneClock.h"
+#include "services/SoundService.h"
 
 #include <boost/lexical_cast.hpp>
 #include <crtrand.h>

@@ -3,15 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-SceneCamera::SceneCamera()
-{
-    const float focal = 1.0f / std::tan(0.3926991f);
-    projection_ = Matrix4(focal, 0, 0, 0, //
-        0, focal, 0, 0, //
-        0, 0, 1.001001f, 1, //
-        0, 0, -1.001001f, 0);
-}
-
 void SceneCamera::SetPlacement(const Matrix4& placement)
 {
     placement_ = placement;
@@ -37,15 +28,6 @@ void SceneCamera::SetMatrix(const Matrix4& view)
     view_ = view;
     view.GetInverse(placement_);
     dirty_ = false;
-}
-
-const Matrix4& SceneCamera::GetView()
-{
-    if (dirty_) {
-        placement_.GetInverse(view_);
-        dirty_ = false;
-    }
-    return view_;
 }
 
 void SceneCamera::SetFieldOfView(float fov)

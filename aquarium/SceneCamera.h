@@ -1,17 +1,12 @@
 #pragma once
-// A camera: a left-handed perspective projection and the camera's placement in the world. The
-// placement (camera-to-world) has the right axis in row 0, up in row 1, forward in row 2 and the
-// position in row 3; the view matrix is its inverse, derived only when someone reads it after a
-// change.
+// A camera the scene moves: its placement set outright, by position, by looking at a point or from
+// a view matrix, and its perspective projection set by field of view, aspect and clip planes.
 
-#include "engine/math/Matrix4.h"
-#include "engine/math/Vector3.h"
+#include "engine/render/CameraView.h"
 
-class SceneCamera {
+class SceneCamera : public CameraView {
 public:
-    // Field of view pi/4, aspect 1, near plane 1, far plane 1000; placed at the origin looking
-    // along +z.
-    SceneCamera();
+    SceneCamera() = default;
     virtual ~SceneCamera() = default;
 
     virtual void SetPlacement(const Matrix4& placement);
@@ -33,31 +28,14 @@ public:
     // above or below (within about 2.6 degrees) or on the camera itself leaves it as it is.
     void LookTowards(const Vector3& point);
 
-    const Matrix4& GetProjection() const { return projection_; }
-    const Matrix4& GetPlacement() const { return placement_; }
-    // The view matrix, recomputed first when the placement changed since the last read.
-    const Matrix4& GetView();
-    bool IsDirty() const { return dirty_; }
-
     float GetFieldOfView() const;
     float GetAspect() const;
     float GetNearPlane() const;
     float GetFarPlane() const;
-
-    Vector3 GetPosition() const { return placement_.Row(3); }
-    Vector3 GetRight() const { return placement_.Row(0); }
-    Vector3 GetUp() const { return placement_.Row(1); }
-    Vector3 GetForward() const { return placement_.Row(2); }
 
 protected:
     // The position row, changed by the derived cameras; they mark the placement dirty themselves.
     void MovePosition(const Vector3& position) { placement_.SetRow(3, position); }
     Matrix4& Placement() { return placement_; }
     void MarkDirty() { dirty_ = true; }
-
-private:
-    Matrix4 projection_;
-    Matrix4 placement_;
-    bool dirty_ = false;
-    Matrix4 view_;
 };

@@ -5,7 +5,9 @@ target_compile_options(tm_options INTERFACE
   # Replays of the simulation must give the same floats on every build.
   -ffp-contract=off)
 target_include_directories(tm_options INTERFACE
-  ${PROJECT_SOURCE_DIR}
+  # Code finds the project's headers from the top of the tree; a folder's own library finds them
+  # in a tree that holds only that folder and those below it (tm_layer).
+  $<IF:$<BOOL:$<TARGET_PROPERTY:TM_LAYER_ROOT>>,$<TARGET_PROPERTY:TM_LAYER_ROOT>,${PROJECT_SOURCE_DIR}>
   # System code reads like Windows code: <windows.h>, <d3d9.h>, <d3dx9.h> come from here.
   ${PROJECT_SOURCE_DIR}/platform/win32/include
   ${PROJECT_SOURCE_DIR}/platform/d3d9/include
@@ -54,6 +56,28 @@ function(tm_library name)
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE tm_options ${ARG_LIBS})
   endif()
+endfunction()
+
+# tm_layer(NAME DIR dir [BELOW lib] [LIBS lib...])
+# The library of one folder of the layered code, built on BELOW, the library of the folder just
+# under it. Its sources see the project's headers through a tree of links to its own folder and
+# the folders below, so an include that points upward does not compile.
+function(tm_layer name)
+  cmake_parse_arguments(ARG "" "DIR;BELOW" "LIBS" ${ARGN})
+  set(dirs)
+  if(ARG_BELOW)
+    get_target_property(dirs ${ARG_BELOW} TM_LAYER_DIRS)
+  endif()
+  list(APPEND dirs ${ARG_DIR})
+  set(root ${CMAKE_BINARY_DIR}/layers/${name})
+  file(MAKE_DIRECTORY ${root})
+  foreach(dir ${dirs})
+    if(NOT IS_SYMLINK ${root}/${dir})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${dir} ${root}/${dir} SYMBOLIC)
+    endif()
+  endforeach()
+  tm_library(${name} DIRS ${ARG_DIR} LIBS ${ARG_BELOW} ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES TM_LAYER_DIRS "${dirs}" TM_LAYER_ROOT ${root})
 endfunction()
 
 # tm_test_environment(TARGET var=value...)

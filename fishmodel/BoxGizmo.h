@@ -8,7 +8,7 @@
 //
 // Corner c has bit 4 set on the x max side, bit 2 on the y max side, bit 1 on the z max side.
 
-#include "aquarium/SceneCamera.h"
+#include "engine/render/CameraView.h"
 #include "fishmodel/MoveHandle.h"
 
 #include <d3d9.h>
@@ -20,7 +20,7 @@ struct GizmoEvent {
     int kind = Press;
     float x = 0.0f, y = 0.0f; // normalised device coordinates, y up
     float width = 0.0f, height = 0.0f; // viewport, pixels
-    SceneCamera* camera = nullptr;
+    CameraView* camera = nullptr;
 };
 
 class BoxGizmo {
@@ -58,7 +58,7 @@ private:
     Vector3 m_corners[8];
     int m_selectedCorner = 0;
     bool m_selected = false;
-    SceneCamera m_camera;
+    CameraView m_camera;
     float m_width = 0.0f, m_height = 0.0f;
     BoxWaveControl* m_control;
 };

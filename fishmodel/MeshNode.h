@@ -16,6 +16,7 @@
 #include "engine/render/EffectRef.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialRecord.h"
+#include "engine/render/MeshParts.h"
 #include "engine/render/MeshWrapper.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/SkinBinding.h"
@@ -24,7 +25,7 @@
 
 #include <vector>
 
-class MeshNode : public DeviceListener, public DeviceResetListener, public Renderable {
+class MeshNode : public DeviceListener, public DeviceResetListener, public Renderable, public MeshParts {
 public:
     // Identity world matrix, nothing else; holds the scene's parameter effect.
     MeshNode();
@@ -66,13 +67,13 @@ public:
     MeshNode* Clone(int flags) const;
 
     // The record of a subset's attribute id, or null when the id names no record.
-    const MaterialRecord* RecordOfSubset(size_t subset) const;
+    const MaterialRecord* RecordOfSubset(size_t subset) const override;
 
     Matrix4& WorldMatrix() { return m_world; }
     const std::vector<MaterialRecord>& MaterialRecords() const { return m_records; }
     const StrongHandle<BoundingBox>& Bounds() const { return m_bounds; }
-    const StrongHandle<MeshWrapper>& Mesh() const { return m_mesh; }
-    const StrongHandle<SkinBinding>& Skin() const { return m_skin; }
+    const StrongHandle<MeshWrapper>& Mesh() const override { return m_mesh; }
+    const StrongHandle<SkinBinding>& Skin() const override { return m_skin; }
     const StrongHandle<Material>& GetMaterial() const { return m_material; }
 
     static constexpr int kCloneMesh = 1;

@@ -1,7 +1,7 @@
 #include "fishmodel/PickRay.h"
 
-#include "aquarium/SceneCamera.h"
 #include "engine/math/Vector4.h"
+#include "engine/render/CameraView.h"
 
 #include <cmath>
 

@@ -4,11 +4,11 @@
 
 #include "engine/math/Vector3.h"
 
-class SceneCamera;
+class CameraView;
 
 class PickRay {
 public:
-    explicit PickRay(SceneCamera& camera) : m_camera(camera) { }
+    explicit PickRay(CameraView& camera) : m_camera(camera) { }
 
     // origin = the camera position; direction = from it to the far-plane point under (x, y).
     void Unproject(float x, float y);
@@ -20,7 +20,7 @@ public:
     const Vector3& Direction() const { return m_direction; }
 
 private:
-    SceneCamera& m_camera;
+    CameraView& m_camera;
     Vector3 m_origin {0, 0, 0};
     Vector3 m_direction {0, 0, 1};
 };

@@ -1,7 +1,7 @@
 #include "saverctl/ScreenSaverSetting.h"
 
-#include "app/RegistryKey.h"
 #include "engine/io/PathBuffer.h"
+#include "services/RegistryKey.h"
 
 #include <windows.h>
 

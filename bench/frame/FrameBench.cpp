@@ -21,7 +21,6 @@
 // tank lives on as it would at 60 frames per second, whatever the machine manages. It prints the
 // fish, groups and stage it timed beside the frame times. --benchmark_filter=DefaultAquarium.
 
-#include "app/UserSetRecord.h"
 #include "aquarium/Fish.h"
 #include "aquarium/LightCycle.h"
 #include "aquarium/OceanScene.h"
@@ -29,6 +28,7 @@
 #include "engine/render/MeshWrapper.h"
 #include "fishmodel/MeshNode.h"
 #include "platform/win32/ClockControl.h"
+#include "services/UserSetRecord.h"
 #include "tests/support/OffscreenDevice.h"
 
 #include <d3d9.h>

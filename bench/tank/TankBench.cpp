@@ -11,7 +11,6 @@
 // escape when the escape enters the stack. A pellet that leaves the world was eaten unless the food
 // manager could have let go of it: settled and out of the camera's view.
 
-#include "app/UserSetRecord.h"
 #include "aquarium/Fish.h"
 #include "aquarium/FishAgent.h"
 #include "aquarium/ItAttack.h"
@@ -26,6 +25,7 @@
 #include "engine/math/WeakHandle.h"
 #include "platform/d3d9/D3d9TestHooks.h"
 #include "platform/win32/ClockControl.h"
+#include "services/UserSetRecord.h"
 #include "tests/support/OffscreenDevice.h"
 
 #include <d3d9.h>

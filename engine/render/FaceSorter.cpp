@@ -1,8 +1,9 @@
 #include "engine/render/FaceSorter.h"
 
 #include "engine/render/BufferLockGuard.h"
+#include "engine/render/MaterialRecord.h"
+#include "engine/render/MeshParts.h"
 #include "engine/render/MeshWrapper.h"
-#include "fishmodel/MeshNode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,7 @@ void SortRange(uint16_t* indices, uint64_t first, uint64_t last, const BYTE* ver
 
 } // namespace
 
-void FaceSorter::SortFaces(MeshNode& node)
+void FaceSorter::SortFaces(MeshParts& node)
 {
     m_vertices.clear();
     MeshWrapper* wrapper = node.Mesh().Get();

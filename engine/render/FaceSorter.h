@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-class MeshNode;
+class MeshParts;
 
 class FaceSorter {
 public:
@@ -20,7 +20,7 @@ public:
     // texture name contains "-d." within its own index range and collects the distinct vertex
     // indices of those subsets, ascending. A mesh with 32-bit indices (or more vertices than 16
     // bits reach) is left untouched and gives none.
-    void SortFaces(MeshNode& node);
+    void SortFaces(MeshParts& node);
 
     const std::vector<uint16_t>& Vertices() const { return m_vertices; }
 

@@ -1,9 +1,10 @@
 #include "engine/render/ShadowVolume.h"
 
-#include "aquarium/SceneCamera.h"
 #include "engine/render/BufferLockGuard.h"
+#include "engine/render/CameraView.h"
+#include "engine/render/MeshParts.h"
 #include "engine/render/MeshWrapper.h"
-#include "fishmodel/MeshNode.h"
+#include "engine/render/SkinBinding.h"
 
 #include <cstring>
 #include <map>
@@ -162,7 +163,7 @@ void ShadowVolume::BuildGeometry(const std::vector<D3DXVECTOR3>& positions,
     Extrude(faces, vertices, triangles, &open);
 }
 
-ShadowVolume::ShadowVolume(const StrongHandle<MeshNode>& source)
+ShadowVolume::ShadowVolume(const StrongHandle<MeshParts>& source)
     : m_source(source), m_effect("ShadowVolume.fx")
 {
 }
@@ -263,7 +264,7 @@ HRESULT ShadowVolume::Build(IDirect3DDevice9* device)
     return S_OK;
 }
 
-HRESULT ShadowVolume::Render(IDirect3DDevice9* device, SceneCamera& camera)
+HRESULT ShadowVolume::Render(IDirect3DDevice9* device, CameraView& camera)
 {
     ID3DXEffect* effect = m_effect.Effect();
     if (!effect || !device)

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <vector>
 
-class MeshNode;
-class SceneCamera;
+class MeshParts;
+class CameraView;
 
 class ShadowVolume {
 public:
@@ -26,7 +26,7 @@ public:
         float nx, ny, nz;
     };
 
-    explicit ShadowVolume(const StrongHandle<MeshNode>& source);
+    explicit ShadowVolume(const StrongHandle<MeshParts>& source);
     ~ShadowVolume();
     ShadowVolume(const ShadowVolume&) = delete;
     ShadowVolume& operator=(const ShadowVolume&) = delete;
@@ -38,7 +38,7 @@ public:
     // Sets the camera's matrices, the light (a point 800 above the world's origin, in view space),
     // the far plane and the bone count, then draws the shadow mesh with every pass of
     // "ShowShadowVolume" (nothing without a shadow mesh).
-    HRESULT Render(IDirect3DDevice9* device, SceneCamera& camera);
+    HRESULT Render(IDirect3DDevice9* device, CameraView& camera);
     // Releases the vertex declaration and drops the source.
     void Release();
 
@@ -55,7 +55,7 @@ private:
     HRESULT Build(IDirect3DDevice9* device);
 
     Matrix4 m_world;
-    StrongHandle<MeshNode> m_source;
+    StrongHandle<MeshParts> m_source;
     ID3DXMesh* m_shadowMesh = nullptr;
     IDirect3DVertexDeclaration9* m_declaration = nullptr;
     EffectRef m_effect;

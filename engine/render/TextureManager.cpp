@@ -1,8 +1,8 @@
 #include "engine/render/TextureManager.h"
 
-#include "app/FillSurface.h"
 #include "engine/io/PathStrings.h"
 #include "engine/io/ResourcePack.h"
+#include "engine/render/FillSurface.h"
 #include "engine/render/ShellDevice.h"
 #include "engine/render/TextureCreation.h"
 

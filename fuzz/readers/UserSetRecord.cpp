@@ -4,7 +4,7 @@
 // percentages, the follow interval on its slider, paths with their end), and survive its own
 // save: saved and loaded again, it comes back byte for byte.
 
-#include "app/UserSetRecord.h"
+#include "services/UserSetRecord.h"
 #include "platform/win32/HostPath.h"
 
 #include <cmath>

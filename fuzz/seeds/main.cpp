@@ -5,11 +5,11 @@
 // store's own text, fish model files from the fish generator, and the shipped effect files and
 // text tables. Small on purpose: libFuzzer sizes its inputs by them.
 
-#include "app/UserSetRecord.h"
 #include "fuzz/seeds/ModelSeeds.h"
 #include "fuzz/seeds/PictureFiles.h"
 #include "platform/win32/HostPath.h"
 #include "platform/win32/registry/RegistryStore.h"
+#include "services/UserSetRecord.h"
 #include "tools/packtool/PackWriter.h"
 #include "tools/scenerygen/SceneryTextures.h"
 #include "ui/app/Playlist.h"

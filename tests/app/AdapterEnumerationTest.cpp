@@ -1,6 +1,6 @@
 // The adapter enumeration of the options panel and the texture manager, on a fake adapter.
 
-#include "app/AdapterEnumeration.h"
+#include "services/AdapterEnumeration.h"
 #include "tests/app/FakeDirect3D.h"
 
 #include <gtest/gtest.h>

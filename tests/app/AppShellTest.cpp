@@ -3,10 +3,10 @@
 // reference count at release, the pause count and the error boxes.
 
 #include "app/AppShell.h"
-#include "app/AppTimer.h"
 #include "app/SaverApp.h"
-#include "app/UserSetRecord.h"
 #include "platform/d3d9/D3d9TestHooks.h"
+#include "services/AppTimer.h"
+#include "services/UserSetRecord.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

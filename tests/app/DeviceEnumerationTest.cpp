@@ -1,6 +1,6 @@
 // The framework's device enumeration and its settings search against a table of fake adapters.
 
-#include "app/DeviceEnumeration.h"
+#include "services/DeviceEnumeration.h"
 #include "app/DeviceSettings.h"
 #include "app/FormatName.h"
 #include "tests/app/FakeDirect3D.h"

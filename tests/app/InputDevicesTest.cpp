@@ -1,6 +1,6 @@
-#include "app/ActionMapInput.h"
-#include "app/KeyboardInput.h"
 #include "app/SaverApp.h"
+#include "services/ActionMapInput.h"
+#include "services/KeyboardInput.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // it takes.
 
 #include "ui/app/OptionsPanel.h"
-#include "app/AdapterEnumeration.h"
-#include "app/KeyboardInput.h"
 #include "app/SaverApp.h"
-#include "app/UserSetRecord.h"
 #include "aquarium/RuntimeOptions.h"
+#include "services/AdapterEnumeration.h"
+#include "services/KeyboardInput.h"
+#include "services/UserSetRecord.h"
 #include "tests/app/FakeDirect3D.h"
 #include "tests/support/OverlayBed.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/ProgramFolders.h"
 #include "app/ProgramEntry.h"
-#include "app/RegistryKey.h"
+#include "services/RegistryKey.h"
 
 #include "platform/win32/HostPath.h"
 #include "tests/support/TempDir.h"

@@ -5,9 +5,9 @@
 #include "app/SaverApp.h"
 #include "app/ProgramEntry.h"
 #include "app/ProgramResources.h"
-#include "app/UserSetRecord.h"
 #include "platform/d3d9/D3d9TestHooks.h"
 #include "platform/win32/NativeWindow.h"
+#include "services/UserSetRecord.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 
 #include "aquarium/LightCycle.h"
 
-#include "app/CursorSurface.h"
 #include "app/ProgramEntry.h"
-#include "app/UserSetRecord.h"
 #include "aquarium/DurationScale.h"
 #include "aquarium/LightRecord.h"
+#include "services/CursorSurface.h"
+#include "services/UserSetRecord.h"
 #include "tests/aquarium/SceneTime.h"
 #include "tests/platform/d3d9/NullDeviceTest.h"
 

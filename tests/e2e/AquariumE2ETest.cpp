@@ -7,7 +7,7 @@
 // 1-3, 4-6 and 7-9 have rocks of their own) with its memory steady. Screenshots are kept in the build's
 // render-out folder as xwd files for people to look at.
 
-#include "app/UserSetRecord.h"
+#include "services/UserSetRecord.h"
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/ScreenPicture.h"
 #include "tests/e2e/XTools.h"

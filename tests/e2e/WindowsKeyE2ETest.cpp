@@ -1,7 +1,7 @@
 // The "disable the Windows key" option on the virtual desktop: while the saver's window has the
 // focus its keyboard is grabbed, so the desktop never sees the Windows key; released, it is free.
 
-#include "app/KeyboardInput.h"
+#include "services/KeyboardInput.h"
 #include "tests/e2e/XTools.h"
 #include "tests/platform/support/XTestDisplay.h"
 #include "tests/support/MessagePump.h"

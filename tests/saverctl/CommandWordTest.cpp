@@ -3,8 +3,8 @@
 
 #include "tests/saverctl/SaverCtlRun.h"
 
-#include "app/RegistryKey.h"
 #include "platform/win32/registry/RegistryStore.h"
+#include "services/RegistryKey.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 

@@ -3,9 +3,9 @@
 
 #include "tests/saverctl/SaverCtlRun.h"
 
-#include "app/RegistryKey.h"
 #include "engine/io/PathBuffer.h"
 #include "platform/win32/registry/RegistryStore.h"
+#include "services/RegistryKey.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempDir.h"
 

@@ -1,11 +1,11 @@
 #include "tests/support/OverlayBed.h"
 
-#include "app/CursorSurface.h"
 #include "app/ProgramEntry.h"
-#include "app/UserSetRecord.h"
 #include "engine/render/ShellDevice.h"
 #include "engine/render/TextureManager.h"
 #include "platform/d3d9/D3d9TestHooks.h"
+#include "services/CursorSurface.h"
+#include "services/UserSetRecord.h"
 #include "tests/support/OffscreenDevice.h"
 #include "ui/toolkit/GuiDevice.h"
 #include "ui/toolkit/RectMath.h"

@@ -2,10 +2,10 @@
 // the desktop key exists and links the screensaver into the Windows folder; bad install folders are
 // refused with one line on stderr, exit code 1 and nothing written.
 
-#include "app/RegistryKey.h"
 #include "engine/io/PathBuffer.h"
 #include "platform/win32/HostPath.h"
 #include "platform/win32/registry/RegistryStore.h"
+#include "services/RegistryKey.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ui/app/BevelButton.h"
 
-#include "app/UserSetRecord.h"
+#include "services/UserSetRecord.h"
 #include "ui/toolkit/SkinPainter.h"
 
 uint32_t* BevelButton::ColourSlot() const

@@ -1,7 +1,7 @@
 #include "ui/app/ColourPanel.h"
 
-#include "app/UserSetRecord.h"
 #include "aquarium/LightCycle.h"
+#include "services/UserSetRecord.h"
 #include "ui/app/GuiRoot.h"
 #include "ui/app/GuiScene.h"
 #include "ui/toolkit/RectMath.h"

@@ -1,8 +1,8 @@
 #include "ui/app/DisplayModeList.h"
 
-#include "app/AdapterEnumeration.h"
-#include "app/UserSetRecord.h"
 #include "engine/render/FormatHelpers.h"
+#include "services/AdapterEnumeration.h"
+#include "services/UserSetRecord.h"
 #include "ui/toolkit/SkinPainter.h"
 
 #include <cstdio>

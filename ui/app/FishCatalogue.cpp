@@ -1,13 +1,13 @@
 #include "ui/app/FishCatalogue.h"
 
-#include "app/CursorSurface.h"
-#include "app/ProgramEntry.h"
-#include "app/UserSetRecord.h"
 #include "aquarium/DurationScale.h"
 #include "aquarium/OceanScene.h"
 #include "aquarium/RuntimeOptions.h"
 #include "engine/io/DataStream.h"
 #include "engine/io/NamedList.h"
+#include "services/CursorSurface.h"
+#include "services/ProgramGlobals.h"
+#include "services/UserSetRecord.h"
 #include "ui/app/GuiScene.h"
 #include "ui/toolkit/DibImage.h"
 

@@ -1,7 +1,7 @@
 #include "ui/app/FishListView.h"
 
-#include "app/ProgramEntry.h"
-#include "app/UserSetRecord.h"
+#include "services/ProgramGlobals.h"
+#include "services/UserSetRecord.h"
 #include "ui/app/FishCatalogue.h"
 #include "ui/app/GuiRoot.h"
 #include "ui/app/GuiScene.h"

@@ -9,8 +9,8 @@
 // as a box that grows at the mouse). The program's one GUI object is the overlay root derived from
 // it; the constructor makes the global pointer name it.
 
-#include "app/OffscreenSurface.h"
 #include "engine/io/ResourcePack.h"
+#include "services/OffscreenSurface.h"
 #include "ui/app/GuiConfig.h"
 #include "ui/app/HintPopup.h"
 #include "ui/app/LayoutRecord.h"

@@ -1,6 +1,6 @@
 #include "ui/app/MusicPanel.h"
 
-#include "app/UserSetRecord.h"
+#include "services/UserSetRecord.h"
 #include "ui/app/GuiRoot.h"
 #include "ui/app/NumberText.h"
 #include "ui/app/Playlist.h"

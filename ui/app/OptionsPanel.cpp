@@ -1,13 +1,13 @@
 #include "ui/app/OptionsPanel.h"
 
-#include "app/AdapterEnumeration.h"
-#include "app/KeyboardInput.h"
-#include "app/SaverApp.h"
-#include "app/UserSetRecord.h"
 #include "aquarium/RuntimeOptions.h"
+#include "services/AdapterEnumeration.h"
+#include "services/KeyboardInput.h"
+#include "services/UserSetRecord.h"
 #include "ui/app/GuiRoot.h"
 #include "ui/app/GuiScene.h"
 #include "ui/app/NumberText.h"
+#include "ui/app/OverlayHost.h"
 #include "ui/app/TextTable.h"
 
 namespace {

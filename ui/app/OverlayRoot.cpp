@@ -1,12 +1,12 @@
 #include "ui/app/OverlayRoot.h"
 
-#include "app/SaverApp.h"
 #include "ui/app/ColourPanel.h"
 #include "ui/app/CreditsPanel.h"
 #include "ui/app/FishPanel.h"
 #include "ui/app/GuiScene.h"
 #include "ui/app/MusicPanel.h"
 #include "ui/app/OptionsPanel.h"
+#include "ui/app/OverlayHost.h"
 #include "ui/app/TextTable.h"
 #include "ui/toolkit/RectMath.h"
 #include "ui/toolkit/SkinPainter.h"

@@ -1,7 +1,7 @@
 #include "ui/app/Playlist.h"
 
-#include "app/UserSetRecord.h"
 #include "engine/io/ReplacingFile.h"
+#include "services/UserSetRecord.h"
 #include "ui/app/PlaylistTexts.h"
 #include "ui/toolkit/ListBox.h"
 

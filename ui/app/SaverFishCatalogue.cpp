@@ -1,6 +1,6 @@
 #include "ui/app/SaverFishCatalogue.h"
 
-#include "app/UserSetRecord.h"
+#include "services/UserSetRecord.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "ui/app/TextTable.h"
 
-#include "app/ProgramEntry.h"
 #include "engine/io/DataStream.h"
 #include "engine/io/FileKind.h"
 #include "engine/io/PathBuffer.h"
 #include "engine/io/ResourcePack.h"
+#include "services/ProgramGlobals.h"
 
 #include <algorithm>
 #include <cstdio>

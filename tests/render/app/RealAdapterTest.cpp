@@ -1,9 +1,9 @@
 // The enumerations and the settings search against the real display of the layer (SDL's offscreen
 // driver with OpenGL): what the framework and the saver choose there.
 
-#include "app/AdapterEnumeration.h"
-#include "app/DeviceEnumeration.h"
 #include "app/DeviceSettings.h"
+#include "services/AdapterEnumeration.h"
+#include "services/DeviceEnumeration.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // its five panels, drawn through its tiles over a stand-in for the scene, and the tool menu with
 // an item lit. The pictures are saved for people to look at.
 
-#include "app/AdapterEnumeration.h"
-#include "app/FrameTimer.h"
-#include "app/UserSetRecord.h"
 #include "engine/render/ShellDevice.h"
 #include "engine/render/TextureManager.h"
+#include "services/AdapterEnumeration.h"
+#include "services/FrameTimer.h"
+#include "services/UserSetRecord.h"
 #include "tests/render/d3d9/D3d9RenderTest.h"
 #include "tests/support/OverlayBed.h"
 #include "tests/support/TempDir.h"

@@ -4,8 +4,8 @@
 // switch resets the colour until the next change (opening the chooser is no change).
 
 #include "ui/app/ColourPanel.h"
-#include "app/UserSetRecord.h"
 #include "aquarium/LightCycle.h"
+#include "services/UserSetRecord.h"
 #include "tests/support/OverlayBed.h"
 #include "ui/app/HsbColour.h"
 #include "ui/toolkit/RectMath.h"

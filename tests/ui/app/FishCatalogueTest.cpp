@@ -4,8 +4,8 @@
 // fewer than 24 species, and every change told to the scene.
 
 #include "app/ProgramEntry.h"
-#include "app/UserSetRecord.h"
 #include "platform/win32/HostPath.h"
+#include "services/UserSetRecord.h"
 #include "tests/support/OverlayBed.h"
 #include "tests/support/RecordingFont.h"
 #include "tests/support/TempDir.h"

@@ -6,7 +6,7 @@
 
 #include "ui/app/FishPanel.h"
 #include "app/ProgramEntry.h"
-#include "app/UserSetRecord.h"
+#include "services/UserSetRecord.h"
 #include "tests/support/OverlayBed.h"
 #include "tests/support/TempDir.h"
 #include "tools/packtool/PackWriter.h"

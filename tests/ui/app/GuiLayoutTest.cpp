@@ -3,9 +3,9 @@
 // region cache (written once, read after, a malformed one replaced), image buttons centred, the
 // caption that fits its text, and tabs switching panels.
 
-#include "app/UserSetRecord.h"
 #include "platform/win32/HostPath.h"
 #include "platform/win32/gdi/WindowRegion.h"
+#include "services/UserSetRecord.h"
 #include "tests/support/OverlayBed.h"
 #include "tests/support/TempDir.h"
 #include "ui/app/FishPanel.h"

@@ -3,7 +3,7 @@
 // reorders; the playlist rows' status colour; the credits' scroll, pause and restart; and the
 // button bars' texts.
 
-#include "app/UserSetRecord.h"
+#include "services/UserSetRecord.h"
 #include "tests/support/OverlayBed.h"
 #include "tests/support/TempDir.h"
 #include "ui/app/ButtonBar.h"

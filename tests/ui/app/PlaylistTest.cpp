@@ -1,7 +1,7 @@
 #include "ui/app/Playlist.h"
 
-#include "app/UserSetRecord.h"
 #include "platform/win32/HostPath.h"
+#include "services/UserSetRecord.h"
 #include "tests/platform/support/AudioFiles.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempDir.h"

@@ -2,10 +2,10 @@
 // highlight and tooltip, its four actions and how it opens again, the cursor the pointer takes,
 // the idle pointer hidden, and the pop-up hint's timing, box and colours.
 
-#include "app/FrameTimer.h"
 #include "app/SaverApp.h"
-#include "app/UserSetRecord.h"
 #include "platform/d3d9/D3d9TestHooks.h"
+#include "services/FrameTimer.h"
+#include "services/UserSetRecord.h"
 #include "tests/support/OverlayBed.h"
 #include "ui/toolkit/RectMath.h"
 

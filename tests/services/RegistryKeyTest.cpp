@@ -1,4 +1,4 @@
-#include "app/RegistryKey.h"
+#include "services/RegistryKey.h"
 
 #include "platform/win32/registry/RegistryStore.h"
 

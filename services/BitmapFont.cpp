@@ -1,4 +1,4 @@
-#include "app/BitmapFont.h"
+#include "services/BitmapFont.h"
 
 #include <windows.h>
 

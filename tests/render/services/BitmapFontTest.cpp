@@ -1,6 +1,6 @@
 // The device text font: its glyphs drawn with GDI into the atlas and back onto the screen as quads.
 
-#include "app/BitmapFont.h"
+#include "services/BitmapFont.h"
 #include "tests/render/d3d9/D3d9RenderTest.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
-#include "app/OffscreenSurface.h"
+#include "services/OffscreenSurface.h"
 
-#include "app/CursorSurface.h"
+#include "services/CursorSurface.h"
 
 HRESULT OffscreenSurface::Create(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool)
 {

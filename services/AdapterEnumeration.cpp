@@ -1,7 +1,7 @@
-#include "app/AdapterEnumeration.h"
+#include "services/AdapterEnumeration.h"
 
-#include "app/DeviceEnumeration.h"
 #include "engine/render/FormatHelpers.h"
+#include "services/DeviceEnumeration.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Windows cursors as Direct3D cursor images: colour and monochrome cursors, the mask, the hot spot
 // and the mark laid over the device cursor.
 
-#include "app/CursorSurface.h"
+#include "services/CursorSurface.h"
 #include "tests/platform/d3d9/NullDeviceTest.h"
 
 #include <vector>

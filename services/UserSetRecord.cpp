@@ -1,4 +1,4 @@
-#include "app/UserSetRecord.h"
+#include "services/UserSetRecord.h"
 
 #include "engine/io/DataStream.h"
 #include "engine/io/ReplacingFile.h"

@@ -1,4 +1,4 @@
-#include "app/FrameTimer.h"
+#include "services/FrameTimer.h"
 
 #include <windows.h>
 

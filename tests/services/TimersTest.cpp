@@ -1,5 +1,5 @@
-#include "app/AppTimer.h"
-#include "app/FrameTimer.h"
+#include "services/AppTimer.h"
+#include "services/FrameTimer.h"
 
 #include "platform/win32/ClockControl.h"
 

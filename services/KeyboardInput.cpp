@@ -1,4 +1,4 @@
-#include "app/KeyboardInput.h"
+#include "services/KeyboardInput.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "app/RegistryKey.h"
+#include "services/RegistryKey.h"
 
 #include <cstring>
 

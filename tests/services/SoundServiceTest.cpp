@@ -1,4 +1,4 @@
-#include "app/SoundService.h"
+#include "services/SoundService.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/ActionMapInput.h"
+#include "services/ActionMapInput.h"
 
 #include <cstdlib>
 

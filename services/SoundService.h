@@ -4,7 +4,7 @@
 // Nothing ever adds a sound, so nothing is loaded or played and the switch only records the
 // option. Music is a separate path (the playlist's player).
 
-#include "app/SoundOutput.h"
+#include "services/SoundOutput.h"
 
 #include <windows.h>
 

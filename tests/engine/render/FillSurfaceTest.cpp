@@ -1,6 +1,6 @@
 // A whole surface filled with one colour, in the surface's own format.
 
-#include "app/FillSurface.h"
+#include "engine/render/FillSurface.h"
 #include "tests/platform/d3d9/NullDeviceTest.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "app/SoundOutput.h"
+#include "services/SoundOutput.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/CursorSurface.h"
+#include "services/CursorSurface.h"
 
 #include <cstring>
 #include <vector>

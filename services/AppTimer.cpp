@@ -1,4 +1,4 @@
-#include "app/AppTimer.h"
+#include "services/AppTimer.h"
 
 #include <windows.h>
 

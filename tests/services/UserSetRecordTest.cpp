@@ -1,4 +1,4 @@
-#include "app/UserSetRecord.h"
+#include "services/UserSetRecord.h"
 
 #include "platform/win32/HostPath.h"
 #include "tests/support/TempDir.h"

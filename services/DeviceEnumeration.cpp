@@ -1,4 +1,4 @@
-#include "app/DeviceEnumeration.h"
+#include "services/DeviceEnumeration.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,4 +1,4 @@
-#include "app/FillSurface.h"
+#include "engine/render/FillSurface.h"
 
 #include <d3dx9.h>
 
