@@ -15,7 +15,7 @@ test_pattern="^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($backends)"
 # The fuzzing harnesses and their seed maker may use zlib (the decoder is held against it, and
 # seeds are compressed with it), no other backend.
 fuzz_pattern="^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($backends|png\\.h)"
-hits=$(grep -rnE "$pattern" "${sources[@]}" app engine aquarium fishmodel ui saverctl 2>/dev/null)
+hits=$(grep -rnE "$pattern" "${sources[@]}" app engine services aquarium fishmodel ui saverctl 2>/dev/null)
 test_hits=$(grep -rnE "$test_pattern" "${sources[@]}" tests 2>/dev/null | grep -v '^tests/platform/')
 fuzz_hits=$(grep -rnE "$fuzz_pattern" "${sources[@]}" fuzz 2>/dev/null)
 status=0
