@@ -79,6 +79,7 @@ function(tm_test_suite name)
   add_executable(${name} ${sources} ${TM_TEST_MAIN})
   target_link_libraries(${name} PRIVATE tm_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
   tm_test_environment(${name} ${ARG_ENV})
+  set_property(GLOBAL APPEND PROPERTY TM_TEST_PROGRAMS_${ARG_LABEL} ${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${ARG_DIR}."
