@@ -23,7 +23,21 @@ if(TM_SANITIZE)
   # type is a fault of ours all the same.
   target_compile_options(tm_options INTERFACE -fsanitize=address,undefined,float-cast-overflow
     -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
-  target_link_options(tm_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
+  target_link_options(tm_options INTERFACE -fsanitize=address,undefined,float-cast-overflow
+    # Most of a short test's time goes into starting its program: without PIE the loader has no
+    # million relocations of the sanitizers' data to apply first.
+    -no-pie)
+endif()
+
+# Options of the product code (the libraries and the tools), which the tests' own code does without.
+add_library(tm_product_options INTERFACE)
+if(TM_SANITIZE)
+  # Unoptimised as well as instrumented, the scene and the generators run twenty times slower than
+  # normal and take most of the sanitizer pass; at -O1 every access is still checked. The tests'
+  # own code stays at -O0, where it compiles fastest.
+  # The overflow checks hide value ranges from the optimiser, so its truncation warning would
+  # see a loop counter as any int and fault snprintf calls that cannot truncate.
+  target_compile_options(tm_product_options INTERFACE -O1 -Wno-format-truncation)
 endif()
 
 if(TM_FUZZ)
@@ -51,7 +65,7 @@ function(tm_library name)
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_link_libraries(${name} PUBLIC tm_options ${ARG_LIBS})
+    target_link_libraries(${name} PUBLIC tm_options ${ARG_LIBS} PRIVATE tm_product_options)
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE tm_options ${ARG_LIBS})
@@ -103,6 +117,7 @@ function(tm_test_suite name)
   add_executable(${name} ${sources} ${TM_TEST_MAIN})
   target_link_libraries(${name} PRIVATE tm_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
   tm_test_environment(${name} ${ARG_ENV})
+  set_property(GLOBAL APPEND PROPERTY TM_TEST_PROGRAMS_${ARG_LABEL} ${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${ARG_DIR}."

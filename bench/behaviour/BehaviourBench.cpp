@@ -11,6 +11,7 @@
 #include "aquarium/Fish.h"
 #include "aquarium/FishAgent.h"
 #include "aquarium/OceanWorld.h"
+#include "bench/support/InstallFolder.h"
 #include "engine/io/SceneClock.h"
 #include "platform/d3d9/D3d9TestHooks.h"
 #include "platform/win32/ClockControl.h"
@@ -35,16 +36,6 @@ namespace {
 
 constexpr uint64_t kFrameNanoseconds = 33333333;
 
-// The install folder: $TM_INSTALL_DIR, else install/ beside this program's bin/ folder.
-std::filesystem::path InstallFolder()
-{
-    if (const char* install = std::getenv("TM_INSTALL_DIR"))
-        return install;
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path("install") : self.parent_path().parent_path() / "install";
-}
-
 float Random()
 {
     return static_cast<float>(rand()) / 32767.0f;
@@ -56,9 +47,10 @@ public:
     Tank(int count, const Vector3& size) : m_clock(1000000000ull)
     {
         std::error_code error;
-        std::filesystem::current_path(InstallFolder(), error);
+        std::filesystem::current_path(tmbench::InstallFolder(), error);
         if (error) {
-            std::fprintf(stderr, "bench_behaviour: no install folder at %s\n", InstallFolder().c_str());
+            std::fprintf(
+                stderr, "bench_behaviour: no install folder at %s\n", tmbench::InstallFolder().c_str());
             return;
         }
         platform::d3d9::UseNullRenderer(true);

@@ -6,6 +6,7 @@
 // The target: well under 20 microseconds a fish, so that a thousand fish leave the frame to the
 // renderer.
 
+#include "bench/support/InstallFolder.h"
 #include "engine/io/PackSource.h"
 #include "engine/io/SceneClock.h"
 #include "fishmodel/FishAttributes.h"
@@ -27,16 +28,6 @@
 
 namespace {
 
-// The install folder: $TM_INSTALL_DIR, else install/ beside this program's bin/ folder.
-std::filesystem::path InstallFolder()
-{
-    if (const char* install = std::getenv("TM_INSTALL_DIR"))
-        return install;
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path("install") : self.parent_path().parent_path() / "install";
-}
-
 constexpr uint64_t kFrameNanoseconds = 33333333;
 
 // One fish of a species: its frames, attributes, body and animator, swimming.
@@ -46,7 +37,7 @@ public:
     {
         SceneClock::Instance().Start(30);
         srand(1);
-        const std::filesystem::path pack = InstallFolder() / "fish" / (std::string(stem) + ".kmf");
+        const std::filesystem::path pack = tmbench::InstallFolder() / "fish" / (std::string(stem) + ".kmf");
         PackSource source(platform::WindowsPath(pack.string()).c_str());
         if (!source.Pack()) {
             std::fprintf(stderr, "bench_fish: no package at %s\n", pack.c_str());

@@ -169,7 +169,9 @@ PelletCloud FindPellets(
         cloud.x /= cloud.specks;
         cloud.y /= cloud.specks;
     }
-    cloud.seen = cloud.specks >= 12;
+    // Fish that see a drop take pellets out of it at once, so on a slow machine a capture may find
+    // only part of the cloud left; half a dozen specks in open water are still nothing but food.
+    cloud.seen = cloud.specks >= 6;
     return cloud;
 }
 

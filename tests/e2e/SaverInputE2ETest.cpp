@@ -44,19 +44,6 @@ private:
     std::string m_old;
 };
 
-// The one viewable window with this title, 0 when there is none in time.
-unsigned long WaitForWindow(const std::string& title, int milliseconds = 60000)
-{
-    std::vector<unsigned long> found;
-    WaitFor(
-        [&] {
-            found = WindowsTitled(title);
-            return found.size() == 1 && GeometryOf(found[0]).viewable;
-        },
-        milliseconds);
-    return found.size() == 1 ? found[0] : 0;
-}
-
 // Whether the settings GUI has painted its layout: a tab's plate is teal glass, not the bare
 // window's black.
 bool ShowsTheLayout(unsigned long window)
@@ -122,7 +109,7 @@ TEST(SaverInput, TextTypedIntoTheOptionsEditBoxStaysThereAndTheSettingsStayOpen)
     Desktop desktop(false, true);
     const pid_t saver = desktop.Start("Tidemere", {"/t"});
     ASSERT_GT(saver, 0);
-    const unsigned long window = WaitForWindow(kTitle);
+    const unsigned long window = WaitForOneWindow(kTitle);
     ASSERT_NE(window, 0u);
     ScreenPicture scene, before, after;
     ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &scene) && ShowsTheScene(scene); }, 90000));
@@ -178,13 +165,13 @@ TEST(SaverInput, TheFileChooserFitsASmallScreen)
     const pid_t saver
         = desktop.Start("Tidemere", {"/c"}, {"DISPLAY=" + small.display(), "TM_NO_MESSAGE_BOX", "CI"});
     ASSERT_GT(saver, 0);
-    const unsigned long window = WaitForWindow(kTitle);
+    const unsigned long window = WaitForOneWindow(kTitle);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(WaitFor([&] { return ShowsTheLayout(window); }, 60000));
     // The music tab, then its first button: add files.
     Click(window, 372, 24);
     Click(window, 390, 86);
-    const unsigned long chooser = WaitForWindow("Add music files");
+    const unsigned long chooser = WaitForOneWindow("Add music files");
     ASSERT_NE(chooser, 0u) << "no file chooser among " << Output("xdotool search --name .");
     Geometry g;
     // Its size settles once the chooser has filled itself.
@@ -217,7 +204,7 @@ TEST(SaverInput, OneCopyRunsPerDisplayAndTheControlToolReachesOnlyItsOwn)
     ASSERT_GT(a, 0);
     {
         OnDisplay on(first.display());
-        ASSERT_NE(WaitForWindow(kTitle), 0u);
+        ASSERT_NE(WaitForOneWindow(kTitle), 0u);
     }
     // With the first copy's window up, a start on the other display runs all the same.
     const pid_t b
@@ -225,7 +212,7 @@ TEST(SaverInput, OneCopyRunsPerDisplayAndTheControlToolReachesOnlyItsOwn)
     ASSERT_GT(b, 0);
     {
         OnDisplay on(second.display());
-        ASSERT_NE(WaitForWindow(kTitle), 0u) << "the copy on the second display runs as well";
+        ASSERT_NE(WaitForOneWindow(kTitle), 0u) << "the copy on the second display runs as well";
     }
     // On its own display the rule holds: another start there leaves at once.
     EXPECT_EQ(Desktop::Wait(desktop.Start("Tidemere", {"/c"}, {"DISPLAY=" + second.display()}), 60000), 0);
@@ -257,7 +244,7 @@ TEST(SaverInput, TheSaverSwitchClosesAtTheEleventhPointerMoveWarpedMovesIncluded
     Output("xdotool mousemove 3 3");
     const pid_t saver = desktop.Start("Tidemere", {"/s"});
     ASSERT_GT(saver, 0);
-    const unsigned long window = WaitForWindow(kTitle);
+    const unsigned long window = WaitForOneWindow(kTitle);
     ASSERT_NE(window, 0u);
     ScreenPicture picture;
     ASSERT_TRUE(WaitFor([&] { return CaptureWindow(window, &picture) && ShowsTheScene(picture); }, 90000));
@@ -287,7 +274,7 @@ TEST(SaverInput, ThePasswordSwitchsWindowIsOwnedByTheWindowItNames)
     Desktop desktop;
     const pid_t saver = desktop.Start("Tidemere", {"/a", std::to_string(owner)});
     ASSERT_GT(saver, 0);
-    const unsigned long window = WaitForWindow(kTitle);
+    const unsigned long window = WaitForOneWindow(kTitle);
     ASSERT_NE(window, 0u);
     // "WM_TRANSIENT_FOR(WINDOW): window id # 0x..."
     const std::string hint = Output("xprop -id " + std::to_string(window) + " WM_TRANSIENT_FOR");
