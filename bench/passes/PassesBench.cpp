@@ -2,7 +2,8 @@
 // machines without a GPU, 8 llvmpipe threads unless LP_NUM_THREADS says otherwise): 100 fish of
 // one species placed in view ahead of the scene's camera, drawn each frame with the scene (sand,
 // water surface, fog) at 1280 x 720, first with the pass their flags choose, then with the plain
-// effect material in its place. Each case prints its median and 95th-percentile frame times; at
+// effect material in its place. Each case prints its median and 95th-percentile frame times, the
+// main thread's CPU time per frame and the render-target switches per frame; at
 // the end a table gives, per pass, the frame time over the plain one and the fish's own share
 // (frame minus the scene without fish) over the plain fish's share.
 // --benchmark_filter=Passes/species:6 runs one species (both materials).
@@ -13,6 +14,7 @@
 #include "engine/render/EffectMaterial.h"
 #include "engine/render/TextureLoader.h"
 #include "fishmodel/MeshNode.h"
+#include "platform/d3d9/D3d9TestHooks.h"
 #include "tests/support/OffscreenDevice.h"
 
 #include <d3d9.h>
@@ -29,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -152,12 +155,24 @@ public:
         m_device->Present(nullptr, nullptr, nullptr, nullptr);
     }
     void Finish() { tmtest::WaitForDrawing(m_device); }
+    unsigned long long TargetSwitches() const
+    {
+        return platform::d3d9::GetDeviceCounters(m_device).targetSwitches;
+    }
 
 private:
     std::unique_ptr<OceanScene> m_scene;
     IDirect3D9* m_d3d = nullptr;
     IDirect3DDevice9* m_device = nullptr;
 };
+
+// CPU time the calling thread has used so far, in seconds.
+double ThreadCpuSeconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 double Percentile(std::vector<double> values, double p)
 {
@@ -191,10 +206,13 @@ void Passes(benchmark::State& state)
     for (int i = 0; i < kWarmUpFrames; ++i)
         run.Frame();
     run.Finish();
-    std::vector<double> milliseconds;
+    std::vector<double> milliseconds, mainThread;
+    const unsigned long long switchesAtStart = run.TargetSwitches();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double threadAtStart = ThreadCpuSeconds();
         run.Frame();
+        mainThread.push_back((ThreadCpuSeconds() - threadAtStart) * 1000.0);
         run.Finish();
         const double seconds
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -204,12 +222,17 @@ void Passes(benchmark::State& state)
     if (milliseconds.empty())
         return;
     const double median = Percentile(milliseconds, 0.5);
+    const double switches = static_cast<double>(run.TargetSwitches() - switchesAtStart)
+        / static_cast<double>(milliseconds.size());
     Medians()[{species, plain ? 1 : 0}] = median;
     state.counters["median_ms"] = median;
     state.counters["p95_ms"] = Percentile(milliseconds, 0.95);
-    std::printf("%s (%s), %s: median %.1f ms, 95th percentile %.1f ms\n", stem ? stem : "-",
-        kSpecies[species].pass, plain ? "plain material" : "its pass", median,
-        Percentile(milliseconds, 0.95));
+    state.counters["main_ms"] = Percentile(mainThread, 0.5);
+    state.counters["switches"] = switches;
+    std::printf("%s (%s), %s: median %.1f ms, 95th percentile %.1f ms, main thread %.1f ms of CPU, %.1f "
+                "target switches a frame\n",
+        stem ? stem : "-", kSpecies[species].pass, plain ? "plain material" : "its pass", median,
+        Percentile(milliseconds, 0.95), Percentile(mainThread, 0.5), switches);
 }
 BENCHMARK(Passes)
     ->ArgNames({"species", "plain"})
