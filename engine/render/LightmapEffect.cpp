@@ -77,6 +77,8 @@ HRESULT LightmapEffect::Begin(UINT* passes, DWORD flags, bool clear)
     const INT bits = m_bits;
     effect->SetValue("g_iFishTechType", &bits, sizeof bits);
     effect->SetTechnique("DispatchFishLightmap");
+    // The effect is shared: a texture not set here would be the last fish's.
+    effect->SetTexture("diffuseTexture", m_diffuse.GetTexture());
     static const char* const kNames[3] = {"lightMap1", "lightMap2", "lightMap3"};
     for (int i = 0; i < 3; ++i) {
         if (m_bits & (1 << i))

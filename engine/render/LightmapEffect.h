@@ -30,6 +30,8 @@ public:
     void SetObjectBounds(const BoundingBox& box, const Matrix4& world);
     // Lightmap 1, 2 or 3 by its bit (1, 2, 4); the effect has a pass from then on.
     void SetLightmap(int bit, const TextureHandle& texture);
+    // The fish's diffuse texture: its alpha lets the glow through only where the fish has texels.
+    void SetDiffuse(const TextureHandle& texture) { m_diffuse = texture; }
 
     // The targets the draw fills: the first of FishTargetPair when lightmap 2 is there, the second
     // when lightmap 1 or 3 is; null otherwise.
@@ -38,8 +40,8 @@ public:
 
     // Without lightmaps (or without the half-size targets) nothing is set up: the pass count is
     // 0. Otherwise the shift, the frame's target kept, the targets bound, their rectangle cleared
-    // when clear is set (a draw that goes on after a break keeps what it drew), the technique and
-    // the lightmaps; then the effect's Begin with one pass.
+    // when clear is set (a draw that goes on after a break keeps what it drew), the technique, the
+    // diffuse texture and the lightmaps; then the effect's Begin with one pass.
     HRESULT Begin(UINT* passes, DWORD flags, bool clear = true);
     // Pass 0 only.
     HRESULT BeginPass(UINT pass);
@@ -58,6 +60,7 @@ public:
 
 private:
     TextureHandle m_lightmaps[3];
+    TextureHandle m_diffuse;
     ComPtr<IDirect3DSurface9> m_savedTarget;
     D3DRECT m_clearRect = {};
     EffectRef m_effect;

@@ -60,6 +60,7 @@ HRESULT LightmapRenderer::InitFromMaterial(
     const std::string bump = LayerTextureNames::Bump(name);
     m_diffuse = name.empty() ? TextureHandle() : loader.Load(name.c_str(), device);
     m_bump = bump.empty() ? TextureHandle() : loader.Load(bump.c_str(), device);
+    m_lightmap.SetDiffuse(m_diffuse);
     if (name.find("-d.") != std::string::npos) {
         for (int i = 1; i <= 3; ++i) {
             const TextureHandle lightmap = loader.Load(LayerTextureNames::Lightmap(name, i).c_str(), device);
@@ -83,6 +84,8 @@ bool LightmapRenderer::SetObjectBounds(const BoundingBox& box, const Matrix4& wo
     const ScreenRect rect = ProjectBoxToScreen(m_device, box, world);
     m_objectRect = PixelRect::FromScreenRect(m_lightmap.HalfWidth(), m_lightmap.HalfHeight(), rect);
     m_lightmap.SetObjectBounds(box, world);
+    m_newDraw = true;
+    m_glowReady = false;
     return true;
 }
 
@@ -115,6 +118,8 @@ HRESULT LightmapRenderer::Begin(UINT* passes, DWORD flags)
         return result;
     m_baseRunning = true;
     m_lightmapsDrawn = false;
+    m_firstLayer = m_newDraw;
+    m_newDraw = false;
     m_phase = 0;
     // Pass 1 draws the lightmaps: a fish without any has only the base pass.
     const UINT total = m_lightmap.PassCount() > 0 ? m_passCount : (m_passCount > 0 ? 1 : 0);
@@ -142,6 +147,9 @@ HRESULT LightmapRenderer::BeginPass(UINT pass)
         }
         return base->BeginPass(0);
     }
+    // Inside layers the lightmaps are drawn in the draw's first layer only.
+    if (!m_standalone && !m_firstLayer)
+        return E_FAIL;
     if (m_phase == 0) {
         if (m_baseRunning) {
             base->End();
@@ -176,10 +184,22 @@ HRESULT LightmapRenderer::End()
     }
     m_baseRunning = false;
     // Without a lightmap drawn this time the shared images hold another fish's.
-    if (m_lightmapsDrawn)
-        Composite();
+    if (m_lightmapsDrawn) {
+        BlurImages();
+        if (m_standalone)
+            Composite();
+        else
+            m_glowReady = true;
+    }
     m_lightmapsDrawn = false;
     return S_OK;
+}
+
+void LightmapRenderer::AddGlow()
+{
+    if (m_glowReady)
+        Composite();
+    m_glowReady = false;
 }
 
 TargetQuad LightmapRenderer::CompositeQuad() const
@@ -189,12 +209,12 @@ TargetQuad LightmapRenderer::CompositeQuad() const
     return quad;
 }
 
-void LightmapRenderer::Composite()
+void LightmapRenderer::BlurImages()
 {
     RenderTarget* a = m_lightmap.TargetA();
     RenderTarget* b = m_lightmap.TargetB();
     RenderTargetPair& blurred = RenderTargetPair::Instance();
-    bool blurredA = false, blurredB = false;
+    m_blurredA = m_blurredB = false;
     if (m_blur) {
         DWORD cull = D3DCULL_CCW;
         m_device->GetRenderState(D3DRS_CULLMODE, &cull);
@@ -206,18 +226,24 @@ void LightmapRenderer::Composite()
             frame.Attach(target);
         if (b) {
             m_chain->SetTarget(m_objectRect, blurred.Second());
-            blurredB = SUCCEEDED(m_chain->Run(m_device, b->Texture()));
+            m_blurredB = SUCCEEDED(m_chain->Run(m_device, b->Texture()));
         }
         if (a) {
             m_chain->SetTarget(m_objectRect, blurred.First());
-            blurredA = SUCCEEDED(m_chain->Run(m_device, a->Texture()));
+            m_blurredA = SUCCEEDED(m_chain->Run(m_device, a->Texture()));
         }
         if (frame)
             m_device->SetRenderTarget(0, frame.Get());
         if (cull != D3DCULL_CCW)
             m_device->SetRenderState(D3DRS_CULLMODE, cull);
     }
+}
 
+void LightmapRenderer::Composite()
+{
+    RenderTarget* a = m_lightmap.TargetA();
+    RenderTarget* b = m_lightmap.TargetB();
+    RenderTargetPair& blurred = RenderTargetPair::Instance();
     ID3DXEffect* effect = m_composite.Effect();
     if (!effect)
         return;
@@ -230,8 +256,9 @@ void LightmapRenderer::Composite()
     effect->SetTexture("lightMap1", b ? b->Texture() : nullptr);
     if (m_blur) {
         // A blurred image this fish did not make would add another fish's glow.
-        effect->SetTexture("lightMap2", blurredA && blurred.First() ? blurred.First()->Texture() : nullptr);
-        effect->SetTexture("lightMap3", blurredB && blurred.Second() ? blurred.Second()->Texture() : nullptr);
+        effect->SetTexture("lightMap2", m_blurredA && blurred.First() ? blurred.First()->Texture() : nullptr);
+        effect->SetTexture(
+            "lightMap3", m_blurredB && blurred.Second() ? blurred.Second()->Texture() : nullptr);
         effect->SetTechnique("AddQuadLightmap4");
     } else {
         effect->SetTechnique("AddQuadLightmap2");

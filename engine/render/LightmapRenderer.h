@@ -8,6 +8,11 @@
 // The frame's target is kept once per Begin and is the target again at End, also when the passes
 // alternate (a node that drew pass 0 and pass 1 per subset): the base draw always goes to the
 // frame, and the lightmap images are cleared once per Begin.
+//
+// Inside a multi-texture pass the base draw goes into each layer, but the glow belongs to the
+// fish once, not once per layer, and over the layers, not inside them: the lightmaps are drawn and
+// blurred in the first layer of each draw only (its front faces, as a standalone renderer draws
+// them), and AddGlow adds them over the frame after the layers are laid there.
 
 #include "engine/render/EffectRef.h"
 #include "engine/render/LightParameters.h"
@@ -43,7 +48,8 @@ public:
     // inside a multi-texture pass), the base effect begun. Two passes, or one when the fish has no
     // lightmap to draw.
     HRESULT Begin(UINT* passes, DWORD flags) override;
-    // Ends what runs, blurs and adds the images. A fish without a lightmap drawn adds nothing.
+    // Ends what runs, blurs and (standalone) adds the images. A fish without a lightmap drawn adds
+    // nothing.
     HRESULT End() override;
     HRESULT BeginPass(UINT pass) override;
     HRESULT EndPass() override;
@@ -64,9 +70,14 @@ public:
     const PixelRect& ObjectRect() const { return m_objectRect; }
     // The quad the images are added with: the object rectangle scaled up to the frame.
     TargetQuad CompositeQuad() const;
+    // Inside a multi-texture pass: adds the images drawn in this draw's first layer over the
+    // current target (the frame, once the layers are laid there). Nothing when none were drawn.
+    void AddGlow();
 
 private:
-    // Blurs the drawn images and adds them over the frame.
+    // Blurs the drawn images into RenderTargetPair.
+    void BlurImages();
+    // Adds the sharp and blurred images over the current target.
     void Composite();
 
     std::unique_ptr<PostFilterChain> m_chain;
@@ -77,6 +88,11 @@ private:
     UINT m_phase = 0; // 0 while the base draw runs, else the lightmap draw's pass
     bool m_baseRunning = false;
     bool m_lightmapsDrawn = false; // the lightmap draw ran since Begin
+    bool m_firstLayer = false; // inside layers: this Begin is the draw's first
+    bool m_newDraw = false; // set by SetObjectBounds, taken by the next Begin
+    bool m_glowReady = false; // inside layers: drawn and blurred, waiting for AddGlow
+    bool m_blurredA = false;
+    bool m_blurredB = false;
     EffectRef m_base;
     LightmapEffect m_lightmap;
     EffectRef m_composite;
