@@ -3,9 +3,11 @@
 // one species placed in view ahead of the scene's camera, drawn each frame with the scene (sand,
 // water surface, fog) at 1280 x 720, first with the pass their flags choose, then with the plain
 // effect material in its place. Each case prints its median and 95th-percentile frame times, the
-// main thread's CPU time per frame and the render-target switches per frame; at
-// the end a table gives, per pass, the frame time over the plain one and the fish's own share
-// (frame minus the scene without fish) over the plain fish's share.
+// main thread's CPU time per frame (median), the CPU time of every thread per frame (mean) and the
+// render-target switches per frame; at the end a table gives, per pass, the frame time over the
+// plain one, the fish's own share (frame minus the scene without fish, which holds only the fish
+// the scene spawns itself) over the plain fish's share, and the CPU time per frame over the plain
+// one (which a busy machine disturbs less).
 // --benchmark_filter=Passes/species:6 runs one species (both materials).
 
 #include "aquarium/Fish.h"
@@ -166,11 +168,12 @@ private:
     IDirect3DDevice9* m_device = nullptr;
 };
 
-// CPU time the calling thread has used so far, in seconds.
-double ThreadCpuSeconds()
+// CPU time the calling thread (CLOCK_THREAD_CPUTIME_ID) or the process (every thread,
+// llvmpipe's too: CLOCK_PROCESS_CPUTIME_ID) has used so far, in seconds.
+double CpuSeconds(clockid_t clock)
 {
     timespec now = {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
@@ -180,10 +183,13 @@ double Percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
 }
 
-// Median frame times by species index and material (0 pass, 1 plain).
-std::map<std::pair<int, int>, double>& Medians()
+// Median frame times and CPU times per frame by species index and material (0 pass, 1 plain).
+struct CaseTimes {
+    double median = 0, cpu = 0;
+};
+std::map<std::pair<int, int>, CaseTimes>& Medians()
 {
-    static std::map<std::pair<int, int>, double> medians;
+    static std::map<std::pair<int, int>, CaseTimes> medians;
     return medians;
 }
 
@@ -208,11 +214,12 @@ void Passes(benchmark::State& state)
     run.Finish();
     std::vector<double> milliseconds, mainThread;
     const unsigned long long switchesAtStart = run.TargetSwitches();
+    const double cpuAtStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const double threadAtStart = ThreadCpuSeconds();
+        const double threadAtStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         run.Frame();
-        mainThread.push_back((ThreadCpuSeconds() - threadAtStart) * 1000.0);
+        mainThread.push_back((CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadAtStart) * 1000.0);
         run.Finish();
         const double seconds
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -222,17 +229,19 @@ void Passes(benchmark::State& state)
     if (milliseconds.empty())
         return;
     const double median = Percentile(milliseconds, 0.5);
-    const double switches = static_cast<double>(run.TargetSwitches() - switchesAtStart)
-        / static_cast<double>(milliseconds.size());
-    Medians()[{species, plain ? 1 : 0}] = median;
+    const double frames = static_cast<double>(milliseconds.size());
+    const double switches = static_cast<double>(run.TargetSwitches() - switchesAtStart) / frames;
+    const double cpu = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuAtStart) * 1000.0 / frames;
+    Medians()[{species, plain ? 1 : 0}] = {median, cpu};
     state.counters["median_ms"] = median;
     state.counters["p95_ms"] = Percentile(milliseconds, 0.95);
     state.counters["main_ms"] = Percentile(mainThread, 0.5);
+    state.counters["cpu_ms"] = cpu;
     state.counters["switches"] = switches;
-    std::printf("%s (%s), %s: median %.1f ms, 95th percentile %.1f ms, main thread %.1f ms of CPU, %.1f "
-                "target switches a frame\n",
+    std::printf("%s (%s), %s: median %.1f ms, 95th percentile %.1f ms, main thread %.1f ms of CPU, %.1f ms "
+                "of CPU in all threads, %.1f target switches a frame\n",
         stem ? stem : "-", kSpecies[species].pass, plain ? "plain material" : "its pass", median,
-        Percentile(milliseconds, 0.95), Percentile(mainThread, 0.5), switches);
+        Percentile(milliseconds, 0.95), Percentile(mainThread, 0.5), cpu, switches);
 }
 BENCHMARK(Passes)
     ->ArgNames({"species", "plain"})
@@ -257,18 +266,20 @@ void PrintRatios()
 {
     const auto& medians = Medians();
     const auto empty = medians.find({0, 0});
-    std::printf(
-        "\n%-8s %-32s %10s %10s %8s %12s\n", "species", "pass", "pass ms", "plain ms", "ratio", "fish ratio");
+    std::printf("\n%-8s %-32s %10s %10s %8s %12s %10s\n", "species", "pass", "pass ms", "plain ms", "ratio",
+        "fish ratio", "CPU ratio");
     for (int species = 1; species < static_cast<int>(std::size(kSpecies)); ++species) {
         const auto pass = medians.find({species, 0});
         const auto plain = medians.find({species, 1});
         if (pass == medians.end() || plain == medians.end())
             continue;
         double fishRatio = 0;
-        if (empty != medians.end() && plain->second > empty->second)
-            fishRatio = (pass->second - empty->second) / (plain->second - empty->second);
-        std::printf("%-8s %-32s %10.1f %10.1f %8.2f %12.2f\n", kSpecies[species].stem, kSpecies[species].pass,
-            pass->second, plain->second, pass->second / plain->second, fishRatio);
+        if (empty != medians.end() && plain->second.median > empty->second.median)
+            fishRatio = (pass->second.median - empty->second.median)
+                / (plain->second.median - empty->second.median);
+        std::printf("%-8s %-32s %10.1f %10.1f %8.2f %12.2f %10.2f\n", kSpecies[species].stem,
+            kSpecies[species].pass, pass->second.median, plain->second.median,
+            pass->second.median / plain->second.median, fishRatio, pass->second.cpu / plain->second.cpu);
     }
 }
 
