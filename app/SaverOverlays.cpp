@@ -30,15 +30,6 @@ struct OverlayVertex {
 };
 static_assert(sizeof(OverlayVertex) == 28, "overlay vertices are 28 bytes");
 
-// Where each help line goes from the picture's corner, and whether it is a heading.
-struct HelpLine {
-    int x, y;
-    bool heading;
-};
-constexpr HelpLine kHelpLines[13] = {{30, 5, true}, {80, 60, false}, {80, 110, false}, {80, 160, false},
-    {80, 210, false}, {30, 270, true}, {80, 325, false}, {80, 385, false}, {90, 425, false}, {80, 455, false},
-    {80, 480, false}, {80, 520, false}, {80, 570, false}};
-
 // The six vertices of a w x h quad at (x, y): two triangles, texture corners (0, 0) to (1, 1).
 void QuadVertices(OverlayVertex* v, float w, float h, float x, float y, D3DCOLOR colour)
 {
@@ -237,7 +228,7 @@ void SaverApp::DrawHelpPage()
 {
     if (!m_helpLabels)
         return;
-    for (int i = 0; i < 13; ++i) {
+    for (int i = 0; i < kHelpLineCount; ++i) {
         const char* text = m_helpLabels->LabelText(6101 + i);
         ID3DXFont* font = kHelpLines[i].heading ? g_Font36 : g_Font24;
         if (!text || !font)

@@ -38,3 +38,9 @@ int HintLabelFor(int kind)
 {
     return kind >= 1 && kind <= 8 ? 6200 + kind : 6209;
 }
+
+// A heading starts 51 pixels above its first line; the lines follow each other 44 pixels apart,
+// and a heading keeps 50 pixels from the line above it.
+const HelpLine kHelpLines[kHelpLineCount] = {{30, 9, true}, {80, 60, false}, {80, 104, false},
+    {80, 148, false}, {80, 192, false}, {80, 236, false}, {80, 280, false}, {80, 324, false}, {30, 374, true},
+    {80, 425, false}, {80, 469, false}, {80, 513, false}, {80, 557, false}};

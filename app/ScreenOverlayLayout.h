@@ -24,3 +24,14 @@ bool OnBookButton(const OverlayPlace& book, int x, int y);
 int StepVeilAlpha(int alpha, float hintTime, float elapsed);
 // The label (6201-6209) whose text a hint of a species-cycle stage shows.
 int HintLabelFor(int kind);
+
+// A line of the help page, labels 6101-6113 in order: where its text starts from the picture's
+// corner, and whether it is a heading (36 points) or a line under one (24 points).
+struct HelpLine {
+    int x, y;
+    bool heading;
+};
+constexpr int kHelpLineCount = 13;
+// Two headings, the keys and the mouse, each over its lines at one even step. The help picture
+// puts its heading bands and the lines' marks at the same places.
+extern const HelpLine kHelpLines[kHelpLineCount];

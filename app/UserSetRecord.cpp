@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <type_traits>
 
@@ -113,6 +115,11 @@ constexpr uint32_t kLastPhase = 5;
 constexpr float kMaxPhaseSeconds = 86400.0f;
 constexpr uint32_t kMaxColour = 0x00FFFFFF; // COLORREF: no byte above blue
 constexpr uint32_t kKnownCatalogueOptions = 0x3;
+// The light of each phase of the day (COLORREF), morning first: the morning's is the water colour.
+// The colour panel shows them all, each phase with two lighter tints of its light below it.
+constexpr uint32_t kPhaseColours[6] = {0x4E6428, 0xA07D1E, 0x46825A, 0x3C5A96, 0x5A2314, 0x784678};
+constexpr uint32_t kPhaseTints[12] = {0x718353, 0x9EAA89, 0xB3974B, 0xCBB883, 0x6B9B7B, 0x99BAA4, 0x637BAB,
+    0x94A4C5, 0x7B4F43, 0xA4867E, 0x936B93, 0xB599B5};
 constexpr uint32_t kKnownPlaylistFlags = 0x2 | 0x4 | 0x8;
 
 // Gives every field read from a file that the program could not have written (a value outside the
@@ -209,7 +216,8 @@ void UserSetRecord::Reset()
     selectedId = tankIds[0];
     reserved388 = 50;
     reserved394 = 100;
-    light.mainColours[0] = 0x004E6428;
+    std::copy(std::begin(kPhaseColours), std::end(kPhaseColours), light.mainColours);
+    std::copy(std::begin(kPhaseTints), std::end(kPhaseTints), light.extraColours);
     reserved3FC = 0x001F48B7;
     reserved40C = 1;
     followInterval = 40;

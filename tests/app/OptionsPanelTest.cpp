@@ -1,6 +1,7 @@
 // The options panel on a fake adapter: the display modes listed from the adapter enumeration, a
 // stored mode the adapter lacks replaced by the desktop mode, the desktop-mode switch, and each
-// option switch setting its flag and doing what it is for.
+// option switch setting its flag and doing what it is for; each text field under a title saying what
+// it takes.
 
 #include "ui/app/OptionsPanel.h"
 #include "app/AdapterEnumeration.h"
@@ -68,11 +69,11 @@ TEST_F(OptionsPanelTest, ListsTheAdaptersModesAndKeepsAStoredOneTheAdapterHas)
     OptionsPanel* panel = Open();
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->modes.Count(), 4);
-    EXPECT_STREQ(panel->modes.GetItemText(0), "(32 bit)  800 x  600") << "the enumeration's order";
-    EXPECT_STREQ(panel->modes.GetItemText(2), "(16 bit) 1024 x  768");
+    EXPECT_STREQ(panel->modes.GetItemText(0), "(32 bit) 800 x 600") << "the enumeration's order";
+    EXPECT_STREQ(panel->modes.GetItemText(2), "(16 bit) 1024 x 768");
     EXPECT_STREQ(panel->modes.GetItemText(3), "(32 bit) 1280 x 1024");
     EXPECT_EQ(g_DesktopModeIndex, 3);
-    EXPECT_STREQ(panel->modes.GetItemText(panel->modes.selection), "(32 bit) 1024 x  768");
+    EXPECT_STREQ(panel->modes.GetItemText(panel->modes.selection), "(32 bit) 1024 x 768");
     EXPECT_EQ(g_UserSet->displayModeWidth, 1024u);
 
     // Another mode chosen: into the settings, and the program switches at its next frame.
@@ -151,6 +152,22 @@ TEST_F(OptionsPanelTest, EachSwitchSetsItsFlagAndItsEffect)
     EXPECT_EQ(std::string(panel->interval.Hint()), std::string("210 ") + panel->interval.Text());
     panel->interval.SetValue(0, true);
     EXPECT_EQ(g_UserSet->followInterval, 10u);
+}
+
+TEST_F(OptionsPanelTest, EachTextFieldHasATitleJustAboveIt)
+{
+    OptionsPanel* panel = Open();
+    const struct {
+        const SeparatorLabel* title;
+        const Widget* field;
+    } cases[] = {{&panel->textTitle, &panel->text}, {&panel->imeTextTitle, &panel->imeText}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(panel->Contains(c.title));
+        EXPECT_TRUE(c.title->HasText());
+        EXPECT_EQ(c.title->rect.left, c.field->rect.left) << c.title->Text();
+        EXPECT_LE(c.title->rect.bottom, c.field->rect.top) << c.title->Text();
+        EXPECT_GE(c.title->rect.bottom, c.field->rect.top - 8) << c.title->Text();
+    }
 }
 
 TEST_F(OptionsPanelTest, TheWindowsKeySwitchKeepsItsFlagAndTheKeyboardsSetting)

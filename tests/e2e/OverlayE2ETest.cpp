@@ -2,7 +2,7 @@
 // opens the tool menu, its settings item shows the panels with the fish list, a click on a species
 // takes it out of the tank, and Esc keeps that in the settings record, also across a second run; a
 // click on a species' marker box makes it the species the tank shows, as the species caption of
-// the followed fish tells.
+// the followed fish tells; F1 shows the help page over that caption and hides it again.
 // The configuration switch /c shows the settings window in the layout's shape; a switch changed
 // there and the close cross keep the change. Screenshots are kept in render-out for people.
 
@@ -83,6 +83,20 @@ protected:
                 letters += letter;
             }
         return letters;
+    }
+    // The help page in the middle of the screen: its pale glass with dark lines of text on it; the
+    // number of text pixels, 0 when the glass is not there.
+    static int HelpText(const ScreenPicture& picture)
+    {
+        int glass = 0, text = 0, all = 0;
+        for (uint32_t y = picture.height / 2 - 280; y < picture.height / 2 + 280; ++y)
+            for (uint32_t x = picture.width / 2 - 260; x < picture.width / 2 + 260; ++x, ++all) {
+                const uint32_t c = picture.At(x, y);
+                const int r = int((c >> 16) & 0xFF), gr = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+                glass += r >= 170 && gr >= 200 && b >= 200;
+                text += r < 80 && gr < 100 && b < 80;
+            }
+        return glass * 2 > all ? text : 0;
     }
     static uint32_t U32(const std::string& b, size_t at)
     {
@@ -189,6 +203,28 @@ TEST_F(OverlayRun, ASpeciesChosenInTheFishPanelIsTheOneTheTankShows)
         30000))
         << "no caption";
     Keep(xwd, "e2e-overlay-caption-first");
+
+    // F1 puts the help page over the caption; F1 again takes it away and the caption is back.
+    std::vector<bool> hidden;
+    Keys(window, "F1");
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return CaptureWindow(window, &picture, &xwd) && HelpText(picture) > 2000;
+        },
+        30000))
+        << "no help page";
+    Keep(xwd, "e2e-overlay-help");
+    EXPECT_LE(CaptionText(picture, &hidden), 100) << "the caption waits under the help page";
+    Keys(window, "F1");
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return CaptureWindow(window, &picture) && HelpText(picture) == 0
+                && CaptionText(picture, &hidden) > 100;
+        },
+        30000))
+        << "the help page stays";
 
     // The menu, its panels, and the marker box of the second species: the camera goes to it.
     Click(window, cx, cy, 3);

@@ -101,7 +101,7 @@ TEST_F(FishModelSetupTest, EveryShippedModelSetsUpOnItsRoad)
         {"fish\\KQ6800.kmf", false, true, true},
         {"fish\\KQ7900.kmf", false, true, true},
         {"fish\\KQ8900.kmf", false, true, true},
-        {"fish\\KQ9900.kmf", false, true, false},
+        {"fish\\KQ9900.kmf", false, true, true},
         {"media\\food.kmf", true, true, true},
     };
     for (const auto& c : cases) {

@@ -57,7 +57,7 @@ const Row kTable[] = {
     {6800, Road::Skinned, false, true, true, false, true, 2, true},
     {7900, Road::Skinned, true, true, false, false, false, 1, true},
     {8900, Road::Skinned, true, true, true, false, true, 7, true},
-    {9900, Road::SceneAnimated, false, true, false, false, false, 0, false},
+    {9900, Road::SceneAnimated, false, false, false, false, true, 0, true},
 };
 
 std::string Stem(int number)
@@ -585,6 +585,7 @@ TEST_F(FishgenTest, AttributeFilesCarryEachSpeciesBehaviour)
         if (row.number == 1900) {
             EXPECT_EQ(deformers["ta"], "HingeControl1");
             EXPECT_EQ(deformers["pel"], "HingeControl");
+            EXPECT_EQ(deformers["per"], "HingeControl");
             EXPECT_EQ(deformers["do"], "FishType");
             EXPECT_EQ(deformers["mo"], "MorphControl");
             ASSERT_TRUE(deformers.count("ey"));

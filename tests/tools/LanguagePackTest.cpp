@@ -1,7 +1,9 @@
 // The generated "Language" pack of the install folder: every text number the program reads is
 // there in the form its reader expects (rectangles, points, formats with one number, short ASCII
-// hints, status words that cannot pass for durations), read through the program's own tables.
+// hints, status words that cannot pass for durations, the help page with every key under its
+// heading), read through the program's own tables.
 
+#include "app/ScreenOverlayLayout.h"
 #include "ui/app/TextTable.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +39,7 @@ std::vector<int> RectangleIds()
     std::vector<int> ids = {2002, 2003, 2004, 2005, 2007, 2011, 2020, 2021, 3001, 3002, 3003, 3004, 3005,
         3006, 3007, 3040, 3118, 5002, 5003, 5005, 5006, 5007, 5008, 5010, 5011, 5012, 5014, 8001};
     for (const std::vector<int>& range :
-        {Range(3010, 3015), Range(3020, 3031), Range(7001, 7013), Range(6101, 6113), Range(6201, 6209)})
+        {Range(3010, 3015), Range(3020, 3031), Range(7001, 7015), Range(6101, 6113), Range(6201, 6209)})
         ids.insert(ids.end(), range.begin(), range.end());
     return ids;
 }
@@ -118,4 +120,42 @@ TEST_F(LanguagePack, CaptionsAndHintsFitTheirUse)
         for (const char* c = entry.value; *c; ++c)
             EXPECT_LT(static_cast<unsigned char>(*c), 0x80) << entry.key << " hints are ASCII";
     }
+}
+
+TEST_F(LanguagePack, TheHelpPageListsEveryKeyUnderKeysAndTheMouseUnderMouseAtEvenSteps)
+{
+    TextTable text;
+    Load(text, "GUIText.txt");
+    // The lines under each heading, joined.
+    std::vector<std::string> sections;
+    std::vector<int> steps, headingGaps;
+    for (int i = 0; i < kHelpLineCount; ++i) {
+        const char* line = text.Text(6101 + i);
+        ASSERT_NE(nullptr, line) << 6101 + i;
+        const HelpLine& place = kHelpLines[i];
+        EXPECT_LE(place.y + 40, 610) << 6101 + i << " lies on the help picture";
+        if (place.heading) {
+            sections.emplace_back();
+            if (i + 1 < kHelpLineCount)
+                headingGaps.push_back(kHelpLines[i + 1].y - place.y);
+            continue;
+        }
+        ASSERT_FALSE(sections.empty()) << "a heading comes first";
+        sections.back() += std::string(line) + "\n";
+        EXPECT_EQ(place.x, 80) << 6101 + i << " starts where the others do";
+        if (!kHelpLines[i - 1].heading)
+            steps.push_back(place.y - kHelpLines[i - 1].y);
+    }
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(std::string(text.Text(6101)), "Keys");
+    for (const char* key : {"Tab:", "\nF:", "Space:", "W:", "D:", "T:", "F1:", "Alt+Enter:", "Esc", "Alt+X"})
+        EXPECT_NE(sections[0].find(key), std::string::npos) << key << " is listed under the keys";
+    for (const char* thing : {"Right click", "Drag", "wheel", "Click a fish", "book"}) {
+        EXPECT_NE(sections[1].find(thing), std::string::npos) << thing << " is listed under the mouse";
+        EXPECT_EQ(sections[0].find(thing), std::string::npos) << thing;
+    }
+    for (int step : steps)
+        EXPECT_EQ(step, steps.front()) << "the lines are evenly spaced";
+    for (int gap : headingGaps)
+        EXPECT_EQ(gap, headingGaps.front()) << "each heading stands as far above its first line";
 }

@@ -57,7 +57,7 @@ const Part kParts[] = {
     {"Icons", "FPLR.tga", 40, 34, 4, false},
     {"Icons", "FLST.tga", 28, 22, 1, false},
     {"Icons", "XC.tga", 26, 26, 4, false},
-    {"Icons", "HSL.tga", 84, 84, 1, false},
+    {"Icons", "HSL.tga", 80, 80, 1, false},
     {"Icons", "MFILE.tga", 40, 34, 4, false},
     {"Icons", "MLIST.tga", 40, 34, 4, false},
     {"Icons", "MDEL.tga", 40, 34, 4, false},

@@ -530,6 +530,7 @@ void Builder::MakePelvics()
             return Lerp(base, tip, b);
         };
         auto thickness = [&](float b) { return Lerp(0.008f, 0.0015f, b) * m_b; };
+        m_out.pelvicTop = root.y - thickness(0.0f);
         const int bone = m_finFrames.count("FinV") ? m_finFrames["FinV"] : -1;
         MakeSheet(5, 4, point, thickness, Cross(Vec3(0, 0, -1), dir) * side, Atlas().pelvic, material, bone,
             [](float, float b) { return 0.9f * b; });

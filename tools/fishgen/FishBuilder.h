@@ -28,6 +28,7 @@ struct BuiltFish {
     Vec3 mouth; // mean of the lower jaw's rest positions
     Vec3 pectoralRoot[2]; // middle of each pectoral fin's root, left then right
     Vec3 tailRoot; // middle of the tail fin's root
+    float pelvicTop = 0.0f; // the height below which the pelvic fins hang clear of their roots
 
     // The bounds of a tagged part's vertices; false when the part is not tagged.
     bool PartBounds(const std::string& tag, Vec3* low, Vec3* high) const;

@@ -272,7 +272,7 @@ Species MoonfinAngel()
     s.tags = {"ta", "do", "ab", "pel", "per", "ey", "mo"};
     s.customPart = "fil";
     s.customFins = "pelvic";
-    s.controls = {{"ta", "hinge1"}, {"pel", "hinge"}, {"per", "default"}, {"fil", "wave"}, {"ey", "none"},
+    s.controls = {{"ta", "hinge1"}, {"pel", "hinge"}, {"per", "hinge"}, {"fil", "wave"}, {"ey", "none"},
         {"do", "fishtype"}, {"mo", "morph"}};
     s.swim = {1.3f, 0.3f, 0.2f, 0.0f, {{0.2f, 0.45f}}, 0.4f};
     s.attributes = [](AttributeFile& f) {
@@ -783,9 +783,9 @@ Species GhostKnife()
     s.stem = "KQ9900";
     s.name = "Inkfin Ghost Knife";
     s.description
-        = "A blade of living ink with no tail fin to speak of. It glides forwards and backwards on a "
-          "single rippling fin beneath its belly, and each one keeps a favourite hollow to come "
-          "home to.";
+        = "A blade of living ink with no tail fin to speak of, a white blaze along its snout and two "
+          "pale rings near the tip of its tail. It glides on a single long fin that ripples beneath "
+          "its belly.";
     s.seed = 9900;
     s.length = 44.0f;
     s.top = {{0.0f, 0.02f}, {0.08f, 0.06f}, {0.25f, 0.1f}, {0.45f, 0.095f}, {0.7f, 0.06f}, {0.9f, 0.025f},
@@ -809,22 +809,35 @@ Species GhostKnife()
     s.pectoral
         = {true, 0.16f, 0.4f, 0.08f, 0.03f, 0.5f, 0.25f, {{0.0f, 0.8f}, {0.5f, 1.0f}, {1.0f, 0.7f}}, 6};
     Looks& l = s.looks;
-    l.back = C(0.1f, 0.1f, 0.13f);
-    l.flank = C(0.2f, 0.19f, 0.25f);
-    l.belly = C(0.3f, 0.3f, 0.36f);
-    l.fin = C(0.35f, 0.34f, 0.42f);
-    l.iris = C(0.5f, 0.5f, 0.55f);
-    l.gill = l.flank;
+    l.back = C(0.03f, 0.03f, 0.05f);
+    l.flank = C(0.08f, 0.08f, 0.11f);
+    l.belly = C(0.16f, 0.15f, 0.2f);
+    l.backLine = 0.78f;
+    l.bellyLine = 0.3f;
+    l.lateral = C(0.55f, 0.62f, 0.9f);
+    l.lateralShine = 0.25f;
+    l.scaleSize = 0.016f;
+    l.scaleContrast = 0.3f;
+    l.scaleDepth = 0.8f;
+    l.fin = C(0.1f, 0.1f, 0.14f);
+    l.finRay = C(0.32f, 0.32f, 0.4f);
+    l.finEdge = C(0.78f, 0.78f, 0.88f, 0.7f);
+    l.finEdgeWidth = 0.1f;
+    l.finAlphaBase = 0.85f;
+    l.finAlphaEdge = 0.45f;
+    l.iris = C(0.6f, 0.62f, 0.72f);
+    l.gill = C(0.12f, 0.12f, 0.16f);
+    l.gillLine = 0.3f;
+    l.marks = {Stripe(C(0.93f, 0.93f, 0.96f), -0.02f, 0.22f, 0.84f, 0.97f, 0.07f),
+        Bars(C(0.93f, 0.93f, 0.96f), 0.8f, 0.94f, 2, 0.018f, -0.2f, 1.3f),
+        Tint(C(0.3f, 0.26f, 0.5f), 0.2f, 0.8f, 0.3f, 0.35f, 0.75f)};
 
     s.road = Road::SceneAnimated;
     s.spineFrames = 8;
-    s.textured = false;
-    s.bump = false;
     s.tags = {"ab", "pel", "per", "ey"};
     s.swim = {1.2f, 0.3f, 0.15f, 0.0f, {{0.4f, 0.6f}}, 0.4f};
     s.attributes = [](AttributeFile& f) {
         Common(f, 0.2f, 0.15f, 0.8f, 1);
-        f.block.SetByte(26, 1); // asks for lightmaps, but with no texture the set-up clears it
         f.block.SetFloat(120, 1.0f); // keeps a home
     };
     return s;

@@ -148,7 +148,8 @@ struct Species {
     std::string customFins; // "pelvic", "pectoral", ...
     // Part controllers written to ".att", by part: "hinge", "hinge1", "wave", "morph", "fishtype",
     // "none" (a SubDeformer without controller) or "default" (no SubDeformer: the program's own).
-    // Pectoral parts without an entry get a hinge about their root.
+    // Pectoral parts without an entry get a hinge about their root, the pelvic part a wave that
+    // leaves its roots still.
     std::map<std::string, std::string> controls;
     SwimCycle swim;
     int animBlocks = 1; // blocks in ".anim"; the first holds firstBlockSets sets

@@ -63,6 +63,8 @@ void AddControllers(const Species& species, const BuiltFish& fish, AttributeFile
         if (!controls.count(pectoral))
             controls[pectoral] = "hinge";
     }
+    if (!controls.count("py"))
+        controls["py"] = "wave";
     for (const auto& [part, kind] : controls) {
         Vec3 low, high;
         const bool tagged = fish.PartBounds(part == "mo" ? "mo1" : part, &low, &high);
@@ -91,7 +93,11 @@ void AddControllers(const Species& species, const BuiltFish& fish, AttributeFile
             h.frequency = tail ? 1.0f / species.swim.period : 0.8f;
             d.child = SubDeformer::Child::Hinge;
         } else if (kind == "wave") {
-            // A fin hanging back and down: the wave runs along it and grows towards its tip.
+            // A fin hanging back and down: the wave runs along it and grows towards its tip. The
+            // pelvic fins may splay out sideways, their roots' far faces lower than their tips:
+            // the box ends at the roots, so nothing at or above them moves.
+            if (part == "py")
+                high.y = std::max(low.y + 0.001f, std::min(high.y, fish.pelvicTop));
             BoxWaveControl& w = d.boxWave;
             w.mainAxis = 2;
             w.falloffAxis = 1;

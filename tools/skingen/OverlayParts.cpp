@@ -1,5 +1,6 @@
 #include "tools/skingen/OverlayParts.h"
 
+#include "app/ScreenOverlayLayout.h"
 #include "tools/skingen/SkinGlass.h"
 #include "tools/skingen/SkinText.h"
 
@@ -207,8 +208,10 @@ Canvas MakeCloseCross()
 
 Canvas MakeColourWheel()
 {
-    Canvas c(84, 84);
-    const float r = 42.0f;
+    // The wheel's widget is the picture and three pixels all round, and must end inside the
+    // chooser's frame (200 x 94, the wheel at (110, 4)).
+    Canvas c(80, 80);
+    const float r = 40.0f;
     c.FillEllipse(r, r, r - 0.5f, r - 0.5f, [r](float x, float y) {
         const float dx = x - r, dy = r - y;
         const float d = std::min(std::sqrt(dx * dx + dy * dy) / r, 1.0f);
@@ -355,13 +358,15 @@ Canvas MakeHelpPage()
     c.StrokeRoundRect(
         0.5f, 0.5f, float(w) - 0.5f, float(h) - 0.5f, 26.0f, 3.0f, Solid(Rgba {0.16f, 0.42f, 0.48f, 1.0f}));
     c.StrokeRoundRect(5.5f, 5.5f, float(w) - 5.5f, float(h) - 5.5f, 21.0f, 1.0f, Solid(Rgba {1, 1, 1, 0.8f}));
-    // The two heading bands, and a small fish before each line.
-    for (float y : {4.0f, 268.0f})
-        c.FillRoundRect(
-            16.0f, y + 6.0f, float(w) - 16.0f, y + 50.0f, 12.0f, Solid(Rgba {0.55f, 0.80f, 0.82f, 0.55f}));
-    const float lines[] = {60, 110, 160, 210, 325, 385, 425, 455, 480, 520, 570};
-    for (float y : lines)
-        DrawFish(c, 56.0f, y + 14.0f, 18.0f, Rgba {0.18f, 0.48f, 0.52f, 1.0f});
+    // A band behind each heading, and a small fish before each line under one.
+    for (const HelpLine& line : kHelpLines) {
+        const float y = float(line.y);
+        if (line.heading)
+            c.FillRoundRect(16.0f, y - 1.0f, float(w) - 16.0f, y + 41.0f, 12.0f,
+                Solid(Rgba {0.55f, 0.80f, 0.82f, 0.55f}));
+        else
+            DrawFish(c, 56.0f, y + 14.0f, 18.0f, Rgba {0.18f, 0.48f, 0.52f, 1.0f});
+    }
     return c;
 }
 

@@ -34,7 +34,7 @@ Canvas MakeIconButton(Glyph glyph);
 Canvas MakeListOption();
 // "XC.tga": 4 frames of 26 x 26, a round close cross.
 Canvas MakeCloseCross();
-// "HSL.tga": 84 x 84, hue around the circle (counter-clockwise from the right), saturation from
+// "HSL.tga": 80 x 80, hue around the circle (counter-clockwise from the right), saturation from
 // the centre out, transparent outside.
 Canvas MakeColourWheel();
 // "ToolBar.tga": 224 x 168; the menu above, the same with every item lit below.

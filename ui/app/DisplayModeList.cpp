@@ -21,8 +21,10 @@ bool SameMode(const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b)
 
 void DisplayModeList::ModeText(const D3DDISPLAYMODE& mode, char* text, int size)
 {
-    std::snprintf(text, size_t(size), "(%d bit) %4u x %4u", GetFormatBitsPerPixel(mode.Format), mode.Width,
-        mode.Height);
+    // No padding of the numbers: the list's font is proportional, so padded numbers line up no
+    // columns and only show a double space.
+    std::snprintf(
+        text, size_t(size), "(%d bit) %u x %u", GetFormatBitsPerPixel(mode.Format), mode.Width, mode.Height);
 }
 
 void DisplayModeList::Create(int x, int y, int width, int height)

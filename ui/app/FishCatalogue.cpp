@@ -46,6 +46,21 @@ std::string WithExtension(const std::string& path, const char* extension)
     return (dot == std::string::npos ? path : path.substr(0, dot)) + "." + extension;
 }
 
+// Caption text that reads over bright water as well as over dark: the letters are first drawn in a
+// dark edge colour one pixel off on each diagonal and two pixels down and to the right, as the
+// other overlays keep their light text on dark glass or a dark veil.
+void DrawEdgedText(ID3DXFont* font, const char* text, int x, int y, DWORD alpha, D3DCOLOR colour)
+{
+    static const POINT kEdge[] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {2, 2}};
+    const D3DCOLOR edge = (alpha * 0xC0 / 255) << 24 | 0x06161C;
+    for (const POINT& offset : kEdge) {
+        RECT rect {x + offset.x, y + offset.y, 0, 0};
+        font->DrawTextA(nullptr, text, -1, &rect, DT_NOCLIP, edge);
+    }
+    RECT rect {x, y, 0, 0};
+    font->DrawTextA(nullptr, text, -1, &rect, DT_NOCLIP, alpha << 24 | colour);
+}
+
 } // namespace
 
 FishCatalogueEntry::~FishCatalogueEntry()
@@ -333,8 +348,7 @@ void FishCatalogue::DrawSpeciesCaption(ID3DXFont* font, int width, int height, f
     if (!entry)
         return;
     const DWORD a = alpha >= 1.0f ? 255 : alpha <= 0.0f ? 0 : DWORD(alpha * 255.0f + 0.5f);
-    RECT nameRect {int(0.15f * float(width)), int(0.7f * float(height)), 0, 0};
-    font->DrawTextA(nullptr, entry->name, -1, &nameRect, DT_NOCLIP, a << 24 | 0x99FF99);
-    RECT textRect {int(0.15f * float(width)), int(0.75f * float(height)), 0, 0};
-    font->DrawTextA(nullptr, entry->description, -1, &textRect, DT_NOCLIP, a << 24 | 0xCCFFCC);
+    const int left = int(0.15f * float(width));
+    DrawEdgedText(font, entry->name, left, int(0.7f * float(height)), a, 0x99FF99);
+    DrawEdgedText(font, entry->description, left, int(0.75f * float(height)), a, 0xCCFFCC);
 }

@@ -126,8 +126,8 @@ void OptionsPanel::SetUpControls()
         entry.box->isChecked = Flag(entry.flag) ? 1 : 0;
     g_GuiScene->SetAutoSwitchFish(switchFish.isChecked != 0);
     Widget* controls[] = {&switchFish, &hidePointer, &quitOnMouse, &noWindowsKey, &keepMonitor, &sound,
-        &intervalLabel, &interval, &text, &imeText};
-    for (int i = 0; i < 10; ++i)
+        &intervalLabel, &interval, &text, &imeText, &textTitle, &imeTextTitle};
+    for (int i = 0; i < 12; ++i)
         if (root->SetUpWidget(controls[i], kSwitchFish + i))
             AddWidget(controls[i]);
     text.buffer.SetText(WideFromNarrow(text.Text()).c_str());

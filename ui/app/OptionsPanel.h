@@ -47,6 +47,8 @@ public:
         kInterval = 7011,
         kText = 7012,
         kImeText = 7013,
+        kTextTitle = 7014,
+        kImeTextTitle = 7015,
     };
 
     void Create(int x, int y, int width, int height) override;
@@ -60,4 +62,6 @@ public:
     Slider interval;
     EditBox text;
     ImeEditBox imeText;
+    // What each text field takes, above it.
+    SeparatorLabel textTitle, imeTextTitle;
 };

@@ -2,6 +2,7 @@
 // its five panels, drawn through its tiles over a stand-in for the scene, and the tool menu with
 // an item lit. The pictures are saved for people to look at.
 
+#include "app/AdapterEnumeration.h"
 #include "app/FrameTimer.h"
 #include "app/UserSetRecord.h"
 #include "engine/render/ShellDevice.h"
@@ -15,7 +16,11 @@
 #include "ui/app/Playlist.h"
 #include "ui/toolkit/GuiDevice.h"
 
+#include <d3dx9.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tmtest {
 namespace {
@@ -78,6 +83,8 @@ TEST_F(OverlayRender, EveryPanelOverTheScene)
     const std::string list = dir.file("Musics.txt");
     ASSERT_TRUE(WriteFile(list, dir.file("Harbour lights.mp3") + "\n" + dir.file("Moon jellies.ogg") + "\n"));
     g_Playlist.Init(nullptr, list.c_str(), g_UserSet);
+    // The adapter's modes, for the options' list.
+    ASSERT_EQ(AdapterEnumeration::Instance().Enumerate(m_d3d, 0, nullptr), S_OK);
     OverlayRoot& root = *m_bed->root;
     m_bed->ShowPanels(int(kScreenWidth), int(kScreenHeight));
     ASSERT_TRUE(root.IsShown());
@@ -120,6 +127,46 @@ TEST_F(OverlayRender, TheToolMenuWithAnItemLit)
         Frame();
     EXPECT_EQ(1.0f, root.menu.fade) << "faded in over a second of frames";
     Save(Frame(), "menu");
+}
+
+TEST_F(OverlayRender, TheSpeciesCaptionReadsOverBrightWater)
+{
+    // The caption of the followed fish over water lit pale by the caustics, with the program's
+    // 24-point caption font.
+    ID3DXFont* font = nullptr;
+    ASSERT_EQ(D3D_OK,
+        D3DXCreateFontA(m_device, 24, 0, FW_BOLD, 1, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+            DEFAULT_QUALITY, 0, "Arial", &font));
+    m_bed->scene.followed = unsigned(m_bed->catalogue.GetTankIds()[0]);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFB4E6D2, 1.0f, 0);
+    m_device->BeginScene();
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    m_bed->catalogue.DrawSpeciesCaption(font, int(kScreenWidth), int(kScreenHeight), 1.0f);
+    m_device->EndScene();
+    const Picture picture = BackBuffer();
+    Save(picture, "caption");
+    font->Release();
+
+    // Every pale letter pixel has a dark pixel beside it, so the letters stand apart from the water.
+    auto luma = [](uint32_t c) { return (((c >> 16) & 0xFF) * 3 + ((c >> 8) & 0xFF) * 6 + (c & 0xFF)) / 10; };
+    int letters = 0, edged = 0;
+    for (UINT y = 2; y + 2 < picture.height; ++y)
+        for (UINT x = 2; x + 2 < picture.width; ++x) {
+            const uint32_t c = picture.At(x, y);
+            if (((c >> 8) & 0xFF) < 240 || ((c >> 16) & 0xFF) < 140 || (c & 0xFF) < 140 || luma(c) < 200)
+                continue;
+            ++letters;
+            uint32_t darkest = 255;
+            for (UINT v = y - 2; v <= y + 2; ++v)
+                for (UINT u = x - 2; u <= x + 2; ++u)
+                    darkest = std::min(darkest, luma(picture.At(u, v)));
+            edged += darkest < 90;
+        }
+    ASSERT_GT(letters, 300) << "the caption is drawn";
+    EXPECT_GT(edged, letters * 95 / 100) << edged << " of " << letters << " letter pixels have a dark edge";
 }
 
 } // namespace tmtest

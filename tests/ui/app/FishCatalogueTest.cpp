@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -233,13 +234,31 @@ TEST_F(FishCatalogueTest, TheFollowedSpeciesIsCaptionedLowerLeft)
     EXPECT_TRUE(font.calls.empty()) << "no fish followed";
     scene.followed = 1100;
     catalogue.DrawSpeciesCaption(&font, 1000, 800, 0.5f);
-    ASSERT_EQ(font.calls.size(), 2u);
-    EXPECT_EQ(font.calls[0].text, "Ember Tiger Barb");
-    EXPECT_EQ(font.calls[0].rect.left, 150);
-    EXPECT_EQ(font.calls[0].rect.top, 560);
-    EXPECT_EQ(font.calls[0].colour, 0x8099FF99u);
-    EXPECT_EQ(font.calls[1].rect.top, 600);
-    EXPECT_EQ(font.calls[1].colour, 0x80CCFFCCu);
+    // Each text last in its own colour at its place, over a dark edge drawn close round it first.
+    struct Case {
+        const char* text;
+        LONG top;
+        D3DCOLOR colour;
+    } cases[] = {{"Ember Tiger Barb", 560, 0x8099FF99u}, {"Striped and quick.", 600, 0x80CCFFCCu}};
+    size_t next = 0;
+    for (const Case& c : cases) {
+        int edges = 0;
+        for (; next < font.calls.size() && font.calls[next].colour != c.colour; ++next, ++edges) {
+            const RecordingFont::Call& edge = font.calls[next];
+            EXPECT_EQ(edge.text, c.text);
+            EXPECT_LE(std::abs(edge.rect.left - 150) + std::abs(edge.rect.top - c.top), 4) << "close round";
+            for (int shift : {0, 8, 16})
+                EXPECT_LT((edge.colour >> shift) & 0xFF, 0x40u) << "dark";
+            EXPECT_LE(edge.colour >> 24, 0x80u) << "as faded as the text";
+        }
+        EXPECT_GE(edges, 4) << c.text;
+        ASSERT_LT(next, font.calls.size()) << c.text;
+        EXPECT_EQ(font.calls[next].text, c.text);
+        EXPECT_EQ(font.calls[next].rect.left, 150);
+        EXPECT_EQ(font.calls[next].rect.top, c.top);
+        ++next;
+    }
+    EXPECT_EQ(next, font.calls.size());
     scene.followed = 4242;
     font.calls.clear();
     catalogue.DrawSpeciesCaption(&font, 1000, 800, 1.0f);
