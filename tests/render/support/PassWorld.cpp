@@ -5,6 +5,7 @@
 #include "engine/render/EffectManager.h"
 #include "platform/win32/ClockControl.h"
 #include "tests/render/support/PngFile.h"
+#include "tests/render/support/ReferencePicture.h"
 #include "tests/support/OffscreenDevice.h"
 
 #include <algorithm>
@@ -235,6 +236,7 @@ void ContactSheet::Write(const std::string& name) const
 
 void SavePicture(const Picture& picture, const std::string& name)
 {
+    ExpectLikeReference(name, picture);
     const std::string folder = RenderOutputFolder();
     if (folder.empty() || picture.pixels.empty())
         return;
