@@ -13,6 +13,7 @@
 #include "engine/render/DeviceEventHub.h"
 #include "engine/render/EffectCache.h"
 #include "engine/render/EffectManager.h"
+#include "engine/render/GlowBatch.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/TextureLoader.h"
 
@@ -137,6 +138,8 @@ HRESULT OceanWorld::Render(IDirect3DDevice9* device, const SceneCamera& camera)
     });
     for (const StrongHandle<Fish>& fish : m_fishList)
         fish->Render(device, camera);
+    // The glow gathered from the last fish that drew no other fish over it.
+    GlowBatch::Instance().Flush(device);
     if (m_device)
         BubbleEmitter::Instance().Render(device, camera);
     return 0;

@@ -3,7 +3,6 @@
 #include "engine/io/SceneClock.h"
 #include "engine/render/HalfSizeTargetPair.h"
 #include "engine/render/LightParameters.h"
-#include "engine/render/ScreenRect.h"
 
 #include <cmath>
 
@@ -15,13 +14,7 @@ HRESULT LightmapEffect::DeviceReset(IDirect3DDevice9*, const D3DSURFACE_DESC* ba
         return S_OK;
     m_halfWidth = backBuffer->Width / 2;
     m_halfHeight = backBuffer->Height / 2;
-    m_clearRect = {0, 0, static_cast<LONG>(m_halfWidth), static_cast<LONG>(m_halfHeight)};
     return S_OK;
-}
-
-void LightmapEffect::SetObjectBounds(const BoundingBox& box, const Matrix4& world)
-{
-    m_clearRect = NdcToClearRect(ProjectBoxToScreen(m_device, box, world), m_halfWidth, m_halfHeight);
 }
 
 void LightmapEffect::SetLightmap(int bit, const TextureHandle& texture)
@@ -63,6 +56,13 @@ HRESULT LightmapEffect::Begin(UINT* passes, DWORD flags, bool clear)
     IDirect3DSurface9* target = nullptr;
     if (SUCCEEDED(m_device->GetRenderTarget(0, &target)))
         m_savedTarget.Attach(target);
+    FishTargetPair& pair = FishTargetPair::Instance();
+    if (clear && pair.First() && pair.Second()) {
+        // Both images, whole: the glow of several fish is blurred over a rectangle around them all.
+        m_device->SetRenderTarget(0, pair.Second()->Surface());
+        m_device->SetRenderTarget(1, pair.First()->Surface());
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    }
     if (m_bits & 5) {
         m_device->SetRenderTarget(0, b->Surface());
         // Only lightmap 2 has a second target; any other left bound would take the second output.
@@ -71,8 +71,6 @@ HRESULT LightmapEffect::Begin(UINT* passes, DWORD flags, bool clear)
         m_device->SetRenderTarget(0, a->Surface());
         m_device->SetRenderTarget(1, nullptr);
     }
-    if (clear)
-        m_device->Clear(1, &m_clearRect, D3DCLEAR_TARGET, 0, 1.0f, 0);
 
     const INT bits = m_bits;
     effect->SetValue("g_iFishTechType", &bits, sizeof bits);

@@ -1,19 +1,9 @@
 #include "engine/render/MultiTexturePass.h"
 
-#include "engine/render/LightmapRenderer.h"
 #include "engine/render/MaterialVisitor.h"
 #include "engine/render/ShadowLayerTargets.h"
 
 namespace {
-
-// Lets a lightmap renderer inside the layers add its glow over the frame.
-class GlowAdder : public MaterialVisitor {
-public:
-    void VisitEffectMaterial(EffectMaterial&) override { }
-    void VisitMultiTexturePass(MultiTexturePass&) override { }
-    void VisitLightmapRenderer(LightmapRenderer& renderer) override { renderer.AddGlow(); }
-    void VisitFishLightmapPass(FishLightmapPass&) override { }
-};
 
 // Depth test and culling of each layer.
 const struct {
@@ -165,9 +155,6 @@ HRESULT MultiTexturePass::End()
     for (const char* name : kLayerNames)
         effect->SetTexture(name, nullptr);
     m_device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    // Glow lies over the fish, and counts once, not once per layer.
-    GlowAdder glow;
-    m_inner->Accept(glow);
     return S_OK;
 }
 

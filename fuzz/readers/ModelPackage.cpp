@@ -15,6 +15,7 @@
 #include "engine/render/DeviceEventHub.h"
 #include "engine/render/EffectCache.h"
 #include "engine/render/EffectManager.h"
+#include "engine/render/GlowBatch.h"
 #include "fishmodel/SetUpFishModel.h"
 #include "fuzz/support/MemoryPack.h"
 #include "fuzz/support/NullDevice.h"
@@ -102,7 +103,7 @@ IDirect3DDevice9* DrawingDevice()
     return device;
 }
 
-// The main mesh drawn as the world draws it, seen from a little way off along z.
+// The main mesh drawn as the world draws it (its glow added), seen from a little way off along z.
 void Draw(MeshNode& mesh, IDirect3DDevice9* device)
 {
     Matrix4 view, projection;
@@ -113,6 +114,7 @@ void Draw(MeshNode& mesh, IDirect3DDevice9* device)
     if (FAILED(device->BeginScene()))
         Fail("no scene to draw in");
     mesh.Draw(device);
+    GlowBatch::Instance().Flush(device);
     device->EndScene();
 }
 

@@ -1,17 +1,19 @@
 // The lightmap materials: texture names, the light's pulse and shift, the lightmap bits, which
 // half-size targets the lightmap draw writes for which lightmaps, the blending each draw sees,
-// the lightmaps drawn once per draw inside the layers, and the frame's target bound again at End
-// whatever order the passes came in.
+// the lightmaps drawn once per draw inside the layers, the glow of a frame's fish blurred once, and
+// the frame's target bound again at End whatever order the passes came in.
 
 #include "engine/math/BoundingBox.h"
 #include "engine/math/Matrix4.h"
 #include "engine/render/EffectMaterial.h"
 #include "engine/render/FishLightmapPass.h"
+#include "engine/render/GlowBatch.h"
 #include "engine/render/HalfSizeTargetPair.h"
 #include "engine/render/LayerTextureNames.h"
 #include "engine/render/LightmapRenderer.h"
 #include "engine/render/MaterialRecord.h"
 #include "engine/render/MultiTexturePass.h"
+#include "platform/d3d9/D3d9TestHooks.h"
 #include "tests/engine/render/PassDeviceTest.h"
 
 #include <cmath>
@@ -240,6 +242,55 @@ TEST_F(LightmapPassTest, InsideTheLayersTheLightmapsAreDrawnInTheFirstLayerOfEac
         EXPECT_EQ(Target(0), BackBuffer());
         EXPECT_EQ(Target(1), nullptr);
     }
+}
+
+TEST_F(LightmapPassTest, TheGlowOfAFrameIsBlurredOnceAndAddedForEachFish)
+{
+    auto renderer = Renderer({"Fish03-d.tga", "Fish03-L1.tga", "Fish03-L2.tga"}, true);
+    GlowBatch& glow = GlowBatch::Instance();
+    ASSERT_TRUE(glow.Empty());
+    const auto draw = [&](const BoundingBox& box) {
+        glow.FlushIfCovered(m_device, {box.min.x, box.min.y, box.max.x, box.max.y});
+        renderer->SetObjectBounds(box, Matrix4());
+        UINT passes = 0;
+        ASSERT_EQ(renderer->Begin(&passes, 0), S_OK);
+        for (UINT pass = 0; pass < passes; ++pass) {
+            ASSERT_EQ(renderer->BeginPass(pass), S_OK);
+            renderer->EndPass();
+        }
+        ASSERT_EQ(renderer->End(), S_OK);
+    };
+    // Two fish apart (the identity transforms leave the boxes where they are on the screen).
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    draw(BoundingBox(Vector3(-0.9f, -0.9f, 0.5f), Vector3(-0.5f, -0.5f, 0.6f)));
+    draw(BoundingBox(Vector3(0.5f, 0.5f, 0.5f), Vector3(0.9f, 0.9f, 0.6f)));
+    ASSERT_EQ(glow.Entries().size(), 2u);
+    EXPECT_LT(glow.Entries()[0].rect.right, glow.Entries()[1].rect.left);
+    EXPECT_TRUE(glow.Entries()[0].sharpA && glow.Entries()[0].sharpB);
+    EXPECT_EQ(Target(0), BackBuffer());
+
+    // Both images blurred once (six filters each), then one quad per fish on the frame.
+    const platform::d3d9::DeviceCounters before = platform::d3d9::GetDeviceCounters(m_device);
+    glow.Flush(m_device);
+    const platform::d3d9::DeviceCounters after = platform::d3d9::GetDeviceCounters(m_device);
+    EXPECT_TRUE(glow.Empty());
+    EXPECT_EQ(after.draws - before.draws, 2u * 6u + 2u);
+    EXPECT_EQ(after.targetSwitches - before.targetSwitches, 2u * 6u + 1u);
+    EXPECT_EQ(Target(0), BackBuffer());
+
+    // A draw over gathered glow has it added first; one beside it does not.
+    draw(BoundingBox(Vector3(-0.9f, -0.9f, 0.5f), Vector3(-0.5f, -0.5f, 0.6f)));
+    glow.FlushIfCovered(m_device, {0.0f, 0.0f, 0.4f, 0.4f});
+    EXPECT_FALSE(glow.Empty());
+    glow.FlushIfCovered(m_device, {-0.6f, -0.6f, 0.0f, 0.0f});
+    EXPECT_TRUE(glow.Empty());
+    draw(BoundingBox(Vector3(-0.9f, -0.9f, 0.5f), Vector3(-0.5f, -0.5f, 0.6f)));
+    m_device->EndScene();
+
+    // A lost device takes the images with it: what was gathered is dropped.
+    LoseDevice();
+    EXPECT_TRUE(glow.Empty());
+    ResetDevice();
 }
 
 TEST_F(LightmapPassTest, PassesPerSubsetStillEndOnTheFramesTarget)

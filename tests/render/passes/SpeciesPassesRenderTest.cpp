@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -216,6 +217,52 @@ TEST(SpeciesPasses, EachSpeciesDrawsWithItsOwnPassAndLeavesTheFramesTarget)
         }
     }
     sheet.Write("passes-sheet.png");
+}
+
+TEST(SpeciesPasses, TwoGlowingFishApartLookAsEachDoesAlone)
+{
+    // Their glow is blurred together: neither may take anything of the other's.
+    PassWorld world;
+    ASSERT_TRUE(world.Open(kWidth, kHeight));
+    IDirect3DDevice9* device = world.Device();
+    StrongHandle<Fish> pair[2] = {world.AddFish("fish\\KQ6800.kmf"), world.AddFish("fish\\KQ8900.kmf")};
+    ASSERT_TRUE(pair[0] && pair[1]);
+    const SceneCamera camera = world.Frame(*pair[0], 2.6f);
+    const float length = pair[0]->GetBounds()->max.z - pair[0]->GetBounds()->min.z;
+    for (int i = 0; i < 2; ++i) {
+        Matrix4 place;
+        place.SetRow(3, Vector3(0, 0, (i ? -0.7f : 0.7f) * length));
+        pair[i]->SetMatrix(place);
+        world.World().RemoveFish(pair[i].Get());
+    }
+    StopClockAt(4.0);
+    const auto draw = [&](std::initializer_list<int> which) {
+        for (int i : which) {
+            const Matrix4 place = pair[i]->GetMatrix();
+            world.World().AddFish(pair[i]);
+            pair[i]->SetMatrix(place);
+        }
+        world.DrawFrame(camera);
+        for (int i : which)
+            world.World().RemoveFish(pair[i].Get());
+        return BackBufferPicture(device);
+    };
+    const Picture empty = draw({});
+    const Picture alone[2] = {draw({0}), draw({1})};
+    const Picture both = draw({0, 1});
+    size_t drawn[2] = {}, differing = 0;
+    for (size_t p = 0; p < both.pixels.size(); ++p) {
+        const bool first = !ColourNear(alone[0].pixels[p], empty.pixels[p], 0);
+        const bool second = !ColourNear(alone[1].pixels[p], empty.pixels[p], 0);
+        ASSERT_FALSE(first && second) << "the fish are to lie apart";
+        drawn[0] += first ? 1 : 0;
+        drawn[1] += second ? 1 : 0;
+        const Picture& expected = first ? alone[0] : second ? alone[1] : empty;
+        differing += ColourNear(both.pixels[p], expected.pixels[p], 2) ? 0 : 1;
+    }
+    EXPECT_GT(drawn[0], both.pixels.size() / 50);
+    EXPECT_GT(drawn[1], both.pixels.size() / 50);
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST(SpeciesPasses, AFishLooksTheSameAloneAndAfterAFishOfEveryOtherPass)
