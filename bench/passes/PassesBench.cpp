@@ -8,7 +8,9 @@
 // plain one, the fish's own share (frame minus the scene without fish, which holds only the fish
 // the scene spawns itself) over the plain fish's share, and the CPU time per frame over the plain
 // one (which a busy machine disturbs less).
-// --benchmark_filter=Passes/species:6 runs one species (both materials).
+// The same again with one fish close up, as the follow camera keeps the fish it follows, so that
+// the fish's pixels weigh more than its vertices. --benchmark_filter=Passes/species:6 runs one
+// species (both materials, both placements).
 
 #include "aquarium/Fish.h"
 #include "aquarium/OceanScene.h"
@@ -34,6 +36,7 @@
 #include <memory>
 #include <string>
 #include <time.h>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -105,8 +108,9 @@ public:
 
     bool Ready() const { return m_device != nullptr; }
 
-    // count fish of the species at random points of the view 150 to 750 units ahead, held still.
-    int AddFish(const char* stem, int count)
+    // count fish of the species at random points of the view 150 to 750 units ahead, or one close
+    // up, held still.
+    int AddFish(const char* stem, int count, bool close)
     {
         srand(1);
         const SceneCamera& camera = m_scene->Camera();
@@ -117,7 +121,10 @@ public:
             if (!fish)
                 continue;
             fish->SetHeld(true);
-            tmbench::PlaceInView(*fish, camera);
+            if (close)
+                tmbench::PlaceClose(*fish, camera);
+            else
+                tmbench::PlaceInView(*fish, camera);
             ++made;
         }
         return made;
@@ -187,9 +194,10 @@ double Percentile(std::vector<double> values, double p)
 struct CaseTimes {
     double median = 0, cpu = 0;
 };
-std::map<std::pair<int, int>, CaseTimes>& Medians()
+// By species, material (0 pass, 1 plain) and placement (0 a hundred in view, 1 one close up).
+std::map<std::tuple<int, int, int>, CaseTimes>& Medians()
 {
-    static std::map<std::pair<int, int>, CaseTimes> medians;
+    static std::map<std::tuple<int, int, int>, CaseTimes> medians;
     return medians;
 }
 
@@ -197,13 +205,15 @@ void Passes(benchmark::State& state)
 {
     const int species = static_cast<int>(state.range(0));
     const bool plain = state.range(1) != 0;
+    const bool close = state.range(2) != 0;
+    const int count = close ? 1 : kFish;
     PassRun run;
     if (!run.Ready()) {
         state.SkipWithError("no device or no install folder");
         return;
     }
     const char* stem = kSpecies[species].stem;
-    if (stem && run.AddFish(stem, kFish) != kFish) {
+    if (stem && run.AddFish(stem, count, close) != count) {
         state.SkipWithError("the species could not be made");
         return;
     }
@@ -232,54 +242,53 @@ void Passes(benchmark::State& state)
     const double frames = static_cast<double>(milliseconds.size());
     const double switches = static_cast<double>(run.TargetSwitches() - switchesAtStart) / frames;
     const double cpu = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuAtStart) * 1000.0 / frames;
-    Medians()[{species, plain ? 1 : 0}] = {median, cpu};
+    Medians()[{species, plain ? 1 : 0, close ? 1 : 0}] = {median, cpu};
     state.counters["median_ms"] = median;
     state.counters["p95_ms"] = Percentile(milliseconds, 0.95);
     state.counters["main_ms"] = Percentile(mainThread, 0.5);
     state.counters["cpu_ms"] = cpu;
     state.counters["switches"] = switches;
-    std::printf("%s (%s), %s: median %.1f ms, 95th percentile %.1f ms, main thread %.1f ms of CPU, %.1f ms "
-                "of CPU in all threads, %.1f target switches a frame\n",
-        stem ? stem : "-", kSpecies[species].pass, plain ? "plain material" : "its pass", median,
-        Percentile(milliseconds, 0.95), Percentile(mainThread, 0.5), cpu, switches);
+    std::printf("%s (%s), %s, %s: median %.1f ms, 95th percentile %.1f ms, main thread %.1f ms of CPU, %.1f "
+                "ms of CPU in all threads, %.1f target switches a frame\n",
+        stem ? stem : "-", kSpecies[species].pass, close ? "one close up" : "100 in view",
+        plain ? "plain material" : "its pass", median, Percentile(milliseconds, 0.95),
+        Percentile(mainThread, 0.5), cpu, switches);
 }
-BENCHMARK(Passes)
-    ->ArgNames({"species", "plain"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({2, 0})
-    ->Args({2, 1})
-    ->Args({3, 0})
-    ->Args({3, 1})
-    ->Args({4, 0})
-    ->Args({4, 1})
-    ->Args({5, 0})
-    ->Args({5, 1})
-    ->Args({6, 0})
-    ->Args({6, 1})
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Every species with its pass and with the plain material, a hundred in view and one close up.
+void PassCases(benchmark::internal::Benchmark* cases)
+{
+    cases->ArgNames({"species", "plain", "close"});
+    for (int close = 0; close < 2; ++close) {
+        cases->Args({0, 0, close});
+        for (int species = 1; species < static_cast<int>(std::size(kSpecies)); ++species) {
+            cases->Args({species, 0, close});
+            cases->Args({species, 1, close});
+        }
+    }
+}
+BENCHMARK(Passes)->Apply(PassCases)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void PrintRatios()
 {
     const auto& medians = Medians();
-    const auto empty = medians.find({0, 0});
-    std::printf("\n%-8s %-32s %10s %10s %8s %12s %10s\n", "species", "pass", "pass ms", "plain ms", "ratio",
-        "fish ratio", "CPU ratio");
-    for (int species = 1; species < static_cast<int>(std::size(kSpecies)); ++species) {
-        const auto pass = medians.find({species, 0});
-        const auto plain = medians.find({species, 1});
-        if (pass == medians.end() || plain == medians.end())
-            continue;
-        double fishRatio = 0;
-        if (empty != medians.end() && plain->second.median > empty->second.median)
-            fishRatio = (pass->second.median - empty->second.median)
-                / (plain->second.median - empty->second.median);
-        std::printf("%-8s %-32s %10.1f %10.1f %8.2f %12.2f %10.2f\n", kSpecies[species].stem,
-            kSpecies[species].pass, pass->second.median, plain->second.median,
-            pass->second.median / plain->second.median, fishRatio, pass->second.cpu / plain->second.cpu);
+    for (int close = 0; close < 2; ++close) {
+        const auto empty = medians.find({0, 0, close});
+        std::printf("\n%s\n%-8s %-32s %10s %10s %8s %12s %10s\n",
+            close ? "one fish close up" : "100 fish in view", "species", "pass", "pass ms", "plain ms",
+            "ratio", "fish ratio", "CPU ratio");
+        for (int species = 1; species < static_cast<int>(std::size(kSpecies)); ++species) {
+            const auto pass = medians.find({species, 0, close});
+            const auto plain = medians.find({species, 1, close});
+            if (pass == medians.end() || plain == medians.end())
+                continue;
+            double fishRatio = 0;
+            if (empty != medians.end() && plain->second.median > empty->second.median)
+                fishRatio = (pass->second.median - empty->second.median)
+                    / (plain->second.median - empty->second.median);
+            std::printf("%-8s %-32s %10.1f %10.1f %8.2f %12.2f %10.2f\n", kSpecies[species].stem,
+                kSpecies[species].pass, pass->second.median, plain->second.median,
+                pass->second.median / plain->second.median, fishRatio, pass->second.cpu / plain->second.cpu);
+        }
     }
 }
 
