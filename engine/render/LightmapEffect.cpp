@@ -6,6 +6,16 @@
 
 #include <cmath>
 
+namespace {
+
+constexpr DWORD kTargets = 4;
+const D3DRENDERSTATETYPE kWriteMasks[kTargets]
+    = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3};
+constexpr DWORD kAllChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE
+    | D3DCOLORWRITEENABLE_ALPHA;
+
+} // namespace
+
 LightmapEffect::LightmapEffect() : m_effect("Lightmap.fx"), m_shiftPhase(RandomPhase()) { }
 
 HRESULT LightmapEffect::DeviceReset(IDirect3DDevice9*, const D3DSURFACE_DESC* backBuffer)
@@ -52,10 +62,18 @@ HRESULT LightmapEffect::Begin(UINT* passes, DWORD flags, bool clear)
     const double shift = t * m_shiftSpeed + m_shiftPhase;
     effect->SetFloat("shiftY", static_cast<float>(shift - std::trunc(shift)));
 
-    m_savedTarget.Release();
-    IDirect3DSurface9* target = nullptr;
-    if (SUCCEEDED(m_device->GetRenderTarget(0, &target)))
-        m_savedTarget.Attach(target);
+    // The targets drawn into before (the frame, or the four layers of a multi-texture pass with
+    // their write masks) come back at End.
+    for (DWORD i = 0; i < kTargets; ++i) {
+        m_savedTargets[i].Release();
+        IDirect3DSurface9* target = nullptr;
+        if (SUCCEEDED(m_device->GetRenderTarget(i, &target)))
+            m_savedTargets[i].Attach(target);
+        m_device->GetRenderState(kWriteMasks[i], &m_savedMasks[i]);
+        m_device->SetRenderState(kWriteMasks[i], kAllChannels);
+        if (i >= 2)
+            m_device->SetRenderTarget(i, nullptr);
+    }
     FishTargetPair& pair = FishTargetPair::Instance();
     if (clear && pair.First() && pair.Second()) {
         // Both images, whole: the glow of several fish is blurred over a rectangle around them all.
@@ -115,11 +133,13 @@ HRESULT LightmapEffect::End()
     if (effect && m_running)
         result = effect->End();
     m_running = false;
-    if (m_device) {
-        if (m_savedTarget) {
-            m_device->SetRenderTarget(0, m_savedTarget.Get());
-            m_savedTarget.Release();
+    if (m_device && m_savedTargets[0]) {
+        for (DWORD i = 0; i < kTargets; ++i) {
+            m_device->SetRenderTarget(i, m_savedTargets[i].Get());
+            m_savedTargets[i].Release();
+            m_device->SetRenderState(kWriteMasks[i], m_savedMasks[i]);
         }
+    } else if (m_device) {
         m_device->SetRenderTarget(1, nullptr);
     }
     return result;

@@ -41,7 +41,7 @@ public:
     // Pass 0 only.
     HRESULT BeginPass(UINT pass);
     HRESULT EndPass();
-    // The effect's End, the frame's target back, the second target unbound.
+    // The effect's End; the targets and write masks of before Begin back.
     HRESULT End();
 
     void SetShiftSpeed(float speed) { m_shiftSpeed = speed; }
@@ -55,7 +55,8 @@ public:
 private:
     TextureHandle m_lightmaps[3];
     TextureHandle m_diffuse;
-    ComPtr<IDirect3DSurface9> m_savedTarget;
+    ComPtr<IDirect3DSurface9> m_savedTargets[4];
+    DWORD m_savedMasks[4] = {};
     EffectRef m_effect;
     UINT m_passCount = 0;
     IDirect3DDevice9* m_device = nullptr;

@@ -12,6 +12,11 @@ const struct {
 } kLayerStates[MultiTexturePass::kLayers] = {{D3DCMP_LESSEQUAL, D3DCULL_CCW}, {D3DCMP_LESSEQUAL, D3DCULL_CW},
     {D3DCMP_GREATEREQUAL, D3DCULL_CCW}, {D3DCMP_GREATEREQUAL, D3DCULL_CW}};
 
+constexpr DWORD kAllChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE
+    | D3DCOLORWRITEENABLE_ALPHA;
+const D3DRENDERSTATETYPE kWriteMasks[MultiTexturePass::kLayers]
+    = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3};
+
 } // namespace
 
 MultiTexturePass::MultiTexturePass(const StrongHandle<Material>& inner)
@@ -69,8 +74,8 @@ bool MultiTexturePass::SetObjectBounds(const BoundingBox& box, const Matrix4& wo
 
 void MultiTexturePass::SetLayer(int layer)
 {
-    m_device->SetRenderTarget(0, ShadowLayerTargets::Instance().Layer(layer)->Surface());
-    m_device->Clear(1, &m_clearRect, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    for (int i = 0; i < kLayers; ++i)
+        m_device->SetRenderState(kWriteMasks[i], i == layer ? kAllChannels : 0);
     m_inner->Begin(&m_innerPasses, 0);
     m_layer = layer;
 }
@@ -89,6 +94,12 @@ HRESULT MultiTexturePass::Begin(UINT* passes, DWORD flags)
     IDirect3DSurface9* target = nullptr;
     if (SUCCEEDED(m_device->GetRenderTarget(0, &target)))
         m_savedTarget.Attach(target);
+    // The four layers at once, each pass letting only its own layer take the fish: one target
+    // switch for the draw instead of one per layer.
+    ShadowLayerTargets& layers = ShadowLayerTargets::Instance();
+    for (int i = 0; i < kLayers; ++i)
+        m_device->SetRenderTarget(static_cast<DWORD>(i), layers.Layer(i)->Surface());
+    m_device->Clear(1, &m_clearRect, D3DCLEAR_TARGET, 0, 1.0f, 0);
     SetLayer(0);
     m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
@@ -130,6 +141,10 @@ HRESULT MultiTexturePass::End()
         m_device->SetRenderTarget(0, m_savedTarget.Get());
         m_savedTarget.Release();
     }
+    for (DWORD i = 1; i < kLayers; ++i)
+        m_device->SetRenderTarget(i, nullptr);
+    for (const D3DRENDERSTATETYPE mask : kWriteMasks)
+        m_device->SetRenderState(mask, kAllChannels);
     m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
 

@@ -3,7 +3,9 @@
 // passes run four times, each time into one layer of ShadowLayerTargets with its own culling and
 // depth test (layers 0 and 1 the nearest front and back faces, layers 2 and 3 the farthest), then
 // "MultiTexture4" of "Lightmap.fx" blends the four layers over the frame inside the model's screen
-// rectangle.
+// rectangle. The four layers are bound at once (render targets 0 to 3, their rectangle cleared
+// together) and each layer's passes let only that layer take what the inner material draws (its
+// effects write the fish to every target): one target switch for the layers instead of four.
 //
 // The mesh node runs each combined pass over every subset before the next one starts (a material
 // that needs object bounds is drawn pass by pass), so each layer holds the whole model.
@@ -51,7 +53,7 @@ public:
     const D3DRECT& ClearRect() const { return m_clearRect; }
 
 private:
-    // Layer L as target 0, its rectangle cleared, the inner material begun.
+    // Only layer L takes what is drawn; the inner material begun.
     void SetLayer(int layer);
 
     StrongHandle<Material> m_inner;

@@ -168,12 +168,18 @@ TEST_F(LayeredPassTest, TheInnerMaterialRunsOncePerLayerWithThatLayersStates)
         DWORD zFunc, cull;
     } states[4] = {{D3DCMP_LESSEQUAL, D3DCULL_CCW}, {D3DCMP_LESSEQUAL, D3DCULL_CW},
         {D3DCMP_GREATEREQUAL, D3DCULL_CCW}, {D3DCMP_GREATEREQUAL, D3DCULL_CW}};
+    // The four layers bound at once, only the current one taking the draw.
     ShadowLayerTargets& targets = ShadowLayerTargets::Instance();
+    const D3DRENDERSTATETYPE masks[4]
+        = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3};
     for (UINT p = 0; p < passes; ++p) {
         ASSERT_EQ(layers.BeginPass(p), S_OK);
         const int layer = static_cast<int>(p / 2);
         EXPECT_EQ(layers.CurrentLayer(), layer);
-        EXPECT_EQ(Target(0), targets.Layer(layer)->Surface());
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(Target(static_cast<DWORD>(i)), targets.Layer(i)->Surface());
+            EXPECT_EQ(State(masks[i]), i == layer ? 0xFu : 0u) << p << " " << i;
+        }
         EXPECT_EQ(State(D3DRS_ZFUNC), states[layer].zFunc) << p;
         EXPECT_EQ(State(D3DRS_CULLMODE), states[layer].cull) << p;
         layers.EndPass();
@@ -183,6 +189,10 @@ TEST_F(LayeredPassTest, TheInnerMaterialRunsOncePerLayerWithThatLayersStates)
         (std::vector<std::string> {"begin", "pass 0", "pass 1", "end", "begin", "pass 0", "pass 1", "end",
             "begin", "pass 0", "pass 1", "end", "begin", "pass 0", "pass 1", "end"}));
     EXPECT_EQ(Target(0), BackBuffer());
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(Target(static_cast<DWORD>(i)), nullptr);
+    for (const D3DRENDERSTATETYPE mask : masks)
+        EXPECT_EQ(State(mask), 0xFu);
     EXPECT_EQ(State(D3DRS_ZFUNC), DWORD(D3DCMP_LESSEQUAL));
     EXPECT_EQ(State(D3DRS_CULLMODE), DWORD(D3DCULL_CCW));
     EXPECT_EQ(State(D3DRS_ZWRITEENABLE), DWORD(TRUE));
