@@ -14,6 +14,7 @@
 #include "engine/render/EffectCache.h"
 #include "engine/render/EffectManager.h"
 #include "engine/render/GlowBatch.h"
+#include "engine/render/LayerBatch.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/TextureLoader.h"
 
@@ -136,9 +137,14 @@ HRESULT OceanWorld::Render(IDirect3DDevice9* device, const SceneCamera& camera)
     m_fishList.sort([&forward](const StrongHandle<Fish>& a, const StrongHandle<Fish>& b) {
         return a->GetMatrix().Row(3).Dot(forward) > b->GetMatrix().Row(3).Dot(forward);
     });
+    // Layered fish side by side share one round of layers, blended together.
+    LayerBatch& layers = LayerBatch::Instance();
+    layers.SetDeferred(true);
     for (const StrongHandle<Fish>& fish : m_fishList)
         fish->Render(device, camera);
-    // The glow gathered from the last fish that drew no other fish over it.
+    // The layers and glow gathered from the last fish that drew no other fish over them.
+    layers.Flush(device);
+    layers.SetDeferred(false);
     GlowBatch::Instance().Flush(device);
     if (m_device)
         BubbleEmitter::Instance().Render(device, camera);

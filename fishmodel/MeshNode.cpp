@@ -3,9 +3,11 @@
 #include "engine/render/EffectManager.h"
 #include "engine/render/EffectMaterial.h"
 #include "engine/render/GlowBatch.h"
+#include "engine/render/LayerBatch.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialVisitor.h"
 #include "engine/render/MeshWrapper.h"
+#include "engine/render/MultiTexturePass.h"
 #include "engine/render/SkinBinding.h"
 
 #include <climits>
@@ -194,6 +196,11 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
             scene->SetMatrix("g_WorldMatrix", &m_world);
         }
     }
+    // Layers still gathered are blended before anything but another layered fish draws: only a
+    // multi-texture pass draws into them.
+    LayerBatch& layers = LayerBatch::Instance();
+    if (layers.Bound() && !dynamic_cast<MultiTexturePass*>(m_material.Get()))
+        layers.Flush(device);
     GlowBatch& glow = GlowBatch::Instance();
     if (m_bounds && (m_material->NeedsObjectBounds() || !glow.Empty())) {
         BoundingBox placed;

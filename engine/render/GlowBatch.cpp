@@ -3,6 +3,7 @@
 #include "engine/render/ComPtr.h"
 #include "engine/render/DeviceEventHub.h"
 #include "engine/render/HalfSizeTargetPair.h"
+#include "engine/render/LayerBatch.h"
 #include "engine/render/TargetQuad.h"
 
 #include <algorithm>
@@ -93,6 +94,8 @@ void GlowBatch::Flush(IDirect3DDevice9* device)
 {
     if (m_entries.empty() || !device)
         return;
+    // The glow lies over the fish's layers: they go to the frame first.
+    LayerBatch::Instance().Flush(device);
     ComPtr<IDirect3DSurface9> frame;
     IDirect3DSurface9* target = nullptr;
     if (SUCCEEDED(device->GetRenderTarget(0, &target)))

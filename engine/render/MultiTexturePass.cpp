@@ -1,5 +1,6 @@
 #include "engine/render/MultiTexturePass.h"
 
+#include "engine/render/LayerBatch.h"
 #include "engine/render/MaterialVisitor.h"
 #include "engine/render/ShadowLayerTargets.h"
 
@@ -19,10 +20,7 @@ const D3DRENDERSTATETYPE kWriteMasks[MultiTexturePass::kLayers]
 
 } // namespace
 
-MultiTexturePass::MultiTexturePass(const StrongHandle<Material>& inner)
-    : m_inner(inner), m_effect("Lightmap.fx")
-{
-}
+MultiTexturePass::MultiTexturePass(const StrongHandle<Material>& inner) : m_inner(inner) { }
 
 HRESULT MultiTexturePass::DeviceCreated(IDirect3DDevice9* device)
 {
@@ -84,21 +82,15 @@ HRESULT MultiTexturePass::Begin(UINT* passes, DWORD flags)
 {
     if (passes)
         *passes = 0;
-    m_savedTarget.Release();
     if (!m_inner || !m_device)
         return E_FAIL;
-    // Target 0 must never be null: without the layers there is nothing to draw into.
-    m_layered = ShadowLayerTargets::Instance().Complete();
+    // The four layers at once, each pass letting only its own layer take the fish: one target
+    // switch for the draw instead of one per layer, and none while the batch keeps them bound.
+    LayerBatch& batch = LayerBatch::Instance();
+    batch.FlushIfCovered(m_device, m_clearRect);
+    m_layered = batch.Bind(m_device);
     if (!m_layered)
         return S_OK;
-    IDirect3DSurface9* target = nullptr;
-    if (SUCCEEDED(m_device->GetRenderTarget(0, &target)))
-        m_savedTarget.Attach(target);
-    // The four layers at once, each pass letting only its own layer take the fish: one target
-    // switch for the draw instead of one per layer.
-    ShadowLayerTargets& layers = ShadowLayerTargets::Instance();
-    for (int i = 0; i < kLayers; ++i)
-        m_device->SetRenderTarget(static_cast<DWORD>(i), layers.Layer(i)->Surface());
     m_device->Clear(1, &m_clearRect, D3DCLEAR_TARGET, 0, 1.0f, 0);
     SetLayer(0);
     m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
@@ -137,39 +129,10 @@ HRESULT MultiTexturePass::End()
         return m_inner ? S_OK : E_FAIL;
     m_layered = false;
     m_inner->End();
-    if (m_savedTarget) {
-        m_device->SetRenderTarget(0, m_savedTarget.Get());
-        m_savedTarget.Release();
-    }
-    for (DWORD i = 1; i < kLayers; ++i)
-        m_device->SetRenderTarget(i, nullptr);
-    for (const D3DRENDERSTATETYPE mask : kWriteMasks)
-        m_device->SetRenderState(mask, kAllChannels);
-    m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-
-    ID3DXEffect* effect = m_effect.Effect();
-    if (!effect)
-        return S_OK;
-    static const char* const kLayerNames[kLayers] = {"lightMap0", "lightMap1", "lightMap2", "lightMap3"};
-    ShadowLayerTargets& layers = ShadowLayerTargets::Instance();
-    for (int i = 0; i < kLayers; ++i)
-        effect->SetTexture(kLayerNames[i], layers.Layer(i) ? layers.Layer(i)->Texture() : nullptr);
-    effect->SetTechnique("MultiTexture4");
-    m_device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    UINT count = 0;
-    if (SUCCEEDED(effect->Begin(&count, 0))) {
-        for (UINT p = 0; p < count; ++p) {
-            effect->BeginPass(p);
-            m_quad.Draw(m_device);
-            effect->EndPass();
-        }
-        effect->End();
-    }
-    // The effect would hold on to the layers, which must be gone before the device can be reset.
-    for (const char* name : kLayerNames)
-        effect->SetTexture(name, nullptr);
-    m_device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    LayerBatch& batch = LayerBatch::Instance();
+    batch.Add(m_clearRect, m_quad);
+    if (!batch.Deferred())
+        batch.Flush(m_device);
     return S_OK;
 }
 
