@@ -30,6 +30,7 @@
 #include "aquarium/LightCycle.h"
 #include "aquarium/OceanScene.h"
 #include "bench/support/FishInView.h"
+#include "bench/support/InstallFolder.h"
 #include "engine/render/MeshWrapper.h"
 #include "fishmodel/MeshNode.h"
 #include "platform/d3d9/D3d9TestHooks.h"
@@ -60,25 +61,15 @@ constexpr int kWarmUpFrames = 30;
 // The settings' default water colour, as the saver hands it over.
 constexpr D3DCOLOR kWaterColour = 0xFF28644E;
 
-// The install folder: $TM_INSTALL_DIR, else install/ beside this program's bin/ folder.
-std::filesystem::path InstallFolder()
-{
-    if (const char* install = std::getenv("TM_INSTALL_DIR"))
-        return install;
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path("install") : self.parent_path().parent_path() / "install";
-}
-
 // The scene on a device of one size and presentation interval, for one benchmark case.
 class SceneRun {
 public:
     SceneRun(UINT width, UINT height, UINT presentationInterval)
     {
         std::error_code error;
-        std::filesystem::current_path(InstallFolder(), error);
+        std::filesystem::current_path(tmbench::InstallFolder(), error);
         if (error) {
-            std::fprintf(stderr, "bench_frame: no install folder at %s\n", InstallFolder().c_str());
+            std::fprintf(stderr, "bench_frame: no install folder at %s\n", tmbench::InstallFolder().c_str());
             return;
         }
         m_scene = std::make_unique<OceanScene>();
@@ -127,7 +118,8 @@ public:
     {
         std::vector<std::string> species;
         std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(InstallFolder() / "fish", error)) {
+        for (const auto& entry :
+            std::filesystem::directory_iterator(tmbench::InstallFolder() / "fish", error)) {
             if (entry.path().extension() == ".kmf")
                 species.push_back(entry.path().filename().string());
         }

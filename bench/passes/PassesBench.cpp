@@ -15,6 +15,7 @@
 #include "aquarium/Fish.h"
 #include "aquarium/OceanScene.h"
 #include "bench/support/FishInView.h"
+#include "bench/support/InstallFolder.h"
 #include "engine/render/EffectMaterial.h"
 #include "engine/render/TextureLoader.h"
 #include "fishmodel/MeshNode.h"
@@ -52,23 +53,14 @@ const struct {
     {"KQ5700", "fish lightmap"}, {"KQ6800", "lightmap renderer"}, {"KQ7900", "layers of a fish lightmap"},
     {"KQ8900", "layers of a lightmap renderer"}};
 
-std::filesystem::path InstallFolder()
-{
-    if (const char* install = std::getenv("TM_INSTALL_DIR"))
-        return install;
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path("install") : self.parent_path().parent_path() / "install";
-}
-
 class PassRun {
 public:
     PassRun()
     {
         std::error_code error;
-        std::filesystem::current_path(InstallFolder(), error);
+        std::filesystem::current_path(tmbench::InstallFolder(), error);
         if (error) {
-            std::fprintf(stderr, "bench_passes: no install folder at %s\n", InstallFolder().c_str());
+            std::fprintf(stderr, "bench_passes: no install folder at %s\n", tmbench::InstallFolder().c_str());
             return;
         }
         m_scene = std::make_unique<OceanScene>();
