@@ -13,6 +13,8 @@
 #include "engine/render/DeviceEventHub.h"
 #include "engine/render/EffectCache.h"
 #include "engine/render/EffectManager.h"
+#include "engine/render/GlowBatch.h"
+#include "engine/render/LayerBatch.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/TextureLoader.h"
 
@@ -135,8 +137,15 @@ HRESULT OceanWorld::Render(IDirect3DDevice9* device, const SceneCamera& camera)
     m_fishList.sort([&forward](const StrongHandle<Fish>& a, const StrongHandle<Fish>& b) {
         return a->GetMatrix().Row(3).Dot(forward) > b->GetMatrix().Row(3).Dot(forward);
     });
+    // Layered fish side by side share one round of layers, blended together.
+    LayerBatch& layers = LayerBatch::Instance();
+    layers.SetDeferred(true);
     for (const StrongHandle<Fish>& fish : m_fishList)
         fish->Render(device, camera);
+    // The layers and glow gathered from the last fish that drew no other fish over them.
+    layers.Flush(device);
+    layers.SetDeferred(false);
+    GlowBatch::Instance().Flush(device);
     if (m_device)
         BubbleEmitter::Instance().Render(device, camera);
     return 0;

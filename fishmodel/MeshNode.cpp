@@ -2,9 +2,12 @@
 
 #include "engine/render/EffectManager.h"
 #include "engine/render/EffectMaterial.h"
+#include "engine/render/GlowBatch.h"
+#include "engine/render/LayerBatch.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialVisitor.h"
 #include "engine/render/MeshWrapper.h"
+#include "engine/render/MultiTexturePass.h"
 #include "engine/render/SkinBinding.h"
 
 #include <climits>
@@ -193,12 +196,22 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
             scene->SetMatrix("g_WorldMatrix", &m_world);
         }
     }
-    if (m_material->NeedsObjectBounds() && m_bounds) {
+    // Layers still gathered are blended before anything but another layered fish draws: only a
+    // multi-texture pass draws into them.
+    LayerBatch& layers = LayerBatch::Instance();
+    if (layers.Bound() && !dynamic_cast<MultiTexturePass*>(m_material.Get()))
+        layers.Flush(device);
+    GlowBatch& glow = GlowBatch::Instance();
+    if (m_bounds && (m_material->NeedsObjectBounds() || !glow.Empty())) {
         BoundingBox placed;
-        if (m_skin && PlacedBounds(&placed))
-            m_material->SetObjectBounds(placed, Matrix4::Identity());
-        else
-            m_material->SetObjectBounds(*m_bounds, m_world);
+        const bool skinned = m_skin && PlacedBounds(&placed);
+        const BoundingBox& box = skinned ? placed : *m_bounds;
+        const Matrix4& world = skinned ? Matrix4::Identity() : m_world;
+        // Glow still gathered under this model must be added before the model covers it.
+        if (!glow.Empty())
+            glow.FlushIfCovered(device, ProjectBoxToScreen(device, box, world));
+        if (m_material->NeedsObjectBounds())
+            m_material->SetObjectBounds(box, world);
     }
     device->SetTransform(D3DTS_WORLD, &m_world);
     UINT passes = 0;

@@ -6,11 +6,15 @@
 // frames to the display's refresh, which the offscreen display does not do itself). Each frame is
 // timed on its own; a run prints the median and 95th-percentile frame times, the frames per
 // second and the process's CPU time per second (every thread, llvmpipe's included), with the
-// llvmpipe thread count (LP_NUM_THREADS, pinned to 2 unless set). One case alone:
+// llvmpipe thread count (LP_NUM_THREADS, pinned to 2 unless set). Beside them, figures that a busy
+// machine disturbs less: the main thread's CPU time per frame (median; waits for llvmpipe's
+// threads are not in it) and the render-target switches, clears and draws the device hands its
+// renderer per frame. One case alone:
 // --benchmark_filter=SceneFrame/width:300/height:200/paced:1 (or a part of it, as paced:0).
 //
-// SceneFrameFish adds fish at 1280 x 720 without pacing: 0, 100 and 1000 of them, the shipped
-// species in turn, placed in view ahead of the camera, animated and drawn by the world each frame.
+// SceneFrameFish adds fish at 1280 x 720 without pacing: 0, 100 and 1000 of them (1000 for fewer
+// frames), the shipped species in turn, placed in view ahead of the camera, animated and drawn by
+// the world each frame.
 // It prints the fish triangles drawn per frame beside the frame times, so the cost per million
 // triangles shows. --benchmark_filter=SceneFrameFish/fish:1000 runs one count.
 //
@@ -25,8 +29,10 @@
 #include "aquarium/LightCycle.h"
 #include "aquarium/OceanScene.h"
 #include "bench/support/FishInView.h"
+#include "bench/support/InstallFolder.h"
 #include "engine/render/MeshWrapper.h"
 #include "fishmodel/MeshNode.h"
+#include "platform/d3d9/D3d9TestHooks.h"
 #include "platform/win32/ClockControl.h"
 #include "services/UserSetRecord.h"
 #include "tests/support/OffscreenDevice.h"
@@ -55,25 +61,15 @@ constexpr int kWarmUpFrames = 30;
 // The settings' default water colour, as the saver hands it over.
 constexpr D3DCOLOR kWaterColour = 0xFF28644E;
 
-// The install folder: $TM_INSTALL_DIR, else install/ beside this program's bin/ folder.
-std::filesystem::path InstallFolder()
-{
-    if (const char* install = std::getenv("TM_INSTALL_DIR"))
-        return install;
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path("install") : self.parent_path().parent_path() / "install";
-}
-
 // The scene on a device of one size and presentation interval, for one benchmark case.
 class SceneRun {
 public:
     SceneRun(UINT width, UINT height, UINT presentationInterval)
     {
         std::error_code error;
-        std::filesystem::current_path(InstallFolder(), error);
+        std::filesystem::current_path(tmbench::InstallFolder(), error);
         if (error) {
-            std::fprintf(stderr, "bench_frame: no install folder at %s\n", InstallFolder().c_str());
+            std::fprintf(stderr, "bench_frame: no install folder at %s\n", tmbench::InstallFolder().c_str());
             return;
         }
         m_scene = std::make_unique<OceanScene>();
@@ -122,7 +118,8 @@ public:
     {
         std::vector<std::string> species;
         std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(InstallFolder() / "fish", error)) {
+        for (const auto& entry :
+            std::filesystem::directory_iterator(tmbench::InstallFolder() / "fish", error)) {
             if (entry.path().extension() == ".kmf")
                 species.push_back(entry.path().filename().string());
         }
@@ -169,6 +166,7 @@ public:
     void Finish() { tmtest::WaitForDrawing(m_device); }
 
     OceanScene& Scene() { return *m_scene; }
+    platform::d3d9::DeviceCounters Counters() const { return platform::d3d9::GetDeviceCounters(m_device); }
 
 private:
     std::unique_ptr<OceanScene> m_scene;
@@ -192,24 +190,42 @@ double ProcessCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// CPU time the calling thread has used so far, in seconds.
+double ThreadCpuSeconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 struct FrameTimes {
     double median = 0, p95 = 0, fps = 0, cpuPerSecond = 0;
+    double mainThreadMs = 0; // median main-thread CPU time of a frame
+    double switches = 0, clears = 0, draws = 0; // per frame
     size_t frames = 0;
 };
 
-// Times every frame of the benchmark's iterations (after a warm-up).
-FrameTimes TimeFrames(benchmark::State& state, SceneRun& run)
+// Times every frame of the benchmark's iterations, after a warm-up. step, when set, runs before
+// each frame (moving a manual clock on) outside the times.
+template <typename Step>
+FrameTimes TimeFrames(benchmark::State& state, SceneRun& run, int warmUpFrames, Step step)
 {
     FrameTimes times;
-    for (int i = 0; i < kWarmUpFrames; ++i)
+    for (int i = 0; i < warmUpFrames; ++i) {
+        step();
         run.Frame();
+    }
     run.Finish();
 
-    std::vector<double> milliseconds;
+    std::vector<double> milliseconds, mainThread;
     const double cpuAtStart = ProcessCpuSeconds();
+    const platform::d3d9::DeviceCounters countsAtStart = run.Counters();
     auto last = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        step();
+        const double threadAtStart = ThreadCpuSeconds();
         run.Frame();
+        mainThread.push_back((ThreadCpuSeconds() - threadAtStart) * 1000.0);
         const auto now = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(now - last).count();
         milliseconds.push_back(seconds * 1000.0);
@@ -218,21 +234,43 @@ FrameTimes TimeFrames(benchmark::State& state, SceneRun& run)
     }
     run.Finish();
     const double cpu = ProcessCpuSeconds() - cpuAtStart;
+    const platform::d3d9::DeviceCounters counts = run.Counters();
     if (milliseconds.empty())
         return times;
     times.median = Percentile(milliseconds, 0.5);
     times.p95 = Percentile(milliseconds, 0.95);
+    times.mainThreadMs = Percentile(mainThread, 0.5);
     double total = 0;
     for (double ms : milliseconds)
         total += ms;
-    times.fps = 1000.0 * static_cast<double>(milliseconds.size()) / total;
-    times.cpuPerSecond = cpu / (total / 1000.0);
     times.frames = milliseconds.size();
+    const double frames = static_cast<double>(times.frames);
+    times.fps = 1000.0 * frames / total;
+    times.cpuPerSecond = cpu / (total / 1000.0);
+    times.switches = static_cast<double>(counts.targetSwitches - countsAtStart.targetSwitches) / frames;
+    times.clears = static_cast<double>(counts.clears - countsAtStart.clears) / frames;
+    times.draws = static_cast<double>(counts.draws - countsAtStart.draws) / frames;
     state.counters["median_ms"] = times.median;
     state.counters["p95_ms"] = times.p95;
     state.counters["fps"] = times.fps;
     state.counters["cpu_s_per_s"] = times.cpuPerSecond;
+    state.counters["main_ms"] = times.mainThreadMs;
+    state.counters["switches"] = times.switches;
     return times;
+}
+
+FrameTimes TimeFrames(benchmark::State& state, SceneRun& run, int warmUpFrames = kWarmUpFrames)
+{
+    return TimeFrames(state, run, warmUpFrames, [] {});
+}
+
+// The figures every case prints after its own.
+void PrintTimes(const FrameTimes& t)
+{
+    std::printf("median %.2f ms, 95th percentile %.2f ms, %.1f frames per second, %.2f s of CPU time per "
+                "second; main thread %.2f ms of CPU a frame; per frame %.1f target switches, %.1f clears, "
+                "%.1f draws\n",
+        t.median, t.p95, t.fps, t.cpuPerSecond, t.mainThreadMs, t.switches, t.clears, t.draws);
 }
 
 const char* LlvmpipeThreads()
@@ -254,10 +292,9 @@ void SceneFrame(benchmark::State& state)
     const FrameTimes t = TimeFrames(state, run);
     if (t.frames == 0)
         return;
-    std::printf("frame %ux%u, pacing %s, %zu frames, LP_NUM_THREADS=%s: median %.2f ms, 95th percentile "
-                "%.2f ms, %.1f frames per second, %.2f s of CPU time per second\n",
-        width, height, paced ? "on" : "off", t.frames, LlvmpipeThreads(), t.median, t.p95, t.fps,
-        t.cpuPerSecond);
+    std::printf("frame %ux%u, pacing %s, %zu frames, LP_NUM_THREADS=%s: ", width, height,
+        paced ? "on" : "off", t.frames, LlvmpipeThreads());
+    PrintTimes(t);
 }
 BENCHMARK(SceneFrame)
     ->ArgNames({"width", "height", "paced"})
@@ -283,20 +320,26 @@ void SceneFrameFish(benchmark::State& state)
         return;
     }
     const size_t triangles = run.FishTriangles();
-    const FrameTimes t = TimeFrames(state, run);
+    // A thousand fish take long a frame: fewer frames to warm up.
+    const FrameTimes t = TimeFrames(state, run, count >= 1000 ? 3 : kWarmUpFrames);
     if (t.frames == 0)
         return;
     state.counters["fish_triangles"] = static_cast<double>(triangles);
-    std::printf("frame 1280x720, %d fish, %zu fish triangles a frame, %zu frames, LP_NUM_THREADS=%s: median "
-                "%.2f ms, 95th percentile %.2f ms, %.1f frames per second, %.2f s of CPU time per second\n",
-        made, triangles, t.frames, LlvmpipeThreads(), t.median, t.p95, t.fps, t.cpuPerSecond);
+    std::printf("frame 1280x720, %d fish, %zu fish triangles a frame, %zu frames, LP_NUM_THREADS=%s: ", made,
+        triangles, t.frames, LlvmpipeThreads());
+    PrintTimes(t);
 }
 BENCHMARK(SceneFrameFish)
     ->ArgNames({"fish"})
     ->Arg(0)
     ->Arg(100)
-    ->Arg(1000)
     ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneFrameFish)
+    ->ArgNames({"fish"})
+    ->Arg(1000)
+    ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -334,38 +377,15 @@ void DefaultAquarium(benchmark::State& state)
     const size_t groups = scene.Roster().Groups().size();
     const int stage = scene.CycleStage();
 
-    std::vector<double> milliseconds;
-    for (int i = 0; i < kWarmUpFrames; ++i) {
-        platform::AdvanceClockMilliseconds(1000.0 / 60);
-        run.Frame();
-    }
-    run.Finish();
-    auto last = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        platform::AdvanceClockMilliseconds(1000.0 / 60);
-        run.Frame();
-        const auto now = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(now - last).count();
-        milliseconds.push_back(seconds * 1000.0);
-        state.SetIterationTime(seconds);
-        last = now;
-    }
-    run.Finish();
-    if (milliseconds.empty())
+    const FrameTimes t
+        = TimeFrames(state, run, kWarmUpFrames, [] { platform::AdvanceClockMilliseconds(1000.0 / 60); });
+    if (t.frames == 0)
         return;
-    double total = 0;
-    for (double ms : milliseconds)
-        total += ms;
-    const double median = Percentile(milliseconds, 0.5), p95 = Percentile(milliseconds, 0.95);
-    const double fps = 1000.0 * static_cast<double>(milliseconds.size()) / total;
-    state.counters["median_ms"] = median;
-    state.counters["p95_ms"] = p95;
-    state.counters["fps"] = fps;
     state.counters["fish"] = static_cast<double>(fish);
     std::printf("default aquarium 1280x720, tank %d, stage %d, %zu groups, %zu fish (%s), %zu frames, "
-                "LP_NUM_THREADS=%s: median %.2f ms, 95th percentile %.2f ms, %.1f frames per second\n",
-        static_cast<int>(tank), stage, groups, fish, species.c_str(), milliseconds.size(), LlvmpipeThreads(),
-        median, p95, fps);
+                "LP_NUM_THREADS=%s: ",
+        static_cast<int>(tank), stage, groups, fish, species.c_str(), t.frames, LlvmpipeThreads());
+    PrintTimes(t);
 }
 BENCHMARK(DefaultAquarium)
     ->ArgNames({"tank"})

@@ -2,17 +2,24 @@
 // machines without a GPU, 8 llvmpipe threads unless LP_NUM_THREADS says otherwise): 100 fish of
 // one species placed in view ahead of the scene's camera, drawn each frame with the scene (sand,
 // water surface, fog) at 1280 x 720, first with the pass their flags choose, then with the plain
-// effect material in its place. Each case prints its median and 95th-percentile frame times; at
-// the end a table gives, per pass, the frame time over the plain one and the fish's own share
-// (frame minus the scene without fish) over the plain fish's share.
-// --benchmark_filter=Passes/species:6 runs one species (both materials).
+// effect material in its place. Each case prints its median and 95th-percentile frame times, the
+// main thread's CPU time per frame (median), the CPU time of every thread per frame (mean) and the
+// render-target switches per frame; at the end a table gives, per pass, the frame time over the
+// plain one, the fish's own share (frame minus the scene without fish, which holds only the fish
+// the scene spawns itself) over the plain fish's share, and the CPU time per frame over the plain
+// one (which a busy machine disturbs less).
+// The same again with one fish close up, as the follow camera keeps the fish it follows, so that
+// the fish's pixels weigh more than its vertices. --benchmark_filter=Passes/species:6 runs one
+// species (both materials, both placements).
 
 #include "aquarium/Fish.h"
 #include "aquarium/OceanScene.h"
 #include "bench/support/FishInView.h"
+#include "bench/support/InstallFolder.h"
 #include "engine/render/EffectMaterial.h"
 #include "engine/render/TextureLoader.h"
 #include "fishmodel/MeshNode.h"
+#include "platform/d3d9/D3d9TestHooks.h"
 #include "tests/support/OffscreenDevice.h"
 
 #include <d3d9.h>
@@ -29,6 +36,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <time.h>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -44,23 +53,14 @@ const struct {
     {"KQ5700", "fish lightmap"}, {"KQ6800", "lightmap renderer"}, {"KQ7900", "layers of a fish lightmap"},
     {"KQ8900", "layers of a lightmap renderer"}};
 
-std::filesystem::path InstallFolder()
-{
-    if (const char* install = std::getenv("TM_INSTALL_DIR"))
-        return install;
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path("install") : self.parent_path().parent_path() / "install";
-}
-
 class PassRun {
 public:
     PassRun()
     {
         std::error_code error;
-        std::filesystem::current_path(InstallFolder(), error);
+        std::filesystem::current_path(tmbench::InstallFolder(), error);
         if (error) {
-            std::fprintf(stderr, "bench_passes: no install folder at %s\n", InstallFolder().c_str());
+            std::fprintf(stderr, "bench_passes: no install folder at %s\n", tmbench::InstallFolder().c_str());
             return;
         }
         m_scene = std::make_unique<OceanScene>();
@@ -100,8 +100,9 @@ public:
 
     bool Ready() const { return m_device != nullptr; }
 
-    // count fish of the species at random points of the view 150 to 750 units ahead, held still.
-    int AddFish(const char* stem, int count)
+    // count fish of the species at random points of the view 150 to 750 units ahead, or one close
+    // up, held still.
+    int AddFish(const char* stem, int count, bool close)
     {
         srand(1);
         const SceneCamera& camera = m_scene->Camera();
@@ -112,7 +113,10 @@ public:
             if (!fish)
                 continue;
             fish->SetHeld(true);
-            tmbench::PlaceInView(*fish, camera);
+            if (close)
+                tmbench::PlaceClose(*fish, camera);
+            else
+                tmbench::PlaceInView(*fish, camera);
             ++made;
         }
         return made;
@@ -152,6 +156,10 @@ public:
         m_device->Present(nullptr, nullptr, nullptr, nullptr);
     }
     void Finish() { tmtest::WaitForDrawing(m_device); }
+    unsigned long long TargetSwitches() const
+    {
+        return platform::d3d9::GetDeviceCounters(m_device).targetSwitches;
+    }
 
 private:
     std::unique_ptr<OceanScene> m_scene;
@@ -159,16 +167,29 @@ private:
     IDirect3DDevice9* m_device = nullptr;
 };
 
+// CPU time the calling thread (CLOCK_THREAD_CPUTIME_ID) or the process (every thread,
+// llvmpipe's too: CLOCK_PROCESS_CPUTIME_ID) has used so far, in seconds.
+double CpuSeconds(clockid_t clock)
+{
+    timespec now = {};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double Percentile(std::vector<double> values, double p)
 {
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
 }
 
-// Median frame times by species index and material (0 pass, 1 plain).
-std::map<std::pair<int, int>, double>& Medians()
+// Median frame times and CPU times per frame by species index and material (0 pass, 1 plain).
+struct CaseTimes {
+    double median = 0, cpu = 0;
+};
+// By species, material (0 pass, 1 plain) and placement (0 a hundred in view, 1 one close up).
+std::map<std::tuple<int, int, int>, CaseTimes>& Medians()
 {
-    static std::map<std::pair<int, int>, double> medians;
+    static std::map<std::tuple<int, int, int>, CaseTimes> medians;
     return medians;
 }
 
@@ -176,13 +197,15 @@ void Passes(benchmark::State& state)
 {
     const int species = static_cast<int>(state.range(0));
     const bool plain = state.range(1) != 0;
+    const bool close = state.range(2) != 0;
+    const int count = close ? 1 : kFish;
     PassRun run;
     if (!run.Ready()) {
         state.SkipWithError("no device or no install folder");
         return;
     }
     const char* stem = kSpecies[species].stem;
-    if (stem && run.AddFish(stem, kFish) != kFish) {
+    if (stem && run.AddFish(stem, count, close) != count) {
         state.SkipWithError("the species could not be made");
         return;
     }
@@ -191,10 +214,14 @@ void Passes(benchmark::State& state)
     for (int i = 0; i < kWarmUpFrames; ++i)
         run.Frame();
     run.Finish();
-    std::vector<double> milliseconds;
+    std::vector<double> milliseconds, mainThread;
+    const unsigned long long switchesAtStart = run.TargetSwitches();
+    const double cpuAtStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double threadAtStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         run.Frame();
+        mainThread.push_back((CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadAtStart) * 1000.0);
         run.Finish();
         const double seconds
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -204,48 +231,56 @@ void Passes(benchmark::State& state)
     if (milliseconds.empty())
         return;
     const double median = Percentile(milliseconds, 0.5);
-    Medians()[{species, plain ? 1 : 0}] = median;
+    const double frames = static_cast<double>(milliseconds.size());
+    const double switches = static_cast<double>(run.TargetSwitches() - switchesAtStart) / frames;
+    const double cpu = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuAtStart) * 1000.0 / frames;
+    Medians()[{species, plain ? 1 : 0, close ? 1 : 0}] = {median, cpu};
     state.counters["median_ms"] = median;
     state.counters["p95_ms"] = Percentile(milliseconds, 0.95);
-    std::printf("%s (%s), %s: median %.1f ms, 95th percentile %.1f ms\n", stem ? stem : "-",
-        kSpecies[species].pass, plain ? "plain material" : "its pass", median,
-        Percentile(milliseconds, 0.95));
+    state.counters["main_ms"] = Percentile(mainThread, 0.5);
+    state.counters["cpu_ms"] = cpu;
+    state.counters["switches"] = switches;
+    std::printf("%s (%s), %s, %s: median %.1f ms, 95th percentile %.1f ms, main thread %.1f ms of CPU, %.1f "
+                "ms of CPU in all threads, %.1f target switches a frame\n",
+        stem ? stem : "-", kSpecies[species].pass, close ? "one close up" : "100 in view",
+        plain ? "plain material" : "its pass", median, Percentile(milliseconds, 0.95),
+        Percentile(mainThread, 0.5), cpu, switches);
 }
-BENCHMARK(Passes)
-    ->ArgNames({"species", "plain"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({2, 0})
-    ->Args({2, 1})
-    ->Args({3, 0})
-    ->Args({3, 1})
-    ->Args({4, 0})
-    ->Args({4, 1})
-    ->Args({5, 0})
-    ->Args({5, 1})
-    ->Args({6, 0})
-    ->Args({6, 1})
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Every species with its pass and with the plain material, a hundred in view and one close up.
+void PassCases(benchmark::internal::Benchmark* cases)
+{
+    cases->ArgNames({"species", "plain", "close"});
+    for (int close = 0; close < 2; ++close) {
+        cases->Args({0, 0, close});
+        for (int species = 1; species < static_cast<int>(std::size(kSpecies)); ++species) {
+            cases->Args({species, 0, close});
+            cases->Args({species, 1, close});
+        }
+    }
+}
+BENCHMARK(Passes)->Apply(PassCases)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void PrintRatios()
 {
     const auto& medians = Medians();
-    const auto empty = medians.find({0, 0});
-    std::printf(
-        "\n%-8s %-32s %10s %10s %8s %12s\n", "species", "pass", "pass ms", "plain ms", "ratio", "fish ratio");
-    for (int species = 1; species < static_cast<int>(std::size(kSpecies)); ++species) {
-        const auto pass = medians.find({species, 0});
-        const auto plain = medians.find({species, 1});
-        if (pass == medians.end() || plain == medians.end())
-            continue;
-        double fishRatio = 0;
-        if (empty != medians.end() && plain->second > empty->second)
-            fishRatio = (pass->second - empty->second) / (plain->second - empty->second);
-        std::printf("%-8s %-32s %10.1f %10.1f %8.2f %12.2f\n", kSpecies[species].stem, kSpecies[species].pass,
-            pass->second, plain->second, pass->second / plain->second, fishRatio);
+    for (int close = 0; close < 2; ++close) {
+        const auto empty = medians.find({0, 0, close});
+        std::printf("\n%s\n%-8s %-32s %10s %10s %8s %12s %10s\n",
+            close ? "one fish close up" : "100 fish in view", "species", "pass", "pass ms", "plain ms",
+            "ratio", "fish ratio", "CPU ratio");
+        for (int species = 1; species < static_cast<int>(std::size(kSpecies)); ++species) {
+            const auto pass = medians.find({species, 0, close});
+            const auto plain = medians.find({species, 1, close});
+            if (pass == medians.end() || plain == medians.end())
+                continue;
+            double fishRatio = 0;
+            if (empty != medians.end() && plain->second.median > empty->second.median)
+                fishRatio = (pass->second.median - empty->second.median)
+                    / (plain->second.median - empty->second.median);
+            std::printf("%-8s %-32s %10.1f %10.1f %8.2f %12.2f %10.2f\n", kSpecies[species].stem,
+                kSpecies[species].pass, pass->second.median, plain->second.median,
+                pass->second.median / plain->second.median, fishRatio, pass->second.cpu / plain->second.cpu);
+        }
     }
 }
 

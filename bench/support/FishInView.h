@@ -1,6 +1,7 @@
 // Where the benchmarks put the fish they draw: at a random point of the view 150 to 750 units
 // ahead of the camera, within 70% of its field across and 42% up and down, turned at random
-// (the 15-bit rand, so a seed gives the same tank every run).
+// (the 15-bit rand, so a seed gives the same tank every run); or close, as the follow camera keeps
+// the fish it follows.
 
 #pragma once
 
@@ -23,6 +24,20 @@ inline void PlaceInView(Fish& fish, const SceneCamera& camera)
     place.SetRow(3,
         camera.GetPosition() + camera.GetForward() * ahead + camera.GetRight() * (across * camera.GetAspect())
             + camera.GetUp() * up);
+    fish.SetMatrix(place);
+}
+
+// Side on in the middle of the view, so near that its length spans 70% of the view's width.
+inline void PlaceClose(Fish& fish, const SceneCamera& camera)
+{
+    const BoundingBox* bounds = fish.GetBounds();
+    const float length = bounds ? bounds->max.z - bounds->min.z : 100.0f;
+    const float ahead = length / (1.4f * std::tan(camera.GetFieldOfView() / 2) * camera.GetAspect());
+    Matrix4 place;
+    place.SetRow(0, -camera.GetForward());
+    place.SetRow(1, camera.GetUp());
+    place.SetRow(2, camera.GetRight());
+    place.SetRow(3, camera.GetPosition() + camera.GetForward() * ahead);
     fish.SetMatrix(place);
 }
 

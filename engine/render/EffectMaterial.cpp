@@ -104,13 +104,12 @@ HRESULT EffectMaterial::Begin(UINT* passes, DWORD flags)
     effect->SetTechnique(m_technique);
     if (m_shadow)
         effect->SetValue("g_f_vs_ShadowDepth", &m_shadowDepth, sizeof(m_shadowDepth));
-    if (IDirect3DTexture9* diffuse = m_diffuse.GetTexture()) {
-        effect->SetTexture("diffuseTexture", diffuse);
-        if (m_device)
-            m_device->SetTexture(0, diffuse);
-        if (IDirect3DTexture9* bump = m_bump.GetTexture())
-            effect->SetTexture("normalMap", bump);
-    }
+    // The effect is shared: a texture not set here would be the last fish's.
+    IDirect3DTexture9* diffuse = m_diffuse.GetTexture();
+    effect->SetTexture("diffuseTexture", diffuse);
+    effect->SetTexture("normalMap", diffuse ? m_bump.GetTexture() : nullptr);
+    if (diffuse && m_device)
+        m_device->SetTexture(0, diffuse);
     return effect->Begin(passes, flags);
 }
 

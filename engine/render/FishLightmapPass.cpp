@@ -72,11 +72,9 @@ HRESULT FishLightmapPass::Begin(UINT* passes, DWORD flags)
         m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
         m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, m_alphaBlend ? TRUE : FALSE);
     }
-    if (IDirect3DTexture9* diffuse = m_diffuse.GetTexture()) {
-        effect->SetTexture("diffuseTexture", diffuse);
-        if (IDirect3DTexture9* bump = m_bump.GetTexture())
-            effect->SetTexture("normalMap", bump);
-    }
+    // The effect is shared: a texture not set here would be the last fish's.
+    effect->SetTexture("diffuseTexture", m_diffuse.GetTexture());
+    effect->SetTexture("normalMap", m_diffuse.GetTexture() ? m_bump.GetTexture() : nullptr);
     const float pulse = m_light.Pulse(t, m_pulsePhase);
     const float light[8] = {1.0f, m_light.base, pulse, m_light.base, 1.0f, 1.0f, 1.0f, 1.0f};
     effect->SetValue("lightParam", light, sizeof light);

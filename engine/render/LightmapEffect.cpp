@@ -3,9 +3,18 @@
 #include "engine/io/SceneClock.h"
 #include "engine/render/HalfSizeTargetPair.h"
 #include "engine/render/LightParameters.h"
-#include "engine/render/ScreenRect.h"
 
 #include <cmath>
+
+namespace {
+
+constexpr DWORD kTargets = 4;
+const D3DRENDERSTATETYPE kWriteMasks[kTargets]
+    = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3};
+constexpr DWORD kAllChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE
+    | D3DCOLORWRITEENABLE_ALPHA;
+
+} // namespace
 
 LightmapEffect::LightmapEffect() : m_effect("Lightmap.fx"), m_shiftPhase(RandomPhase()) { }
 
@@ -15,13 +24,7 @@ HRESULT LightmapEffect::DeviceReset(IDirect3DDevice9*, const D3DSURFACE_DESC* ba
         return S_OK;
     m_halfWidth = backBuffer->Width / 2;
     m_halfHeight = backBuffer->Height / 2;
-    m_clearRect = {0, 0, static_cast<LONG>(m_halfWidth), static_cast<LONG>(m_halfHeight)};
     return S_OK;
-}
-
-void LightmapEffect::SetObjectBounds(const BoundingBox& box, const Matrix4& world)
-{
-    m_clearRect = NdcToClearRect(ProjectBoxToScreen(m_device, box, world), m_halfWidth, m_halfHeight);
 }
 
 void LightmapEffect::SetLightmap(int bit, const TextureHandle& texture)
@@ -59,10 +62,25 @@ HRESULT LightmapEffect::Begin(UINT* passes, DWORD flags, bool clear)
     const double shift = t * m_shiftSpeed + m_shiftPhase;
     effect->SetFloat("shiftY", static_cast<float>(shift - std::trunc(shift)));
 
-    m_savedTarget.Release();
-    IDirect3DSurface9* target = nullptr;
-    if (SUCCEEDED(m_device->GetRenderTarget(0, &target)))
-        m_savedTarget.Attach(target);
+    // The targets drawn into before (the frame, or the four layers of a multi-texture pass with
+    // their write masks) come back at End.
+    for (DWORD i = 0; i < kTargets; ++i) {
+        m_savedTargets[i].Release();
+        IDirect3DSurface9* target = nullptr;
+        if (SUCCEEDED(m_device->GetRenderTarget(i, &target)))
+            m_savedTargets[i].Attach(target);
+        m_device->GetRenderState(kWriteMasks[i], &m_savedMasks[i]);
+        m_device->SetRenderState(kWriteMasks[i], kAllChannels);
+        if (i >= 2)
+            m_device->SetRenderTarget(i, nullptr);
+    }
+    FishTargetPair& pair = FishTargetPair::Instance();
+    if (clear && pair.First() && pair.Second()) {
+        // Both images, whole: the glow of several fish is blurred over a rectangle around them all.
+        m_device->SetRenderTarget(0, pair.Second()->Surface());
+        m_device->SetRenderTarget(1, pair.First()->Surface());
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    }
     if (m_bits & 5) {
         m_device->SetRenderTarget(0, b->Surface());
         // Only lightmap 2 has a second target; any other left bound would take the second output.
@@ -71,12 +89,12 @@ HRESULT LightmapEffect::Begin(UINT* passes, DWORD flags, bool clear)
         m_device->SetRenderTarget(0, a->Surface());
         m_device->SetRenderTarget(1, nullptr);
     }
-    if (clear)
-        m_device->Clear(1, &m_clearRect, D3DCLEAR_TARGET, 0, 1.0f, 0);
 
     const INT bits = m_bits;
     effect->SetValue("g_iFishTechType", &bits, sizeof bits);
     effect->SetTechnique("DispatchFishLightmap");
+    // The effect is shared: a texture not set here would be the last fish's.
+    effect->SetTexture("diffuseTexture", m_diffuse.GetTexture());
     static const char* const kNames[3] = {"lightMap1", "lightMap2", "lightMap3"};
     for (int i = 0; i < 3; ++i) {
         if (m_bits & (1 << i))
@@ -115,11 +133,13 @@ HRESULT LightmapEffect::End()
     if (effect && m_running)
         result = effect->End();
     m_running = false;
-    if (m_device) {
-        if (m_savedTarget) {
-            m_device->SetRenderTarget(0, m_savedTarget.Get());
-            m_savedTarget.Release();
+    if (m_device && m_savedTargets[0]) {
+        for (DWORD i = 0; i < kTargets; ++i) {
+            m_device->SetRenderTarget(i, m_savedTargets[i].Get());
+            m_savedTargets[i].Release();
+            m_device->SetRenderState(kWriteMasks[i], m_savedMasks[i]);
         }
+    } else if (m_device) {
         m_device->SetRenderTarget(1, nullptr);
     }
     return result;

@@ -1,8 +1,7 @@
 #pragma once
 // The lightmap draw of the lightmap renderer: the fish drawn a second time with "Lightmap.fx"
 // ("DispatchFishLightmap") into the half-size targets of FishTargetPair, its lightmaps 1 and 3 into
-// the second and lightmap 2 into the first (the two at once as two render targets), inside the
-// fish's part of the half-size image.
+// the second and lightmap 2 into the first (the two at once as two render targets).
 
 #include "engine/render/ComPtr.h"
 #include "engine/render/EffectRef.h"
@@ -10,9 +9,6 @@
 #include "engine/render/TextureResource.h"
 
 #include <d3d9.h>
-
-struct BoundingBox;
-struct Matrix4;
 
 class LightmapEffect {
 public:
@@ -22,14 +18,14 @@ public:
     LightmapEffect& operator=(const LightmapEffect&) = delete;
 
     void SetDevice(IDirect3DDevice9* device) { m_device = device; }
-    // Half the back buffer's size (whole pixels); the clear rectangle becomes all of it.
+    // Half the back buffer's size (whole pixels).
     HRESULT DeviceReset(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer);
     // The size is forgotten until the next reset.
     void ForgetSize() { m_halfWidth = m_halfHeight = 0; }
-    // The clear rectangle becomes the box's part of the half-size image.
-    void SetObjectBounds(const BoundingBox& box, const Matrix4& world);
     // Lightmap 1, 2 or 3 by its bit (1, 2, 4); the effect has a pass from then on.
     void SetLightmap(int bit, const TextureHandle& texture);
+    // The fish's diffuse texture: its alpha lets the glow through only where the fish has texels.
+    void SetDiffuse(const TextureHandle& texture) { m_diffuse = texture; }
 
     // The targets the draw fills: the first of FishTargetPair when lightmap 2 is there, the second
     // when lightmap 1 or 3 is; null otherwise.
@@ -37,14 +33,15 @@ public:
     RenderTarget* TargetB() const;
 
     // Without lightmaps (or without the half-size targets) nothing is set up: the pass count is
-    // 0. Otherwise the shift, the frame's target kept, the targets bound, their rectangle cleared
-    // when clear is set (a draw that goes on after a break keeps what it drew), the technique and
-    // the lightmaps; then the effect's Begin with one pass.
+    // 0. Otherwise the shift, the frame's target kept, both images cleared whole when clear is set
+    // (the first fish of a batch of glow; a draw that goes on after a break keeps what it drew),
+    // the targets bound, the technique, the diffuse texture and the lightmaps; then the effect's
+    // Begin with one pass.
     HRESULT Begin(UINT* passes, DWORD flags, bool clear = true);
     // Pass 0 only.
     HRESULT BeginPass(UINT pass);
     HRESULT EndPass();
-    // The effect's End, the frame's target back, the second target unbound.
+    // The effect's End; the targets and write masks of before Begin back.
     HRESULT End();
 
     void SetShiftSpeed(float speed) { m_shiftSpeed = speed; }
@@ -53,13 +50,13 @@ public:
     UINT PassCount() const { return m_passCount; }
     UINT HalfWidth() const { return m_halfWidth; }
     UINT HalfHeight() const { return m_halfHeight; }
-    const D3DRECT& ClearRect() const { return m_clearRect; }
     bool Running() const { return m_running; }
 
 private:
     TextureHandle m_lightmaps[3];
-    ComPtr<IDirect3DSurface9> m_savedTarget;
-    D3DRECT m_clearRect = {};
+    TextureHandle m_diffuse;
+    ComPtr<IDirect3DSurface9> m_savedTargets[4];
+    DWORD m_savedMasks[4] = {};
     EffectRef m_effect;
     UINT m_passCount = 0;
     IDirect3DDevice9* m_device = nullptr;

@@ -1,17 +1,17 @@
 #include "engine/render/LightmapRenderer.h"
 
 #include "engine/io/SceneClock.h"
-#include "engine/render/ComPtr.h"
-#include "engine/render/HalfSizeTargetPair.h"
 #include "engine/render/LayerTextureNames.h"
 #include "engine/render/MaterialRecord.h"
 #include "engine/render/MaterialVisitor.h"
 #include "engine/render/TangentFrame.h"
 #include "engine/render/TextureLoader.h"
 
+#include <algorithm>
+#include <iterator>
+
 LightmapRenderer::LightmapRenderer()
-    : m_chain(PostFilterChain::MakeBloom()), m_base("BasicHLSL1.fx"), m_composite("Lightmap.fx"),
-      m_pulsePhase(RandomPhase()), m_shiftPhase(RandomPhase())
+    : m_base("BasicHLSL1.fx"), m_pulsePhase(RandomPhase()), m_shiftPhase(RandomPhase())
 {
 }
 
@@ -33,7 +33,6 @@ HRESULT LightmapRenderer::DeviceDestroyed()
 HRESULT LightmapRenderer::DeviceReset(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer)
 {
     m_lightmap.DeviceReset(device, backBuffer);
-    m_chain->DeviceReset(device, backBuffer);
     if (backBuffer) {
         m_width = backBuffer->Width;
         m_height = backBuffer->Height;
@@ -60,6 +59,7 @@ HRESULT LightmapRenderer::InitFromMaterial(
     const std::string bump = LayerTextureNames::Bump(name);
     m_diffuse = name.empty() ? TextureHandle() : loader.Load(name.c_str(), device);
     m_bump = bump.empty() ? TextureHandle() : loader.Load(bump.c_str(), device);
+    m_lightmap.SetDiffuse(m_diffuse);
     if (name.find("-d.") != std::string::npos) {
         for (int i = 1; i <= 3; ++i) {
             const TextureHandle lightmap = loader.Load(LayerTextureNames::Lightmap(name, i).c_str(), device);
@@ -80,9 +80,9 @@ HRESULT LightmapRenderer::PrepareMesh(ID3DXMesh*& mesh)
 
 bool LightmapRenderer::SetObjectBounds(const BoundingBox& box, const Matrix4& world)
 {
-    const ScreenRect rect = ProjectBoxToScreen(m_device, box, world);
-    m_objectRect = PixelRect::FromScreenRect(m_lightmap.HalfWidth(), m_lightmap.HalfHeight(), rect);
-    m_lightmap.SetObjectBounds(box, world);
+    m_screenRect = ProjectBoxToScreen(m_device, box, world);
+    m_objectRect = PixelRect::FromScreenRect(m_lightmap.HalfWidth(), m_lightmap.HalfHeight(), m_screenRect);
+    m_newDraw = true;
     return true;
 }
 
@@ -115,6 +115,8 @@ HRESULT LightmapRenderer::Begin(UINT* passes, DWORD flags)
         return result;
     m_baseRunning = true;
     m_lightmapsDrawn = false;
+    m_firstLayer = m_newDraw;
+    m_newDraw = false;
     m_phase = 0;
     // Pass 1 draws the lightmaps: a fish without any has only the base pass.
     const UINT total = m_lightmap.PassCount() > 0 ? m_passCount : (m_passCount > 0 ? 1 : 0);
@@ -142,13 +144,17 @@ HRESULT LightmapRenderer::BeginPass(UINT pass)
         }
         return base->BeginPass(0);
     }
+    // Inside layers the lightmaps are drawn in the draw's first layer only.
+    if (!m_standalone && !m_firstLayer)
+        return E_FAIL;
     if (m_phase == 0) {
         if (m_baseRunning) {
             base->End();
             m_baseRunning = false;
         }
         UINT count = 0;
-        m_lightmap.Begin(&count, 0, !m_lightmapsDrawn);
+        // The images are cleared for the first fish of a batch; the others draw where nothing is.
+        m_lightmap.Begin(&count, 0, !m_lightmapsDrawn && GlowBatch::Instance().Empty());
         if (count == 0)
             return E_FAIL;
         m_lightmapsDrawn = true;
@@ -175,9 +181,9 @@ HRESULT LightmapRenderer::End()
             base->End();
     }
     m_baseRunning = false;
-    // Without a lightmap drawn this time the shared images hold another fish's.
+    // Without a lightmap drawn this time the shared images hold nothing of this fish.
     if (m_lightmapsDrawn)
-        Composite();
+        GlowBatch::Instance().Add(Glow());
     m_lightmapsDrawn = false;
     return S_OK;
 }
@@ -189,66 +195,19 @@ TargetQuad LightmapRenderer::CompositeQuad() const
     return quad;
 }
 
-void LightmapRenderer::Composite()
+GlowBatch::Entry LightmapRenderer::Glow() const
 {
-    RenderTarget* a = m_lightmap.TargetA();
-    RenderTarget* b = m_lightmap.TargetB();
-    RenderTargetPair& blurred = RenderTargetPair::Instance();
-    bool blurredA = false, blurredB = false;
-    if (m_blur) {
-        DWORD cull = D3DCULL_CCW;
-        m_device->GetRenderState(D3DRS_CULLMODE, &cull);
-        if (cull != D3DCULL_CCW)
-            m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-        ComPtr<IDirect3DSurface9> frame;
-        IDirect3DSurface9* target = nullptr;
-        if (SUCCEEDED(m_device->GetRenderTarget(0, &target)))
-            frame.Attach(target);
-        if (b) {
-            m_chain->SetTarget(m_objectRect, blurred.Second());
-            blurredB = SUCCEEDED(m_chain->Run(m_device, b->Texture()));
-        }
-        if (a) {
-            m_chain->SetTarget(m_objectRect, blurred.First());
-            blurredA = SUCCEEDED(m_chain->Run(m_device, a->Texture()));
-        }
-        if (frame)
-            m_device->SetRenderTarget(0, frame.Get());
-        if (cull != D3DCULL_CCW)
-            m_device->SetRenderState(D3DRS_CULLMODE, cull);
-    }
-
-    ID3DXEffect* effect = m_composite.Effect();
-    if (!effect)
-        return;
-    const double t = SceneClock::Instance().GetTime();
-    const float pulse = m_light.Pulse(t, m_pulsePhase);
+    GlowBatch::Entry glow;
+    glow.screen = m_screenRect;
+    glow.rect = m_objectRect;
+    const float pulse = m_light.Pulse(SceneClock::Instance().GetTime(), m_pulsePhase);
     const float light[8]
         = {pulse * 0.3f, m_light.base * 0.3f, pulse * 2.0f, m_light.base * 2.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-    effect->SetValue("lightParam", light, sizeof light);
-    effect->SetTexture("lightMap0", a ? a->Texture() : nullptr);
-    effect->SetTexture("lightMap1", b ? b->Texture() : nullptr);
-    if (m_blur) {
-        // A blurred image this fish did not make would add another fish's glow.
-        effect->SetTexture("lightMap2", blurredA && blurred.First() ? blurred.First()->Texture() : nullptr);
-        effect->SetTexture("lightMap3", blurredB && blurred.Second() ? blurred.Second()->Texture() : nullptr);
-        effect->SetTechnique("AddQuadLightmap4");
-    } else {
-        effect->SetTechnique("AddQuadLightmap2");
-    }
-    const TargetQuad quad = CompositeQuad();
-    UINT count = 0;
-    if (SUCCEEDED(effect->Begin(&count, 0))) {
-        for (UINT p = 0; p < count; ++p) {
-            effect->BeginPass(p);
-            quad.Draw(m_device);
-            effect->EndPass();
-        }
-        effect->End();
-    }
-    // The effect would hold on to the images, which must be gone before the device can be reset.
-    for (const char* name : {"lightMap0", "lightMap1", "lightMap2", "lightMap3"})
-        effect->SetTexture(name, nullptr);
+    std::copy(std::begin(light), std::end(light), glow.light);
+    glow.blur = m_blur;
+    glow.sharpA = m_lightmap.TargetA() != nullptr;
+    glow.sharpB = m_lightmap.TargetB() != nullptr;
+    return glow;
 }
 
 void LightmapRenderer::Accept(MaterialVisitor& visitor)

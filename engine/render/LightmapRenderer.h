@@ -1,24 +1,29 @@
 #pragma once
 // The richest fish material. Pass 0 draws the fish into the frame with "BasicHLSL1.fx"; pass 1
 // draws it again with its LightmapEffect into the half-size lightmap images of FishTargetPair. At
-// End both images are blurred by the bloom chain into RenderTargetPair, and the sharp and blurred
-// images are added over the fish's part of the frame under a pulsing light ("AddQuadLightmap4", or
-// "AddQuadLightmap2" for the sharp images alone without blur).
+// End the fish's glow (its rectangle and its pulsing light) joins the GlowBatch, which blurs the
+// images of every glowing fish at once into RenderTargetPair and adds the sharp and blurred glow
+// over each fish's part of the frame ("AddQuadLightmap4", or "AddQuadLightmap2" for the sharp
+// images alone without blur).
 //
 // The frame's target is kept once per Begin and is the target again at End, also when the passes
 // alternate (a node that drew pass 0 and pass 1 per subset): the base draw always goes to the
-// frame, and the lightmap images are cleared once per Begin.
+// frame. The lightmap images are cleared at the first lightmap draw of a batch: later fish draw
+// where nothing is (gathered rectangles never overlap).
+//
+// Inside a multi-texture pass the base draw goes into each layer, but the glow belongs to the
+// fish once, not once per layer, and over the layers, not inside them: the lightmaps are drawn in
+// the first layer of each draw only (its front faces, as a standalone renderer draws them), and
+// the batch adds them over the frame after the layers are laid there.
 
 #include "engine/render/EffectRef.h"
+#include "engine/render/GlowBatch.h"
 #include "engine/render/LightParameters.h"
 #include "engine/render/LightmapEffect.h"
 #include "engine/render/Material.h"
 #include "engine/render/PixelRect.h"
-#include "engine/render/PostFilterChain.h"
 #include "engine/render/TargetQuad.h"
 #include "engine/render/TextureResource.h"
-
-#include <memory>
 
 class LightmapRenderer : public Material {
 public:
@@ -43,7 +48,8 @@ public:
     // inside a multi-texture pass), the base effect begun. Two passes, or one when the fish has no
     // lightmap to draw.
     HRESULT Begin(UINT* passes, DWORD flags) override;
-    // Ends what runs, blurs and adds the images. A fish without a lightmap drawn adds nothing.
+    // Ends what runs and hands the fish's glow to the GlowBatch. A fish without a lightmap drawn
+    // hands over nothing.
     HRESULT End() override;
     HRESULT BeginPass(UINT pass) override;
     HRESULT EndPass() override;
@@ -60,16 +66,13 @@ public:
     bool Blur() const { return m_blur; }
     const LightParameters& Light() const { return m_light; }
     LightmapEffect& Lightmaps() { return m_lightmap; }
-    PostFilterChain& Chain() { return *m_chain; }
     const PixelRect& ObjectRect() const { return m_objectRect; }
     // The quad the images are added with: the object rectangle scaled up to the frame.
     TargetQuad CompositeQuad() const;
+    // The glow of the draw now: the rectangles, the light of its pulse, the images it drew.
+    GlowBatch::Entry Glow() const;
 
 private:
-    // Blurs the drawn images and adds them over the frame.
-    void Composite();
-
-    std::unique_ptr<PostFilterChain> m_chain;
     bool m_standalone = false;
     TextureHandle m_diffuse;
     TextureHandle m_bump;
@@ -77,13 +80,15 @@ private:
     UINT m_phase = 0; // 0 while the base draw runs, else the lightmap draw's pass
     bool m_baseRunning = false;
     bool m_lightmapsDrawn = false; // the lightmap draw ran since Begin
+    bool m_firstLayer = false; // inside layers: this Begin is the draw's first
+    bool m_newDraw = false; // set by SetObjectBounds, taken by the next Begin
     EffectRef m_base;
     LightmapEffect m_lightmap;
-    EffectRef m_composite;
     bool m_blur = true;
     LightParameters m_light;
     float m_pulsePhase;
     float m_shiftPhase;
+    ScreenRect m_screenRect;
     PixelRect m_objectRect;
     UINT m_width = 0;
     UINT m_height = 0;

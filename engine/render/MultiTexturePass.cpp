@@ -1,5 +1,6 @@
 #include "engine/render/MultiTexturePass.h"
 
+#include "engine/render/LayerBatch.h"
 #include "engine/render/MaterialVisitor.h"
 #include "engine/render/ShadowLayerTargets.h"
 
@@ -12,12 +13,14 @@ const struct {
 } kLayerStates[MultiTexturePass::kLayers] = {{D3DCMP_LESSEQUAL, D3DCULL_CCW}, {D3DCMP_LESSEQUAL, D3DCULL_CW},
     {D3DCMP_GREATEREQUAL, D3DCULL_CCW}, {D3DCMP_GREATEREQUAL, D3DCULL_CW}};
 
+constexpr DWORD kAllChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE
+    | D3DCOLORWRITEENABLE_ALPHA;
+const D3DRENDERSTATETYPE kWriteMasks[MultiTexturePass::kLayers]
+    = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3};
+
 } // namespace
 
-MultiTexturePass::MultiTexturePass(const StrongHandle<Material>& inner)
-    : m_inner(inner), m_effect("Lightmap.fx")
-{
-}
+MultiTexturePass::MultiTexturePass(const StrongHandle<Material>& inner) : m_inner(inner) { }
 
 HRESULT MultiTexturePass::DeviceCreated(IDirect3DDevice9* device)
 {
@@ -69,8 +72,8 @@ bool MultiTexturePass::SetObjectBounds(const BoundingBox& box, const Matrix4& wo
 
 void MultiTexturePass::SetLayer(int layer)
 {
-    m_device->SetRenderTarget(0, ShadowLayerTargets::Instance().Layer(layer)->Surface());
-    m_device->Clear(1, &m_clearRect, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    for (int i = 0; i < kLayers; ++i)
+        m_device->SetRenderState(kWriteMasks[i], i == layer ? kAllChannels : 0);
     m_inner->Begin(&m_innerPasses, 0);
     m_layer = layer;
 }
@@ -79,16 +82,16 @@ HRESULT MultiTexturePass::Begin(UINT* passes, DWORD flags)
 {
     if (passes)
         *passes = 0;
-    m_savedTarget.Release();
     if (!m_inner || !m_device)
         return E_FAIL;
-    // Target 0 must never be null: without the layers there is nothing to draw into.
-    m_layered = ShadowLayerTargets::Instance().Complete();
+    // The four layers at once, each pass letting only its own layer take the fish: one target
+    // switch for the draw instead of one per layer, and none while the batch keeps them bound.
+    LayerBatch& batch = LayerBatch::Instance();
+    batch.FlushIfCovered(m_device, m_clearRect);
+    m_layered = batch.Bind(m_device);
     if (!m_layered)
         return S_OK;
-    IDirect3DSurface9* target = nullptr;
-    if (SUCCEEDED(m_device->GetRenderTarget(0, &target)))
-        m_savedTarget.Attach(target);
+    m_device->Clear(1, &m_clearRect, D3DCLEAR_TARGET, 0, 1.0f, 0);
     SetLayer(0);
     m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
@@ -126,35 +129,10 @@ HRESULT MultiTexturePass::End()
         return m_inner ? S_OK : E_FAIL;
     m_layered = false;
     m_inner->End();
-    if (m_savedTarget) {
-        m_device->SetRenderTarget(0, m_savedTarget.Get());
-        m_savedTarget.Release();
-    }
-    m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-
-    ID3DXEffect* effect = m_effect.Effect();
-    if (!effect)
-        return S_OK;
-    static const char* const kLayerNames[kLayers] = {"lightMap0", "lightMap1", "lightMap2", "lightMap3"};
-    ShadowLayerTargets& layers = ShadowLayerTargets::Instance();
-    for (int i = 0; i < kLayers; ++i)
-        effect->SetTexture(kLayerNames[i], layers.Layer(i) ? layers.Layer(i)->Texture() : nullptr);
-    effect->SetTechnique("MultiTexture4");
-    m_device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    UINT count = 0;
-    if (SUCCEEDED(effect->Begin(&count, 0))) {
-        for (UINT p = 0; p < count; ++p) {
-            effect->BeginPass(p);
-            m_quad.Draw(m_device);
-            effect->EndPass();
-        }
-        effect->End();
-    }
-    // The effect would hold on to the layers, which must be gone before the device can be reset.
-    for (const char* name : kLayerNames)
-        effect->SetTexture(name, nullptr);
-    m_device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    LayerBatch& batch = LayerBatch::Instance();
+    batch.Add(m_clearRect, m_quad);
+    if (!batch.Deferred())
+        batch.Flush(m_device);
     return S_OK;
 }
 

@@ -3,14 +3,16 @@
 // passes run four times, each time into one layer of ShadowLayerTargets with its own culling and
 // depth test (layers 0 and 1 the nearest front and back faces, layers 2 and 3 the farthest), then
 // "MultiTexture4" of "Lightmap.fx" blends the four layers over the frame inside the model's screen
-// rectangle.
+// rectangle. The four layers are bound at once (render targets 0 to 3, their rectangle cleared
+// together) and each layer's passes let only that layer take what the inner material draws (its
+// effects write the fish to every target): one target switch for the layers instead of four. The
+// LayerBatch binds the layers and blends them; while it defers, fish after fish draw into the same
+// layers and blend together at its flush.
 //
 // The mesh node runs each combined pass over every subset before the next one starts (a material
 // that needs object bounds is drawn pass by pass), so each layer holds the whole model.
 
 #include "engine/math/StrongHandle.h"
-#include "engine/render/ComPtr.h"
-#include "engine/render/EffectRef.h"
 #include "engine/render/Material.h"
 #include "engine/render/TargetQuad.h"
 
@@ -31,10 +33,12 @@ public:
     HRESULT InitFromMaterial(
         IDirect3DDevice9* device, const MaterialRecord& record, TextureLoader& loader) override;
     HRESULT PrepareMesh(ID3DXMesh*& mesh) override;
-    // Keeps the frame's target and starts layer 0; the pass count is the inner count x 4. Without
-    // the four layers (never made, or lost) nothing is drawn: the pass count is 0.
+    // Binds the layers through the LayerBatch (flushing it first where this fish's rectangle meets
+    // gathered ones), clears the rectangle and starts layer 0; the pass count is the inner count
+    // x 4. Without the four layers (never made, or lost) nothing is drawn: the pass count is 0.
     HRESULT Begin(UINT* passes, DWORD flags) override;
-    // Ends the inner material, puts the frame's target back and blends the layers over it.
+    // Ends the inner material and hands the rectangle to the LayerBatch, which blends the layers
+    // over the frame at once or, while it defers, at its flush.
     HRESULT End() override;
     // Combined pass p is inner pass p mod n of layer p / n; the first pass of a new layer ends the
     // inner material, starts it again into that layer and sets the layer's depth test and culling.
@@ -51,7 +55,7 @@ public:
     const D3DRECT& ClearRect() const { return m_clearRect; }
 
 private:
-    // Layer L as target 0, its rectangle cleared, the inner material begun.
+    // Only layer L takes what is drawn; the inner material begun.
     void SetLayer(int layer);
 
     StrongHandle<Material> m_inner;
@@ -61,8 +65,6 @@ private:
     int m_layer = 0;
     bool m_layered = false;
     IDirect3DDevice9* m_device = nullptr;
-    EffectRef m_effect;
-    ComPtr<IDirect3DSurface9> m_savedTarget;
     UINT m_width = 0;
     UINT m_height = 0;
     TargetQuad m_quad;

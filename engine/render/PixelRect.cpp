@@ -19,10 +19,11 @@ PixelRect PixelRect::FromScreenRect(UINT width, UINT height, const ScreenRect& r
 
 D3DRECT PixelRect::ToD3DRect() const
 {
+    const LONG w = static_cast<LONG>(width), h = static_cast<LONG>(height);
     D3DRECT out;
-    out.x1 = std::max<LONG>(0, static_cast<LONG>(left) - 1);
-    out.y1 = std::max<LONG>(0, static_cast<LONG>(top) - 1);
-    out.x2 = std::min<LONG>(static_cast<LONG>(width), static_cast<LONG>(right) + 2);
-    out.y2 = std::min<LONG>(static_cast<LONG>(height), static_cast<LONG>(bottom) + 2);
+    out.x1 = std::max<LONG>(0, TruncateToPixels(left, w) - 1);
+    out.y1 = std::max<LONG>(0, TruncateToPixels(top, h) - 1);
+    out.x2 = std::min<LONG>(w, TruncateToPixels(right, w) + 2);
+    out.y2 = std::min<LONG>(h, TruncateToPixels(bottom, h) + 2);
     return out;
 }

@@ -26,16 +26,24 @@ ScreenRect ProjectBoxToScreen(IDirect3DDevice9* device, const BoundingBox& box, 
         // Dividing by a w at or behind the eye would flip the corner to the other side.
         if (!(cw > 1e-6f) || !std::isfinite(cx) || !std::isfinite(cy))
             return whole;
-        rect.minX = std::min(rect.minX, cx / cw);
-        rect.minY = std::min(rect.minY, cy / cw);
-        rect.maxX = std::max(rect.maxX, cx / cw);
-        rect.maxY = std::max(rect.maxY, cy / cw);
+        // A corner far off the screen (the quotient may even overflow) lies on its edge.
+        const float sx = std::clamp(cx / cw, -1.0f, 1.0f);
+        const float sy = std::clamp(cy / cw, -1.0f, 1.0f);
+        rect.minX = std::min(rect.minX, sx);
+        rect.minY = std::min(rect.minY, sy);
+        rect.maxX = std::max(rect.maxX, sx);
+        rect.maxY = std::max(rect.maxY, sy);
     }
-    rect.minX = std::max(rect.minX, -1.0f);
-    rect.minY = std::max(rect.minY, -1.0f);
-    rect.maxX = std::min(rect.maxX, 1.0f);
-    rect.maxY = std::min(rect.maxY, 1.0f);
     return rect;
+}
+
+LONG TruncateToPixels(float value, LONG limit)
+{
+    if (!(value > 0.0f))
+        return 0;
+    if (value >= static_cast<float>(limit))
+        return limit;
+    return static_cast<LONG>(value);
 }
 
 D3DRECT NdcToClearRect(const ScreenRect& rect, UINT width, UINT height)
@@ -43,10 +51,11 @@ D3DRECT NdcToClearRect(const ScreenRect& rect, UINT width, UINT height)
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const float uL = (rect.minX + 1) / 2, uR = (rect.maxX + 1) / 2;
     const float vT = 1 - (rect.maxY + 1) / 2, vB = 1 - (rect.minY + 1) / 2;
+    const LONG right = static_cast<LONG>(width), bottom = static_cast<LONG>(height);
     D3DRECT out;
-    out.x1 = std::max<LONG>(0, static_cast<LONG>(std::trunc(w * uL - 1)));
-    out.y1 = std::max<LONG>(0, static_cast<LONG>(std::trunc(h * vT - 1)));
-    out.x2 = std::min<LONG>(static_cast<LONG>(width), static_cast<LONG>(std::trunc(w * uR + 2)));
-    out.y2 = std::min<LONG>(static_cast<LONG>(height), static_cast<LONG>(std::trunc(h * vB + 2)));
+    out.x1 = TruncateToPixels(w * uL - 1, right);
+    out.y1 = TruncateToPixels(h * vT - 1, bottom);
+    out.x2 = TruncateToPixels(w * uR + 2, right);
+    out.y2 = TruncateToPixels(h * vB + 2, bottom);
     return out;
 }

@@ -12,11 +12,15 @@ struct ScreenRect {
 };
 
 // The rectangle of the box's eight corners placed by world and seen through the device's view and
-// projection transforms, clamped to the screen (-1 .. 1). A box reaching to or behind the eye
-// plane has no such rectangle (its corners would mirror across the screen): it covers the whole
-// screen.
+// projection transforms, clamped to the screen (-1 .. 1) on every side. A box reaching to or
+// behind the eye plane, or whose corners are not finite, has no such rectangle (its corners would
+// mirror across the screen): it covers the whole screen.
 ScreenRect ProjectBoxToScreen(IDirect3DDevice9* device, const BoundingBox& box, const Matrix4& world);
 
 // The pixels of a width x height target the rectangle covers, one pixel more at the top left and
 // two more at the bottom right, kept inside the target.
 D3DRECT NdcToClearRect(const ScreenRect& rect, UINT width, UINT height);
+
+// A pixel position truncated towards zero and kept inside 0 .. limit before it becomes an integer
+// (NaN gives 0): a rectangle from a far-flung model never converts a float out of range.
+LONG TruncateToPixels(float value, LONG limit);

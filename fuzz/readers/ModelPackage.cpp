@@ -5,10 +5,17 @@
 // them is binary); an entry left empty is left out of the package.
 //
 // A model that sets up must hold a main mesh and a root frame, and swim: stepped on the scene
-// clock and steered, every frame of it keeps finite matrices.
+// clock and steered, every frame of it keeps finite matrices. Its main mesh is then drawn through
+// the passes its attributes choose (the shipped effect files, on the null device), which read its
+// bounds, bones and textures.
 
 #include "engine/io/PackSource.h"
 #include "engine/io/SceneClock.h"
+#include "engine/math/Matrix4.h"
+#include "engine/render/DeviceEventHub.h"
+#include "engine/render/EffectCache.h"
+#include "engine/render/EffectManager.h"
+#include "engine/render/GlowBatch.h"
 #include "fishmodel/SetUpFishModel.h"
 #include "fuzz/support/MemoryPack.h"
 #include "fuzz/support/NullDevice.h"
@@ -62,6 +69,55 @@ void Swim(RigidFishBody& body, ModelAnimator& animator)
         Fail("a frame of the swimming model is no finite matrix");
 }
 
+ID3DXEffectPool* g_pool = nullptr;
+
+// The cached effects and the pool let go, as the device's destruction does in the world: they hold
+// each other until then. (Only the cache hears it: listeners made after this was registered are
+// gone by the time it runs.)
+void ReleaseEffects()
+{
+    EffectCache::Instance().DeviceDestroyed();
+    g_pool->Release();
+}
+
+// The device as the world has it: the effects from the shipped effect files and shared through
+// the cache's pool, the device's creation and first reset heard.
+IDirect3DDevice9* DrawingDevice()
+{
+    static IDirect3DDevice9* const device = [] {
+        IDirect3DDevice9* made = fuzzsupport::NullDevice();
+        EffectManager& manager = EffectManager::Instance();
+        manager.shaderFolder = TM_FUZZ_SHADER_DIR "/";
+        manager.EffectLevel = 2;
+        manager.vertexShaderLevel = 2;
+        if (FAILED(D3DXCreateEffectPool(&g_pool)))
+            Fail("no effect pool");
+        DeviceEventHub& hub = DeviceEventHub::Instance();
+        hub.Register(&EffectCache::Instance());
+        EffectCache::Instance().SetPool(g_pool);
+        hub.DeviceCreated(made);
+        hub.DeviceReset(made, &hub.BackBufferDesc());
+        std::atexit(ReleaseEffects);
+        return made;
+    }();
+    return device;
+}
+
+// The main mesh drawn as the world draws it (its glow added), seen from a little way off along z.
+void Draw(MeshNode& mesh, IDirect3DDevice9* device)
+{
+    Matrix4 view, projection;
+    view._43 = 10.0f;
+    D3DXMatrixPerspectiveFovLH(&projection, 0.8f, 1.0f, 0.5f, 100.0f);
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    if (FAILED(device->BeginScene()))
+        Fail("no scene to draw in");
+    mesh.Draw(device);
+    GlowBatch::Instance().Flush(device);
+    device->EndScene();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -84,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     StrongHandle<ModelAnimator> animator;
     std::unique_ptr<RigidFishBody> body;
     ModelMeshList meshes;
-    const bool built = SetUpFishModel(source, attributes, animator, fuzzsupport::NullDevice(), body, meshes);
+    IDirect3DDevice9* device = DrawingDevice();
+    const bool built = SetUpFishModel(source, attributes, animator, device, body, meshes);
     if (!attributes)
         Fail("no attributes handed out");
     if (!built)
@@ -92,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!animator || !body || meshes.empty() || !meshes.front() || !animator->RootFrame())
         Fail("a model set up without its animator, body, main mesh or root frame");
     Swim(*body, *animator);
+    Draw(*meshes.front(), device);
     // The body points at the attributes: it goes first.
     body.reset();
     return 0;

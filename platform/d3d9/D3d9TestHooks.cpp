@@ -26,6 +26,11 @@ unsigned long long RendererCallCount(IDirect3DDevice9* device)
     return Device9::From(device)->BackendCalls();
 }
 
+DeviceCounters GetDeviceCounters(IDirect3DDevice9* device)
+{
+    return Device9::From(device)->Counters();
+}
+
 std::vector<std::string> LiveObjects(IDirect3DDevice9* device)
 {
     return Device9::From(device)->LiveObjects();
@@ -47,7 +52,9 @@ bool ReadSurfacePixels(IDirect3DSurface9* surface, std::vector<uint8_t>* pixels,
             ours->Bits() + static_cast<size_t>(*pitch) * RowCount(ours->Format(), ours->Height()));
         return true;
     }
-    RenderBackend* gpu = ours->OwnerDevice()->Gpu();
+    Device9* owner = ours->OwnerDevice();
+    RenderBackend* gpu = owner->Gpu();
+    owner->LeaveTargets();
     return gpu && gpu->ReadSurface(ours, pixels);
 }
 

@@ -22,6 +22,17 @@ void ScheduleDeviceLoss(IDirect3DDevice9* device, UINT presents, UINT lostPolls 
 // is handed over while the device is lost).
 unsigned long long RendererCallCount(IDirect3DDevice9* device);
 
+// What the device has asked of its renderer so far. A target switch is a clear or draw whose
+// render targets or depth buffer differ from the previous one's (GL binds another framebuffer
+// there, and a tiled software rasterizer finishes all work queued for the old one); a copy between
+// surfaces, a read-back and Present each leave the next draw to switch again.
+struct DeviceCounters {
+    unsigned long long targetSwitches = 0;
+    unsigned long long clears = 0;
+    unsigned long long draws = 0;
+};
+DeviceCounters GetDeviceCounters(IDirect3DDevice9* device);
+
 // A line per object of the device that a caller still holds (what keeps a released device's count
 // above 0).
 std::vector<std::string> LiveObjects(IDirect3DDevice9* device);

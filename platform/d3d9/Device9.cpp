@@ -392,6 +392,7 @@ HRESULT Device9::Present(const RECT*, const RECT*, HWND destWindowOverride, cons
     target.window = NativeWindowOf(target.deviceWindow);
     if (target.window && !ClientAreaInNative(target.deviceWindow, &target.area))
         target.window = nullptr;
+    LeaveTargets();
     Gpu()->Present(m_backBuffer, target);
     D3DDISPLAYMODE mode = {};
     GetDisplayMode(0, &mode);

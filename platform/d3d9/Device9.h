@@ -15,6 +15,7 @@
 
 #include <d3d9.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -152,6 +153,10 @@ public:
     // Test hooks (see platform/d3d9/D3d9TestHooks.h).
     void ScheduleLoss(UINT presents, UINT lostPolls);
     unsigned long long BackendCalls() const { return m_backendCalls; }
+    const DeviceCounters& Counters() const { return m_counters; }
+    // The renderer draws somewhere else than the state's targets now (a copy, a read-back,
+    // Present): the next clear or draw switches back.
+    void LeaveTargets() { m_lastTargets = {}; }
     std::vector<std::string> LiveObjects() const;
     void SetProgram(ProgramBinding* program) { m_program = program; }
     using CursorImage = DeviceCursor;
@@ -173,6 +178,8 @@ private:
     void UpdateLoss(bool poll);
     HRESULT DrawChecks() const;
     HRESULT SubmitDraw(DrawRequest& request);
+    // Counts a clear or draw into the state's targets, and a switch when they changed.
+    void CountTargetUse(bool draw);
     VertexDeclaration9* DeclarationForFvf(DWORD fvf);
     // The state Set* calls change: the device's, or the block being recorded.
     DeviceState& Target();
@@ -211,6 +218,8 @@ private:
     bool m_hadFocus = false;
     bool m_leakReported = false;
     unsigned long long m_backendCalls = 0;
+    DeviceCounters m_counters;
+    std::array<const Surface9*, kRenderTargets + 1> m_lastTargets = {};
 
     CursorImage m_cursor;
     SDL_Cursor* m_sdlCursor = nullptr;

@@ -246,6 +246,7 @@ HRESULT Device9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR 
         request.color = color;
         request.z = std::clamp(z, 0.0f, 1.0f);
         request.stencil = stencil;
+        CountTargetUse(false);
         gpu->Clear(m_state, request);
     }
     return D3D_OK;
@@ -263,9 +264,23 @@ HRESULT Device9::DrawChecks() const
 
 HRESULT Device9::SubmitDraw(DrawRequest& request)
 {
-    if (RenderBackend* gpu = Gpu())
+    if (RenderBackend* gpu = Gpu()) {
+        CountTargetUse(true);
         gpu->Draw(m_state, m_program, request);
+    }
     return D3D_OK;
+}
+
+void Device9::CountTargetUse(bool draw)
+{
+    ++(draw ? m_counters.draws : m_counters.clears);
+    std::array<const Surface9*, kRenderTargets + 1> targets;
+    std::copy(std::begin(m_state.renderTargets), std::end(m_state.renderTargets), targets.begin());
+    targets[kRenderTargets] = m_state.depthStencil;
+    if (targets != m_lastTargets) {
+        ++m_counters.targetSwitches;
+        m_lastTargets = targets;
+    }
 }
 
 HRESULT Device9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
@@ -403,8 +418,10 @@ HRESULT Device9::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, 
     };
     if (!inside(src, from) || !inside(dst, to))
         return D3DERR_INVALIDCALL;
-    if (RenderBackend* gpu = Gpu())
+    if (RenderBackend* gpu = Gpu()) {
+        LeaveTargets();
         return gpu->StretchRect(from, src, to, dst, filter);
+    }
     return D3D_OK;
 }
 

@@ -1,10 +1,12 @@
 // The layered pass and the multi-texture pass: which targets each pass draws into and clears, the
 // depth images turned round from pass to pass, the inner material run once per layer with each
 // layer's depth test and culling, the frame's target back (and no second target left) at End,
-// nothing drawn without the layers, and the shared targets following device loss and reset.
+// nothing drawn without the layers, the shared targets following device loss and reset, and layered
+// fish side by side sharing one round of layers while the batch defers.
 
 #include "engine/math/BoundingBox.h"
 #include "engine/math/Matrix4.h"
+#include "engine/render/LayerBatch.h"
 #include "engine/render/MaterialRecord.h"
 #include "engine/render/MultiTexturePass.h"
 #include "engine/render/ShadowDepthTargets.h"
@@ -12,6 +14,7 @@
 #include "engine/render/ShadowLayerTargets.h"
 #include "tests/engine/render/PassDeviceTest.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,12 +171,18 @@ TEST_F(LayeredPassTest, TheInnerMaterialRunsOncePerLayerWithThatLayersStates)
         DWORD zFunc, cull;
     } states[4] = {{D3DCMP_LESSEQUAL, D3DCULL_CCW}, {D3DCMP_LESSEQUAL, D3DCULL_CW},
         {D3DCMP_GREATEREQUAL, D3DCULL_CCW}, {D3DCMP_GREATEREQUAL, D3DCULL_CW}};
+    // The four layers bound at once, only the current one taking the draw.
     ShadowLayerTargets& targets = ShadowLayerTargets::Instance();
+    const D3DRENDERSTATETYPE masks[4]
+        = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3};
     for (UINT p = 0; p < passes; ++p) {
         ASSERT_EQ(layers.BeginPass(p), S_OK);
         const int layer = static_cast<int>(p / 2);
         EXPECT_EQ(layers.CurrentLayer(), layer);
-        EXPECT_EQ(Target(0), targets.Layer(layer)->Surface());
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(Target(static_cast<DWORD>(i)), targets.Layer(i)->Surface());
+            EXPECT_EQ(State(masks[i]), i == layer ? 0xFu : 0u) << p << " " << i;
+        }
         EXPECT_EQ(State(D3DRS_ZFUNC), states[layer].zFunc) << p;
         EXPECT_EQ(State(D3DRS_CULLMODE), states[layer].cull) << p;
         layers.EndPass();
@@ -183,6 +192,10 @@ TEST_F(LayeredPassTest, TheInnerMaterialRunsOncePerLayerWithThatLayersStates)
         (std::vector<std::string> {"begin", "pass 0", "pass 1", "end", "begin", "pass 0", "pass 1", "end",
             "begin", "pass 0", "pass 1", "end", "begin", "pass 0", "pass 1", "end"}));
     EXPECT_EQ(Target(0), BackBuffer());
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(Target(static_cast<DWORD>(i)), nullptr);
+    for (const D3DRENDERSTATETYPE mask : masks)
+        EXPECT_EQ(State(mask), 0xFu);
     EXPECT_EQ(State(D3DRS_ZFUNC), DWORD(D3DCMP_LESSEQUAL));
     EXPECT_EQ(State(D3DRS_CULLMODE), DWORD(D3DCULL_CCW));
     EXPECT_EQ(State(D3DRS_ZWRITEENABLE), DWORD(TRUE));
@@ -191,6 +204,67 @@ TEST_F(LayeredPassTest, TheInnerMaterialRunsOncePerLayerWithThatLayersStates)
     layers.DeviceLost();
     layers.DeviceDestroyed();
     EXPECT_EQ(inner->log, (std::vector<std::string> {"lost", "destroyed"}));
+}
+
+TEST_F(LayeredPassTest, DeferredLayeredFishSideBySideShareTheLayersAndOverlappingOnesBlendFirst)
+{
+    const D3DSURFACE_DESC& back = DeviceEventHub::Instance().BackBufferDesc();
+    const auto layered = [&](RecordingMaterial*& inner) {
+        inner = new RecordingMaterial(1);
+        auto pass = std::make_unique<MultiTexturePass>(StrongHandle<Material>(inner));
+        pass->DeviceCreated(m_device);
+        pass->DeviceReset(m_device, &back);
+        return pass;
+    };
+    RecordingMaterial* innerA = nullptr;
+    RecordingMaterial* innerB = nullptr;
+    const std::unique_ptr<MultiTexturePass> a = layered(innerA);
+    const std::unique_ptr<MultiTexturePass> b = layered(innerB);
+    const auto draw = [&](MultiTexturePass& fish, float left, float right) {
+        fish.SetObjectBounds(BoundingBox(Vector3(left, -0.5f, 0.1f), Vector3(right, 0.5f, 0.2f)), Matrix4());
+        UINT passes = 0;
+        ASSERT_EQ(fish.Begin(&passes, 0), S_OK);
+        ASSERT_EQ(passes, 4u);
+        for (UINT p = 0; p < passes; ++p) {
+            fish.BeginPass(p);
+            fish.EndPass();
+        }
+        fish.End();
+    };
+    ShadowLayerTargets& targets = ShadowLayerTargets::Instance();
+    LayerBatch& batch = LayerBatch::Instance();
+    batch.SetDeferred(true);
+
+    // Side by side: the second fish finds the layers still bound and its neighbour still waiting.
+    draw(*a, -0.9f, -0.5f);
+    EXPECT_EQ(Target(0), targets.Layer(0)->Surface());
+    b->SetObjectBounds(BoundingBox(Vector3(0.5f, -0.5f, 0.1f), Vector3(0.9f, 0.5f, 0.2f)), Matrix4());
+    UINT passes = 0;
+    ASSERT_EQ(b->Begin(&passes, 0), S_OK);
+    EXPECT_FALSE(batch.Empty());
+    b->End();
+    batch.Flush(m_device);
+    EXPECT_EQ(Target(0), BackBuffer());
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(Target(static_cast<DWORD>(i)), nullptr);
+    EXPECT_EQ(State(D3DRS_COLORWRITEENABLE1), 0xFu);
+    EXPECT_TRUE(batch.Empty());
+
+    // Overlapping: the first fish's layers go to the frame before the second one clears over them.
+    draw(*a, -0.9f, 0.1f);
+    b->SetObjectBounds(BoundingBox(Vector3(0.0f, -0.5f, 0.1f), Vector3(0.9f, 0.5f, 0.2f)), Matrix4());
+    ASSERT_EQ(b->Begin(&passes, 0), S_OK);
+    EXPECT_TRUE(batch.Empty());
+    EXPECT_EQ(Target(0), targets.Layer(0)->Surface());
+    b->End();
+    batch.Flush(m_device);
+    batch.SetDeferred(false);
+    EXPECT_EQ(Target(0), BackBuffer());
+
+    // Not deferred, every fish blends its layers at once.
+    draw(*a, -0.9f, -0.5f);
+    EXPECT_EQ(Target(0), BackBuffer());
+    EXPECT_TRUE(batch.Empty());
 }
 
 } // namespace

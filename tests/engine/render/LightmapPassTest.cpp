@@ -1,18 +1,25 @@
 // The lightmap materials: texture names, the light's pulse and shift, the lightmap bits, which
-// half-size targets the lightmap draw writes for which lightmaps, blending standalone and inside
-// the layers, and the frame's target bound again at End whatever order the passes came in.
+// half-size targets the lightmap draw writes for which lightmaps, the blending each draw sees,
+// the lightmaps drawn once per draw inside the layers, the glow of a frame's fish blurred once, and
+// the frame's target bound again at End whatever order the passes came in.
 
 #include "engine/math/BoundingBox.h"
 #include "engine/math/Matrix4.h"
+#include "engine/render/EffectMaterial.h"
 #include "engine/render/FishLightmapPass.h"
+#include "engine/render/GlowBatch.h"
 #include "engine/render/HalfSizeTargetPair.h"
 #include "engine/render/LayerTextureNames.h"
 #include "engine/render/LightmapRenderer.h"
 #include "engine/render/MaterialRecord.h"
+#include "engine/render/MultiTexturePass.h"
+#include "platform/d3d9/D3d9TestHooks.h"
 #include "tests/engine/render/PassDeviceTest.h"
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 namespace tmtest {
 namespace {
@@ -115,17 +122,49 @@ TEST_F(LightmapPassTest, LightmapsThatLoadSetTheirBits)
     EXPECT_NE(a.PulsePhase(), b.PulsePhase());
 }
 
-TEST_F(LightmapPassTest, TheBlendFlagReachesTheDevice)
+TEST_F(LightmapPassTest, EveryDrawSeesTheBlendingItsMaterialChooses)
 {
-    for (bool blend : {true, false}) {
-        FishLightmapPass pass;
-        pass.DeviceCreated(m_device);
-        pass.SetAlphaBlend(blend);
-        UINT passes = 0;
-        ASSERT_EQ(pass.Begin(&passes, 0), D3D_OK);
-        EXPECT_EQ(State(D3DRS_ALPHABLENDENABLE), DWORD(blend));
-        EXPECT_EQ(State(D3DRS_SRCBLEND), DWORD(D3DBLEND_SRCALPHA));
-        pass.End();
+    // The state the draw reads is the one after BeginPass: a pass of the effect may set its own.
+    const auto lightmapPass = [](bool blend) {
+        auto* pass = new FishLightmapPass;
+        pass->SetAlphaBlend(blend);
+        return pass;
+    };
+    const struct {
+        const char* kind;
+        std::function<Material*()> make;
+        bool blends;
+    } cases[] = {
+        {"effect material", [] { return new EffectMaterial; }, false},
+        {"fish lightmap, blending", [&] { return lightmapPass(true); }, true},
+        {"fish lightmap, not blending", [&] { return lightmapPass(false); }, false},
+        {"layers of a fish lightmap",
+            [&] { return new MultiTexturePass(StrongHandle<Material>(lightmapPass(false))); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        for (const char* texture : {"Fish03-d.tga", ""}) {
+            std::unique_ptr<Material> material(c.make());
+            material->DeviceCreated(m_device);
+            material->DeviceReset(m_device, &DeviceEventHub::Instance().BackBufferDesc());
+            NamedTextureLoader loader(m_device, {"Fish03-d.tga", "Fish03-b.dds"});
+            MaterialRecord record;
+            record.textureName = texture;
+            material->InitFromMaterial(m_device, record, loader);
+            material->SetObjectBounds(BoundingBox(Vector3(-1, -1, -1), Vector3(1, 1, 1)), Matrix4());
+            m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, c.blends ? FALSE : TRUE);
+            UINT passes = 0;
+            ASSERT_EQ(material->Begin(&passes, 0), D3D_OK);
+            ASSERT_GT(passes, 0u);
+            ASSERT_EQ(material->BeginPass(0), D3D_OK);
+            EXPECT_EQ(State(D3DRS_ALPHABLENDENABLE), DWORD(c.blends)) << texture;
+            if (c.blends) {
+                EXPECT_EQ(State(D3DRS_SRCBLEND), DWORD(D3DBLEND_SRCALPHA));
+                EXPECT_EQ(State(D3DRS_DESTBLEND), DWORD(D3DBLEND_INVSRCALPHA));
+            }
+            material->EndPass();
+            material->End();
+        }
     }
 }
 
@@ -169,12 +208,89 @@ TEST_F(LightmapPassTest, StandaloneTheBaseBlendsInsideTheLayersItDoesNot)
     for (bool standalone : {true, false}) {
         auto renderer = Renderer({"Fish03-d.tga", "Fish03-L1.tga"}, standalone);
         m_device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, standalone ? FALSE : TRUE);
         UINT passes = 0;
         ASSERT_EQ(renderer->Begin(&passes, 0), S_OK);
+        ASSERT_EQ(renderer->BeginPass(0), S_OK);
         EXPECT_EQ(State(D3DRS_ALPHABLENDENABLE), DWORD(standalone));
         EXPECT_EQ(State(D3DRS_ZWRITEENABLE), DWORD(TRUE));
+        renderer->EndPass();
         renderer->End();
     }
+}
+
+TEST_F(LightmapPassTest, InsideTheLayersTheLightmapsAreDrawnInTheFirstLayerOfEachDraw)
+{
+    auto* renderer = Renderer({"Fish03-d.tga", "Fish03-L1.tga"}, false).release();
+    MultiTexturePass layers {StrongHandle<Material>(renderer)};
+    layers.DeviceCreated(m_device);
+    layers.DeviceReset(m_device, &DeviceEventHub::Instance().BackBufferDesc());
+    for (int draw = 0; draw < 2; ++draw) {
+        SCOPED_TRACE(draw);
+        layers.SetObjectBounds(BoundingBox(Vector3(-1, -1, -1), Vector3(1, 1, 1)), Matrix4());
+        UINT passes = 0;
+        ASSERT_EQ(layers.Begin(&passes, 0), S_OK);
+        ASSERT_EQ(passes, 8u);
+        for (UINT pass = 0; pass < passes; ++pass) {
+            // The base pass of every layer; the lightmap pass of layer 0 alone.
+            const bool drawn = pass % 2 == 0 || pass == 1;
+            ASSERT_EQ(SUCCEEDED(layers.BeginPass(pass)), drawn) << pass;
+            if (drawn)
+                layers.EndPass();
+        }
+        ASSERT_EQ(layers.End(), S_OK);
+        EXPECT_EQ(Target(0), BackBuffer());
+        EXPECT_EQ(Target(1), nullptr);
+    }
+}
+
+TEST_F(LightmapPassTest, TheGlowOfAFrameIsBlurredOnceAndAddedForEachFish)
+{
+    auto renderer = Renderer({"Fish03-d.tga", "Fish03-L1.tga", "Fish03-L2.tga"}, true);
+    GlowBatch& glow = GlowBatch::Instance();
+    ASSERT_TRUE(glow.Empty());
+    const auto draw = [&](const BoundingBox& box) {
+        glow.FlushIfCovered(m_device, {box.min.x, box.min.y, box.max.x, box.max.y});
+        renderer->SetObjectBounds(box, Matrix4());
+        UINT passes = 0;
+        ASSERT_EQ(renderer->Begin(&passes, 0), S_OK);
+        for (UINT pass = 0; pass < passes; ++pass) {
+            ASSERT_EQ(renderer->BeginPass(pass), S_OK);
+            renderer->EndPass();
+        }
+        ASSERT_EQ(renderer->End(), S_OK);
+    };
+    // Two fish apart (the identity transforms leave the boxes where they are on the screen).
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    draw(BoundingBox(Vector3(-0.9f, -0.9f, 0.5f), Vector3(-0.5f, -0.5f, 0.6f)));
+    draw(BoundingBox(Vector3(0.5f, 0.5f, 0.5f), Vector3(0.9f, 0.9f, 0.6f)));
+    ASSERT_EQ(glow.Entries().size(), 2u);
+    EXPECT_LT(glow.Entries()[0].rect.right, glow.Entries()[1].rect.left);
+    EXPECT_TRUE(glow.Entries()[0].sharpA && glow.Entries()[0].sharpB);
+    EXPECT_EQ(Target(0), BackBuffer());
+
+    // Both images blurred once (six filters each), then one quad per fish on the frame.
+    const platform::d3d9::DeviceCounters before = platform::d3d9::GetDeviceCounters(m_device);
+    glow.Flush(m_device);
+    const platform::d3d9::DeviceCounters after = platform::d3d9::GetDeviceCounters(m_device);
+    EXPECT_TRUE(glow.Empty());
+    EXPECT_EQ(after.draws - before.draws, 2u * 6u + 2u);
+    EXPECT_EQ(after.targetSwitches - before.targetSwitches, 2u * 6u + 1u);
+    EXPECT_EQ(Target(0), BackBuffer());
+
+    // A draw over gathered glow has it added first; one beside it does not.
+    draw(BoundingBox(Vector3(-0.9f, -0.9f, 0.5f), Vector3(-0.5f, -0.5f, 0.6f)));
+    glow.FlushIfCovered(m_device, {0.0f, 0.0f, 0.4f, 0.4f});
+    EXPECT_FALSE(glow.Empty());
+    glow.FlushIfCovered(m_device, {-0.6f, -0.6f, 0.0f, 0.0f});
+    EXPECT_TRUE(glow.Empty());
+    draw(BoundingBox(Vector3(-0.9f, -0.9f, 0.5f), Vector3(-0.5f, -0.5f, 0.6f)));
+    m_device->EndScene();
+
+    // A lost device takes the images with it: what was gathered is dropped.
+    LoseDevice();
+    EXPECT_TRUE(glow.Empty());
+    ResetDevice();
 }
 
 TEST_F(LightmapPassTest, PassesPerSubsetStillEndOnTheFramesTarget)

@@ -1,6 +1,6 @@
 // Where a model lies on the screen: the projected rectangle of its box (clamped to the screen, the
-// whole screen for a box reaching behind the eye), clear rectangles with their margins, pixel
-// rectangles and the pre-transformed quads laid over them.
+// whole screen for a box reaching behind the eye, the edge for one far off it), clear rectangles
+// with their margins, pixel rectangles and the pre-transformed quads laid over them.
 
 #include "engine/render/ScreenRect.h"
 #include "engine/math/BoundingBox.h"
@@ -10,6 +10,9 @@
 #include "tests/platform/d3d9/NullDeviceTest.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace tmtest {
 namespace {
@@ -69,6 +72,52 @@ TEST_F(ScreenRectTest, ABoxProjectsToItsRectangleClampedToTheScreen)
     EXPECT_EQ(straddling.minY, -1.0f);
     EXPECT_EQ(straddling.maxX, 1.0f);
     EXPECT_EQ(straddling.maxY, 1.0f);
+}
+
+TEST_F(ScreenRectTest, ABoxFarOffTheScreenStaysOnItsEdgeAndEveryRectangleInsideTheTarget)
+{
+    LookAlongZ();
+    Matrix4 world;
+    world.SetRow(3, Vector3(0, 0, 4));
+    const float far = 1e12f, huge = 3e38f;
+    const struct {
+        Vector3 min, max;
+        ScreenRect expected;
+    } boxes[] = {
+        {Vector3(far, -1, 0), Vector3(far, 1, 1), {1, -0.25f, 1, 0.25f}}, // right of the screen
+        {Vector3(-far, -far, 0), Vector3(-far, -far, 1), {-1, -1, -1, -1}}, // below left
+        {Vector3(-huge, -1, 0), Vector3(huge, 1, 1), {-1, -0.25f, 1, 0.25f}}, // as far as a float reaches
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.min.x);
+        const ScreenRect r = ProjectBoxToScreen(m_device, BoundingBox(b.min, b.max), world);
+        EXPECT_FLOAT_EQ(r.minX, b.expected.minX);
+        EXPECT_FLOAT_EQ(r.minY, b.expected.minY);
+        EXPECT_FLOAT_EQ(r.maxX, b.expected.maxX);
+        EXPECT_FLOAT_EQ(r.maxY, b.expected.maxY);
+    }
+
+    // A rectangle from anywhere else becomes whole pixels inside the target, never a float
+    // converted out of the range of an int.
+    const float nan = std::nanf("");
+    const ScreenRect wild[] = {{far, -far, far, far}, {-huge, nan, huge, nan}, {nan, nan, nan, nan}};
+    for (const ScreenRect& rect : wild) {
+        const D3DRECT clear = NdcToClearRect(rect, 200, 100);
+        const D3DRECT pixels = PixelRect::FromScreenRect(200, 100, rect).ToD3DRect();
+        for (const D3DRECT& r : {clear, pixels}) {
+            EXPECT_GE(r.x1, 0);
+            EXPECT_GE(r.y1, 0);
+            EXPECT_LE(r.x2, 200);
+            EXPECT_LE(r.y2, 100);
+        }
+    }
+    const struct {
+        float value;
+        LONG pixel;
+    } truncations[] = {{-0.5f, 0}, {0.9f, 0}, {57.99f, 57}, {200.0f, 200}, {1e30f, 200}, {-1e30f, 0},
+        {nan, 0}, {std::numeric_limits<float>::infinity(), 200}};
+    for (const auto& t : truncations)
+        EXPECT_EQ(TruncateToPixels(t.value, 200), t.pixel) << t.value;
 }
 
 TEST_F(ScreenRectTest, ClearRectanglesAndQuadsCoverTheRectangleWithTheirMargins)

@@ -1,5 +1,6 @@
 // What the device refuses before anything is drawn: draws outside a scene or without a vertex
-// format, and vertex or index ranges that reach past their buffers.
+// format, and vertex or index ranges that reach past their buffers. And what it counts of what it
+// asks of its renderer: clears, draws and switches of target.
 
 #include "platform/d3d9/VertexLayout.h"
 #include "tests/platform/d3d9/NullDeviceTest.h"
@@ -146,6 +147,53 @@ TEST_F(D3d9DrawRules, ViewportFollowsTargetZeroAndStaysInside)
     current->Release();
     ASSERT_EQ(m_device->SetRenderTarget(0, backBuffer), D3D_OK);
     backBuffer->Release();
+}
+
+TEST_F(D3d9DrawRules, TargetSwitchesAreCountedWhereTheTargetsOfAClearOrDrawChange)
+{
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(
+                  16, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
+        D3D_OK);
+    IDirect3DSurface9* layer = nullptr;
+    texture->GetSurfaceLevel(0, &layer);
+    IDirect3DSurface9* backBuffer = nullptr;
+    m_device->GetRenderTarget(0, &backBuffer);
+    const float quad[4][4] = {{0, 0, 0, 1}, {4, 0, 0, 1}, {0, 4, 0, 1}, {4, 4, 0, 1}};
+    const auto draw = [&] { m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]); };
+    m_device->SetFVF(D3DFVF_XYZRHW);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    const platform::d3d9::DeviceCounters before = platform::d3d9::GetDeviceCounters(m_device);
+
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0); // 1: the frame
+    draw();
+    m_device->SetRenderTarget(0, layer); // set and set back without drawing: no switch
+    m_device->SetRenderTarget(0, backBuffer);
+    draw();
+    m_device->SetRenderTarget(0, layer);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0); // 2: the layer
+    draw();
+    IDirect3DSurface9* depth = nullptr;
+    m_device->GetDepthStencilSurface(&depth);
+    m_device->SetDepthStencilSurface(nullptr);
+    draw(); // 3: the layer without the depth buffer
+    m_device->SetDepthStencilSurface(depth);
+    m_device->SetRenderTarget(0, backBuffer);
+    draw(); // 4: the frame
+    m_device->EndScene();
+    m_device->Present(nullptr, nullptr, nullptr, nullptr);
+    m_device->BeginScene();
+    draw(); // 5: after Present
+    m_device->EndScene();
+
+    const platform::d3d9::DeviceCounters after = platform::d3d9::GetDeviceCounters(m_device);
+    EXPECT_EQ(after.targetSwitches - before.targetSwitches, 5u);
+    EXPECT_EQ(after.clears - before.clears, 2u);
+    EXPECT_EQ(after.draws - before.draws, 6u);
+    depth->Release();
+    layer->Release();
+    backBuffer->Release();
+    EXPECT_EQ(texture->Release(), 0u);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // Every shipped species whose flags choose a render pass, drawn with that pass over a gradient of
 // water at two moments of its light, beside the same fish with the plain effect material: each
-// has its own material kind, draws its fish, leaves the frame's target bound, and the lightmapped
-// ones change their glow between the two moments. Pictures and a contact sheet (columns: first
+// has its own material kind, draws its fish, leaves the frame's target bound, the lightmapped
+// ones change their glow between the two moments, and the bloom around the blurring ones fades
+// smoothly, without block edges. Each looks the same drawn alone and drawn after a fish of every
+// other pass (the passes share effects and targets). Pictures and a contact sheet (columns: first
 // moment, second moment, plain material) go to $TM_RENDER_OUT.
 
+#include "engine/io/SceneClock.h"
 #include "engine/render/EffectMaterial.h"
 #include "engine/render/FishLightmapPass.h"
 #include "engine/render/LightmapRenderer.h"
@@ -11,12 +14,17 @@
 #include "engine/render/ShadowLayerPass.h"
 #include "engine/render/TextureLoader.h"
 #include "fishmodel/MeshNode.h"
+#include "platform/win32/ClockControl.h"
 #include "tests/render/support/PassWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
+#include <vector>
 
 namespace tmtest {
 namespace {
@@ -30,38 +38,50 @@ const struct Species {
     const char* kind;
     std::function<bool(Material*)> is;
     bool glows;
+    bool blooms;
 } kSpecies[] = {
     {"KQ1900", "fish\\KQ1900.kmf", "layered, bump",
-        [](Material* m) { return dynamic_cast<ShadowLayerPass*>(m); }, false},
+        [](Material* m) { return dynamic_cast<ShadowLayerPass*>(m); }, false, false},
     {"KQ4600", "fish\\KQ4600.kmf", "layered", [](Material* m) { return dynamic_cast<ShadowLayerPass*>(m); },
-        false},
+        false, false},
     {"KQ5700", "fish\\KQ5700.kmf", "fish lightmap",
-        [](Material* m) { return dynamic_cast<FishLightmapPass*>(m); }, true},
+        [](Material* m) { return dynamic_cast<FishLightmapPass*>(m); }, true, false},
     {"KQ6800", "fish\\KQ6800.kmf", "lightmap renderer",
         [](Material* m) {
             auto* renderer = dynamic_cast<LightmapRenderer*>(m);
             return renderer && renderer->Standalone() && renderer->Blur();
         },
-        true},
+        true, true},
     {"KQ7900", "fish\\KQ7900.kmf", "layers of a fish lightmap",
         [](Material* m) {
             auto* layers = dynamic_cast<MultiTexturePass*>(m);
             return layers && dynamic_cast<FishLightmapPass*>(&layers->Inner());
         },
-        true},
+        true, false},
     {"KQ8900", "fish\\KQ8900.kmf", "layers of a lightmap renderer",
         [](Material* m) {
             auto* layers = dynamic_cast<MultiTexturePass*>(m);
             auto* inner = layers ? dynamic_cast<LightmapRenderer*>(&layers->Inner()) : nullptr;
             return inner && !inner->Standalone();
         },
-        true},
+        true, true},
 };
 
 // The scene time of moment m (0 or 1) of species row: the clock only moves forward.
 double Moment(size_t row, int m)
 {
     return 2.0 + row * 4.0 + m * 1.3;
+}
+
+// The scene clock at t seconds with its smoothed frame step run down to nothing: a held fish keeps
+// its pose however often it is drawn.
+void StopClockAt(double seconds)
+{
+    PassWorld::SetSceneTime(seconds);
+    for (int i = 0; i < 200; ++i) {
+        platform::AdvanceClock(1);
+        SceneClock::Instance().Tick(0.0);
+    }
 }
 
 // How many pixels of the region differ by more than tolerance in any channel.
@@ -73,6 +93,45 @@ size_t Differing(const Picture& a, const Picture& b, int tolerance)
             ++count;
     }
     return count;
+}
+
+// How much brighter than the empty water pixel i is: its largest channel difference, 0 for a darker
+// pixel.
+int Brighter(const Picture& picture, const Picture& empty, size_t i)
+{
+    int most = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int a = static_cast<int>(picture.pixels[i] >> shift & 0xFF);
+        const int b = static_cast<int>(empty.pixels[i] >> shift & 0xFF);
+        most = std::max(most, a - b);
+    }
+    return most;
+}
+
+// Where bloom fades out over the water (pixels at most 8 levels above it, the fish's own pixels
+// left out), the share of neighbours that differ by 2 levels or more. A smooth fade steps by one
+// level at a time; a coarse image added more than once, each time rounded, steps by more along
+// the edges of its texels.
+double SteppedFade(const Picture& picture, const Picture& empty, const Picture& plain)
+{
+    const UINT w = picture.width, h = picture.height;
+    size_t pairs = 0, stepped = 0;
+    for (UINT y = 0; y + 1 < h; ++y) {
+        for (UINT x = 0; x + 1 < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            for (const size_t j : {i + 1, i + w}) {
+                if (!ColourNear(plain.pixels[i], empty.pixels[i], 1)
+                    || !ColourNear(plain.pixels[j], empty.pixels[j], 1))
+                    continue;
+                const int a = Brighter(picture, empty, i), b = Brighter(picture, empty, j);
+                if (std::max(a, b) == 0 || std::max(a, b) > 8)
+                    continue;
+                ++pairs;
+                stepped += std::abs(a - b) >= 2 ? 1 : 0;
+            }
+        }
+    }
+    return pairs ? static_cast<double>(stepped) / static_cast<double>(pairs) : 0.0;
 }
 
 TEST(SpeciesPasses, EachSpeciesDrawsWithItsOwnPassAndLeavesTheFramesTarget)
@@ -141,14 +200,111 @@ TEST(SpeciesPasses, EachSpeciesDrawsWithItsOwnPassAndLeavesTheFramesTarget)
         EXPECT_GT(plainDrawn, empty.pixels.size() / 20);
         EXPECT_GT(drawn, plainDrawn * 8 / 10);
         EXPECT_LT(drawn, plainDrawn * 2);
-        // Glow moves and pulses: it changes the fish more than the swim of its fins alone does.
-        const size_t changed = Differing(moments[0], moments[1], 6);
-        const size_t plainChanged = Differing(references[0], references[1], 6);
+        // Glow moves and pulses: it changes the body where the swim of the fins changes nothing.
+        size_t still = 0, changed = 0;
+        for (size_t i = 0; i < empty.pixels.size(); ++i) {
+            if (ColourNear(references[0].pixels[i], empty.pixels[i], 8)
+                || !ColourNear(references[0].pixels[i], references[1].pixels[i], 6))
+                continue;
+            ++still;
+            changed += ColourNear(moments[0].pixels[i], moments[1].pixels[i], 6) ? 0 : 1;
+        }
         if (species.glows) {
-            EXPECT_GT(changed, plainChanged + plainDrawn / 50);
+            EXPECT_GT(changed, still / 20) << "of " << still << " pixels of the body";
+        }
+        if (species.blooms) {
+            EXPECT_LT(SteppedFade(moments[0], empty, reference), 0.05);
         }
     }
     sheet.Write("passes-sheet.png");
+}
+
+TEST(SpeciesPasses, TwoGlowingFishApartLookAsEachDoesAlone)
+{
+    // Their glow is blurred together: neither may take anything of the other's.
+    PassWorld world;
+    ASSERT_TRUE(world.Open(kWidth, kHeight));
+    IDirect3DDevice9* device = world.Device();
+    StrongHandle<Fish> pair[2] = {world.AddFish("fish\\KQ6800.kmf"), world.AddFish("fish\\KQ8900.kmf")};
+    ASSERT_TRUE(pair[0] && pair[1]);
+    const SceneCamera camera = world.Frame(*pair[0], 2.6f);
+    const float length = pair[0]->GetBounds()->max.z - pair[0]->GetBounds()->min.z;
+    for (int i = 0; i < 2; ++i) {
+        Matrix4 place;
+        place.SetRow(3, Vector3(0, 0, (i ? -0.7f : 0.7f) * length));
+        pair[i]->SetMatrix(place);
+        world.World().RemoveFish(pair[i].Get());
+    }
+    StopClockAt(4.0);
+    const auto draw = [&](std::initializer_list<int> which) {
+        for (int i : which) {
+            const Matrix4 place = pair[i]->GetMatrix();
+            world.World().AddFish(pair[i]);
+            pair[i]->SetMatrix(place);
+        }
+        world.DrawFrame(camera);
+        for (int i : which)
+            world.World().RemoveFish(pair[i].Get());
+        return BackBufferPicture(device);
+    };
+    const Picture empty = draw({});
+    const Picture alone[2] = {draw({0}), draw({1})};
+    const Picture both = draw({0, 1});
+    size_t drawn[2] = {}, differing = 0;
+    for (size_t p = 0; p < both.pixels.size(); ++p) {
+        const bool first = !ColourNear(alone[0].pixels[p], empty.pixels[p], 0);
+        const bool second = !ColourNear(alone[1].pixels[p], empty.pixels[p], 0);
+        ASSERT_FALSE(first && second) << "the fish are to lie apart";
+        drawn[0] += first ? 1 : 0;
+        drawn[1] += second ? 1 : 0;
+        const Picture& expected = first ? alone[0] : second ? alone[1] : empty;
+        differing += ColourNear(both.pixels[p], expected.pixels[p], 2) ? 0 : 1;
+    }
+    EXPECT_GT(drawn[0], both.pixels.size() / 50);
+    EXPECT_GT(drawn[1], both.pixels.size() / 50);
+    EXPECT_EQ(differing, 0u);
+}
+
+TEST(SpeciesPasses, AFishLooksTheSameAloneAndAfterAFishOfEveryOtherPass)
+{
+    PassWorld world;
+    ASSERT_TRUE(world.Open(kWidth, kHeight));
+    IDirect3DDevice9* device = world.Device();
+    std::vector<StrongHandle<Fish>> fish;
+    std::vector<SceneCamera> cameras;
+    for (const Species& species : kSpecies) {
+        fish.push_back(world.AddFish(species.path));
+        ASSERT_TRUE(fish.back()) << species.stem;
+        cameras.push_back(world.Frame(*fish.back()));
+        world.World().RemoveFish(fish.back().Get());
+    }
+    // Every frame at one moment of the light, the held fish in one pose: only what was drawn before
+    // may differ.
+    StopClockAt(3.0);
+    const auto draw = [&](size_t which) {
+        world.World().AddFish(fish[which]);
+        fish[which]->SetMatrix(Matrix4());
+        world.DrawFrame(cameras[which]);
+        world.World().RemoveFish(fish[which].Get());
+        return BackBufferPicture(device);
+    };
+    for (size_t a = 0; a < fish.size(); ++a) {
+        SCOPED_TRACE(kSpecies[a].stem);
+        const Picture alone = draw(a);
+        for (size_t b = 0; b < fish.size(); ++b) {
+            if (b == a)
+                continue;
+            draw(b);
+            const Picture after = draw(a);
+            const size_t differing = Differing(alone, after, 2);
+            EXPECT_EQ(differing, 0u) << "after " << kSpecies[b].stem;
+            if (differing) {
+                SavePicture(alone, std::string("passes-alone-") + kSpecies[a].stem + ".png");
+                SavePicture(
+                    after, std::string("passes-") + kSpecies[a].stem + "-after-" + kSpecies[b].stem + ".png");
+            }
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/render/EffectManager.h"
 #include "platform/win32/ClockControl.h"
 #include "tests/render/support/PngFile.h"
+#include "tests/render/support/ReferencePicture.h"
 
 #include <cstdlib>
 #include <vector>
@@ -48,13 +49,14 @@ void SceneLevelTest::TearDown()
 
 void SceneLevelTest::Save(const Picture& picture, const std::string& prefix, const std::string& view)
 {
+    const std::string name = prefix + std::to_string(GetParam().level) + "-" + view;
+    ExpectLikeReference(name + ".png", picture);
     const std::string folder = RenderOutputFolder();
     if (folder.empty())
         return;
     std::vector<uint32_t> opaque = picture.pixels;
     for (uint32_t& pixel : opaque)
         pixel |= 0xFF000000u;
-    const std::string name = prefix + std::to_string(GetParam().level) + "-" + view;
     EXPECT_TRUE(WritePng(folder + "/" + name + ".png", static_cast<int>(picture.width),
         static_cast<int>(picture.height), opaque));
 }

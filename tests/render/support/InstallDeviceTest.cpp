@@ -6,6 +6,7 @@
 #include "engine/render/EffectCache.h"
 #include "engine/render/EffectManager.h"
 #include "tests/render/support/PngFile.h"
+#include "tests/render/support/ReferencePicture.h"
 #include "tests/support/OffscreenDevice.h"
 
 #include <cstdlib>
@@ -71,6 +72,7 @@ void InstallDeviceTest::SetCamera(
 
 void InstallDeviceTest::Save(const Picture& picture, const std::string& name)
 {
+    ExpectLikeReference(name + ".png", picture);
     const std::string folder = RenderOutputFolder();
     if (folder.empty())
         return;

@@ -5,6 +5,7 @@
 #include "engine/render/EffectManager.h"
 #include "platform/win32/ClockControl.h"
 #include "tests/render/support/PngFile.h"
+#include "tests/render/support/ReferencePicture.h"
 #include "tests/support/OffscreenDevice.h"
 
 #include <algorithm>
@@ -120,13 +121,13 @@ StrongHandle<Fish> PassWorld::AddFish(const char* path)
     return fish;
 }
 
-SceneCamera PassWorld::Frame(const Fish& fish) const
+SceneCamera PassWorld::Frame(const Fish& fish, float widen) const
 {
     const BoundingBox bounds = *fish.GetBounds();
     const Vector3 centre = bounds.Centre();
     const Vector3 size = bounds.max - bounds.min;
     const float aspect = float(m_width) / m_height;
-    const float reach = std::max(size.z, size.y * aspect);
+    const float reach = std::max(size.z, size.y * aspect) * widen;
     const float distance = reach / (0.75f * 2.0f * std::tan(3.14159265f / 8) * aspect) + size.x * 0.5f;
     SceneCamera camera;
     camera.SetAspect(aspect);
@@ -235,6 +236,7 @@ void ContactSheet::Write(const std::string& name) const
 
 void SavePicture(const Picture& picture, const std::string& name)
 {
+    ExpectLikeReference(name, picture);
     const std::string folder = RenderOutputFolder();
     if (folder.empty() || picture.pixels.empty())
         return;

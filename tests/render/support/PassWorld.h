@@ -34,8 +34,9 @@ public:
     void Close();
 
     StrongHandle<Fish> AddFish(const char* path);
-    // The camera that frames the fish (nose to the left) across most of the picture.
-    SceneCamera Frame(const Fish& fish) const;
+    // The camera that frames the fish (nose to the left) across most of the picture, or across
+    // 1 / widen of it.
+    SceneCamera Frame(const Fish& fish, float widen = 1.0f) const;
     // One frame of the world as the camera sees it: water, then the fish, inside a scene.
     void DrawFrame(SceneCamera camera);
     // The same in two halves, for drawing more inside the scene: the camera's matrices, the water

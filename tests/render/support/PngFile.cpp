@@ -43,6 +43,42 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     return ok;
 }
 
+bool ReadPng(const std::string& path, int* width, int* height, std::vector<uint32_t>* pixels)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        const int type = png_get_color_type(png, info);
+        const int channels = type == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : type == PNG_COLOR_TYPE_RGB ? 3 : 0;
+        if (channels && png_get_bit_depth(png, info) == 8
+            && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
+            *width = static_cast<int>(png_get_image_width(png, info));
+            *height = static_cast<int>(png_get_image_height(png, info));
+            pixels->assign(static_cast<size_t>(*width) * *height, 0);
+            std::vector<png_byte> row(static_cast<size_t>(*width) * channels);
+            for (int y = 0; y < *height; ++y) {
+                png_read_row(png, row.data(), nullptr);
+                for (int x = 0; x < *width; ++x) {
+                    const png_byte* p = &row[static_cast<size_t>(x) * channels];
+                    const uint32_t alpha = channels == 4 ? p[3] : 0xFF;
+                    (*pixels)[static_cast<size_t>(y) * *width + x]
+                        = alpha << 24 | p[0] << 16 | p[1] << 8 | p[2];
+                }
+            }
+            ok = true;
+        }
+    }
+    png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
+    std::fclose(file);
+    return ok;
+}
+
 std::string RenderOutputFolder()
 {
     const char* folder = std::getenv("TM_RENDER_OUT");

@@ -1,0 +1,68 @@
+#pragma once
+// The layers of the multi-texture passes, gathered over a frame. While the batch is deferred (the
+// world draws its fish), a layered fish leaves the four layers bound when it ends and leaves its
+// rectangle here; the next layered fish draws into the same layers inside its own rectangle
+// without a target switch, and a flush puts the frame's target back once and blends every
+// gathered fish's layers over it. Outside a deferred stretch each fish blends its layers at once.
+//
+// A rectangle drawn over one whose layers are still gathered would wipe them or be covered by
+// them out of order: the multi-texture pass flushes before it clears over one (so gathered
+// rectangles never overlap each other), the mesh node flushes before any other material draws,
+// and the glow batch flushes the layers before it adds glow over them.
+
+#include "engine/render/ComPtr.h"
+#include "engine/render/DeviceResource.h"
+#include "engine/render/EffectRef.h"
+#include "engine/render/TargetQuad.h"
+
+#include <vector>
+
+class LayerBatch : public DeviceResource {
+public:
+    static constexpr int kLayers = 4;
+
+    // Made on first use and registered with the device event hub.
+    static LayerBatch& Instance();
+    ~LayerBatch() override;
+    LayerBatch(const LayerBatch&) = delete;
+    LayerBatch& operator=(const LayerBatch&) = delete;
+
+    // Whether ending layered fish keep their layers bound for the next one.
+    void SetDeferred(bool deferred) { m_deferred = deferred; }
+    bool Deferred() const { return m_deferred; }
+    // The layers are bound as targets 0 to 3 and the frame's target is kept.
+    bool Bound() const { return m_bound; }
+    bool Empty() const { return m_entries.empty(); }
+
+    // Keeps the current target as the frame's and binds the four layers; nothing when they are
+    // bound already. False without the layers.
+    bool Bind(IDirect3DDevice9* device);
+    // Flushes first when the clear rectangle meets a gathered one.
+    void FlushIfCovered(IDirect3DDevice9* device, const D3DRECT& clearRect);
+    void Add(const D3DRECT& clearRect, const TargetQuad& quad) { m_entries.push_back({clearRect, quad}); }
+    // Puts the frame's target back (with every layer's write mask, the default depth test and
+    // culling) and blends the gathered layers over it, then forgets them. Nothing when unbound.
+    void Flush(IDirect3DDevice9* device);
+
+    HRESULT DeviceCreated(IDirect3DDevice9*) override { return S_OK; }
+    HRESULT DeviceDestroyed() override { return S_OK; }
+    HRESULT DeviceReset(IDirect3DDevice9*, const D3DSURFACE_DESC*) override { return S_OK; }
+    // The layers and the frame's target are gone: what was gathered is dropped.
+    HRESULT DeviceLost() override;
+
+private:
+    LayerBatch();
+
+    struct Entry {
+        D3DRECT clearRect;
+        TargetQuad quad;
+    };
+
+    void Blend(IDirect3DDevice9* device);
+
+    EffectRef m_effect;
+    std::vector<Entry> m_entries;
+    ComPtr<IDirect3DSurface9> m_frame;
+    bool m_bound = false;
+    bool m_deferred = false;
+};
