@@ -115,6 +115,9 @@ function(tm_test_suite name)
     return()
   endif()
   add_executable(${name} ${sources} ${TM_TEST_MAIN})
+  # Eight files a batch: the shared headers (GoogleTest, the layers' headers) are parsed once a batch
+  # rather than once a file, which was most of the tests' compile time.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${TM_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${name} PRIVATE tm_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
   tm_test_environment(${name} ${ARG_ENV})
   set_property(GLOBAL APPEND PROPERTY TM_TEST_PROGRAMS_${ARG_LABEL} ${name})
