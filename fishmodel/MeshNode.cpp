@@ -8,6 +8,8 @@
 #include "engine/render/MaterialVisitor.h"
 #include "engine/render/MeshWrapper.h"
 #include "engine/render/MultiTexturePass.h"
+#include "engine/render/PeelBatch.h"
+#include "engine/render/ShadowLayerPass.h"
 #include "engine/render/SkinBinding.h"
 
 #include <climits>
@@ -201,6 +203,12 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     LayerBatch& layers = LayerBatch::Instance();
     if (layers.Bound() && !dynamic_cast<MultiTexturePass*>(m_material.Get()))
         layers.Flush(device);
+    // Likewise the peeled fish gathered: while the world draws its fish, a layered fish joins them.
+    PeelBatch& peel = PeelBatch::Instance();
+    ShadowLayerPass* const peeled = dynamic_cast<ShadowLayerPass*>(m_material.Get());
+    const bool gather = peeled && layers.Deferred();
+    if (!gather && !peel.Empty())
+        peel.Flush(device);
     GlowBatch& glow = GlowBatch::Instance();
     if (m_bounds && (m_material->NeedsObjectBounds() || !glow.Empty())) {
         BoundingBox placed;
@@ -212,6 +220,10 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
             glow.FlushIfCovered(device, ProjectBoxToScreen(device, box, world));
         if (m_material->NeedsObjectBounds())
             m_material->SetObjectBounds(box, world);
+    }
+    if (gather && m_bounds && PeelBatch::Ready()) {
+        Gather(*peeled);
+        return S_OK;
     }
     device->SetTransform(D3DTS_WORLD, &m_world);
     UINT passes = 0;
@@ -251,6 +263,25 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
         }
     }
     return m_material->End();
+}
+
+void MeshNode::Gather(ShadowLayerPass& pass)
+{
+    PeelBatch& peel = PeelBatch::Instance();
+    PeelBatch::Entry& entry = peel.Add(m_material, pass, m_mesh);
+    entry.world = m_world;
+    entry.skinned = static_cast<bool>(m_skin);
+    entry.bones = m_skin ? static_cast<INT>(m_skin->MaxFaceInfluences()) : 0;
+    const std::vector<SubsetRecord>& subsets = m_mesh->Subsets();
+    for (size_t i = 0; i < subsets.size(); ++i) {
+        const size_t subset = subsets[i].index;
+        if (subset >= subsets.size() || !subsets[subset].enabled)
+            continue;
+        PeelBatch::SubsetDraw& draw = entry.draws.emplace_back();
+        draw.subset = subset;
+        if (m_skin)
+            BuildPalette(subset, draw.palette);
+    }
 }
 
 namespace {
