@@ -1,6 +1,7 @@
 #include "engine/render/PeelBatch.h"
 
 #include "engine/render/DeviceEventHub.h"
+#include "engine/render/LayerBatch.h"
 #include "engine/render/ScreenRect.h"
 #include "engine/render/ShadowDepthTargets.h"
 #include "engine/render/ShadowLayerPass.h"
@@ -35,6 +36,16 @@ HRESULT PeelBatch::DeviceLost()
 bool PeelBatch::Ready()
 {
     return ShadowLayerTargets::Instance().Complete() && ShadowDepthTargets::Instance().Complete();
+}
+
+void PeelBatch::FlushIfCovered(IDirect3DDevice9* device, const D3DRECT& clearRect)
+{
+    for (const Entry& entry : m_entries) {
+        if (ClearRectsMeet(entry.clearRect, clearRect)) {
+            Flush(device);
+            return;
+        }
+    }
 }
 
 PeelBatch::Entry& PeelBatch::Add(
@@ -106,6 +117,8 @@ void PeelBatch::Flush(IDirect3DDevice9* device)
 {
     if (m_entries.empty() || !device)
         return;
+    // Multi-texture fish drawn since into the same layers go to the frame first.
+    LayerBatch::Instance().Flush(device);
     ID3DXEffect* effect = m_entries.front().pass->Effect();
     if (!effect || !Ready()) {
         Forget();

@@ -13,8 +13,10 @@
 // fish draws: a gathered fish keeps its vertices, and each is put back into the mesh before the
 // fish is drawn again (once, when every fish holds the same).
 //
-// The layers are those of the multi-texture passes too: the mesh node flushes before any other
-// material draws, and the glow batch flushes before it adds glow over the layered fish.
+// Other models drawn meanwhile wait for the gathered fish only where they meet one: the mesh node
+// flushes before a model whose rectangle meets a gathered one draws. The layers are those of the
+// multi-texture passes too, which a flush lays on the frame first; the glow batch flushes before it
+// adds glow.
 
 #include "engine/math/Matrix4.h"
 #include "engine/math/StrongHandle.h"
@@ -62,6 +64,8 @@ public:
     bool Empty() const { return m_entries.empty(); }
     // The layers and both depth images are there to be drawn into.
     static bool Ready();
+    // Flushes when the clear rectangle meets a gathered one.
+    void FlushIfCovered(IDirect3DDevice9* device, const D3DRECT& clearRect);
     // A new entry with the pass's rectangle and the mesh's vertices as they are now; the caller
     // fills in the rest.
     Entry& Add(
