@@ -15,6 +15,7 @@
 #include "engine/render/EffectManager.h"
 #include "engine/render/GlowBatch.h"
 #include "engine/render/LayerBatch.h"
+#include "engine/render/PeelBatch.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/TextureLoader.h"
 
@@ -144,6 +145,7 @@ HRESULT OceanWorld::Render(IDirect3DDevice9* device, const SceneCamera& camera)
         fish->Render(device, camera);
     // The layers and glow gathered from the last fish that drew no other fish over them.
     layers.Flush(device);
+    PeelBatch::Instance().Flush(device);
     layers.SetDeferred(false);
     GlowBatch::Instance().Flush(device);
     if (m_device)

@@ -1,5 +1,6 @@
 #include "fishmodel/MeshNode.h"
 
+#include "engine/render/DeviceEventHub.h"
 #include "engine/render/EffectManager.h"
 #include "engine/render/EffectMaterial.h"
 #include "engine/render/GlowBatch.h"
@@ -8,6 +9,9 @@
 #include "engine/render/MaterialVisitor.h"
 #include "engine/render/MeshWrapper.h"
 #include "engine/render/MultiTexturePass.h"
+#include "engine/render/PeelBatch.h"
+#include "engine/render/ScreenRect.h"
+#include "engine/render/ShadowLayerPass.h"
 #include "engine/render/SkinBinding.h"
 
 #include <climits>
@@ -201,17 +205,34 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     LayerBatch& layers = LayerBatch::Instance();
     if (layers.Bound() && !dynamic_cast<MultiTexturePass*>(m_material.Get()))
         layers.Flush(device);
+    // While the world draws its fish, a layered fish joins the peeled fish gathered; they have
+    // drawn nothing yet, so another model waits for them only where it would cover one of them
+    // (or lie under it) out of order.
+    PeelBatch& peel = PeelBatch::Instance();
+    ShadowLayerPass* const peeled = dynamic_cast<ShadowLayerPass*>(m_material.Get());
+    const bool gather = peeled && layers.Deferred() && m_bounds && PeelBatch::Ready();
+    if (!peel.Empty() && !gather && (peeled || !m_bounds))
+        peel.Flush(device);
     GlowBatch& glow = GlowBatch::Instance();
-    if (m_bounds && (m_material->NeedsObjectBounds() || !glow.Empty())) {
+    if (m_bounds && (m_material->NeedsObjectBounds() || !glow.Empty() || !peel.Empty())) {
         BoundingBox placed;
         const bool skinned = m_skin && PlacedBounds(&placed);
         const BoundingBox& box = skinned ? placed : *m_bounds;
         const Matrix4& world = skinned ? Matrix4::Identity() : m_world;
+        const ScreenRect screen = ProjectBoxToScreen(device, box, world);
         // Glow still gathered under this model must be added before the model covers it.
         if (!glow.Empty())
-            glow.FlushIfCovered(device, ProjectBoxToScreen(device, box, world));
+            glow.FlushIfCovered(device, screen);
+        if (!gather && !peel.Empty()) {
+            const D3DSURFACE_DESC& back = DeviceEventHub::Instance().BackBufferDesc();
+            peel.FlushIfCovered(device, NdcToClearRect(screen, back.Width, back.Height));
+        }
         if (m_material->NeedsObjectBounds())
             m_material->SetObjectBounds(box, world);
+    }
+    if (gather) {
+        Gather(*peeled);
+        return S_OK;
     }
     device->SetTransform(D3DTS_WORLD, &m_world);
     UINT passes = 0;
@@ -251,6 +272,25 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
         }
     }
     return m_material->End();
+}
+
+void MeshNode::Gather(ShadowLayerPass& pass)
+{
+    PeelBatch& peel = PeelBatch::Instance();
+    PeelBatch::Entry& entry = peel.Add(m_material, pass, m_mesh);
+    entry.world = m_world;
+    entry.skinned = static_cast<bool>(m_skin);
+    entry.bones = m_skin ? static_cast<INT>(m_skin->MaxFaceInfluences()) : 0;
+    const std::vector<SubsetRecord>& subsets = m_mesh->Subsets();
+    for (size_t i = 0; i < subsets.size(); ++i) {
+        const size_t subset = subsets[i].index;
+        if (subset >= subsets.size() || !subsets[subset].enabled)
+            continue;
+        PeelBatch::SubsetDraw& draw = entry.draws.emplace_back();
+        draw.subset = subset;
+        if (m_skin)
+            BuildPalette(subset, draw.palette);
+    }
 }
 
 namespace {

@@ -25,6 +25,8 @@
 
 #include <vector>
 
+class ShadowLayerPass;
+
 class MeshNode : public DeviceListener, public DeviceResetListener, public Renderable, public MeshParts {
 public:
     // Identity world matrix, nothing else; holds the scene's parameter effect.
@@ -82,6 +84,8 @@ public:
 private:
     HRESULT DrawWithEffect(IDirect3DDevice9* device);
     HRESULT DrawFixedFunction(IDirect3DDevice9* device);
+    // Leaves what the layered pass would draw to the frame's shared peel.
+    void Gather(ShadowLayerPass& pass);
     // The box of a skinned mesh in the world: its bounds placed by each of its bones, united.
     // False when the skin has no bones to place them.
     bool PlacedBounds(BoundingBox* out) const;

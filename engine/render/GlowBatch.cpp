@@ -4,6 +4,7 @@
 #include "engine/render/DeviceEventHub.h"
 #include "engine/render/HalfSizeTargetPair.h"
 #include "engine/render/LayerBatch.h"
+#include "engine/render/PeelBatch.h"
 #include "engine/render/TargetQuad.h"
 
 #include <algorithm>
@@ -96,6 +97,7 @@ void GlowBatch::Flush(IDirect3DDevice9* device)
         return;
     // The glow lies over the fish's layers: they go to the frame first.
     LayerBatch::Instance().Flush(device);
+    PeelBatch::Instance().Flush(device);
     ComPtr<IDirect3DSurface9> frame;
     IDirect3DSurface9* target = nullptr;
     if (SUCCEEDED(device->GetRenderTarget(0, &target)))

@@ -1,6 +1,7 @@
 #include "engine/render/LayerBatch.h"
 
 #include "engine/render/DeviceEventHub.h"
+#include "engine/render/ScreenRect.h"
 #include "engine/render/ShadowLayerTargets.h"
 
 namespace {
@@ -9,11 +10,6 @@ constexpr DWORD kAllChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GRE
     | D3DCOLORWRITEENABLE_ALPHA;
 const D3DRENDERSTATETYPE kWriteMasks[LayerBatch::kLayers]
     = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3};
-
-bool Meet(const D3DRECT& a, const D3DRECT& b)
-{
-    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
-}
 
 } // namespace
 
@@ -61,7 +57,7 @@ bool LayerBatch::Bind(IDirect3DDevice9* device)
 void LayerBatch::FlushIfCovered(IDirect3DDevice9* device, const D3DRECT& clearRect)
 {
     for (const Entry& entry : m_entries) {
-        if (Meet(entry.clearRect, clearRect)) {
+        if (ClearRectsMeet(entry.clearRect, clearRect)) {
             Flush(device);
             return;
         }

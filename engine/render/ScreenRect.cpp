@@ -59,3 +59,8 @@ D3DRECT NdcToClearRect(const ScreenRect& rect, UINT width, UINT height)
     out.y2 = TruncateToPixels(h * vB + 2, bottom);
     return out;
 }
+
+bool ClearRectsMeet(const D3DRECT& a, const D3DRECT& b)
+{
+    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
+}

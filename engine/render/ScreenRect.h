@@ -21,6 +21,9 @@ ScreenRect ProjectBoxToScreen(IDirect3DDevice9* device, const BoundingBox& box, 
 // two more at the bottom right, kept inside the target.
 D3DRECT NdcToClearRect(const ScreenRect& rect, UINT width, UINT height);
 
+// Whether two clear rectangles share a pixel.
+bool ClearRectsMeet(const D3DRECT& a, const D3DRECT& b);
+
 // A pixel position truncated towards zero and kept inside 0 .. limit before it becomes an integer
 // (NaN gives 0): a rectangle from a far-flung model never converts a float out of range.
 LONG TruncateToPixels(float value, LONG limit);

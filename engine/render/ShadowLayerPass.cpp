@@ -53,6 +53,23 @@ bool ShadowLayerPass::SetObjectBounds(const BoundingBox& box, const Matrix4& wor
     return true;
 }
 
+HRESULT ShadowLayerPass::BeginEffect(UINT* passes)
+{
+    *passes = 0;
+    ID3DXEffect* effect = m_effect.Effect();
+    if (!effect)
+        return E_FAIL;
+    effect->SetTechnique(Technique());
+    effect->SetTexture("diffuseTexture", m_diffuse.GetTexture());
+    effect->SetTexture("normalMap", m_bump.GetTexture());
+    UINT count = 0;
+    const HRESULT result = effect->Begin(&count, 0);
+    // Each pass draws into its own layer: a technique with more passes than layers draws only four.
+    if (SUCCEEDED(result))
+        *passes = count < kLayers ? count : kLayers;
+    return result;
+}
+
 HRESULT ShadowLayerPass::Begin(UINT* passes, DWORD flags)
 {
     if (passes)
@@ -68,19 +85,15 @@ HRESULT ShadowLayerPass::Begin(UINT* passes, DWORD flags)
     IDirect3DSurface9* target = nullptr;
     if (SUCCEEDED(m_device->GetRenderTarget(0, &target)))
         m_savedTarget.Attach(target);
-    effect->SetTechnique(Technique());
-    effect->SetTexture("diffuseTexture", m_diffuse.GetTexture());
-    effect->SetTexture("normalMap", m_bump.GetTexture());
     UINT count = 0;
-    const HRESULT result = effect->Begin(&count, 0);
+    const HRESULT result = BeginEffect(&count);
     if (FAILED(result)) {
         m_layered = false;
         m_savedTarget.Release();
         return result;
     }
-    // Each pass draws into its own layer: a technique with more passes than layers draws only four.
-    m_passCount = count < kLayers ? count : kLayers;
-    m_currentPass = count;
+    m_passCount = count;
+    m_currentPass = kLayers;
     if (passes)
         *passes = m_passCount;
     return S_OK;
@@ -91,16 +104,21 @@ HRESULT ShadowLayerPass::BeginPass(UINT pass)
     ID3DXEffect* effect = m_effect.Effect();
     if (!effect || !m_layered || pass >= m_passCount)
         return E_FAIL;
-    if (pass != m_currentPass) {
-        ShadowDepthTargets& depth = ShadowDepthTargets::Instance();
-        depth.Flip();
-        effect->SetTexture("g_ShadowMap", depth.Other()->Texture());
-        m_device->SetRenderTarget(0, ShadowLayerTargets::Instance().Layer(static_cast<int>(pass))->Surface());
-        m_device->SetRenderTarget(1, depth.Current()->Surface());
-        m_device->Clear(1, &m_clearRect, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-    }
+    if (pass != m_currentPass)
+        BindLayer(m_device, effect, pass, &m_clearRect, 1);
     m_currentPass = pass;
     return effect->BeginPass(pass);
+}
+
+void ShadowLayerPass::BindLayer(
+    IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer, const D3DRECT* rects, DWORD count)
+{
+    ShadowDepthTargets& depth = ShadowDepthTargets::Instance();
+    depth.Flip();
+    effect->SetTexture("g_ShadowMap", depth.Other()->Texture());
+    device->SetRenderTarget(0, ShadowLayerTargets::Instance().Layer(static_cast<int>(layer))->Surface());
+    device->SetRenderTarget(1, depth.Current()->Surface());
+    device->Clear(count, rects, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
 }
 
 HRESULT ShadowLayerPass::EndPass()
@@ -123,17 +141,25 @@ HRESULT ShadowLayerPass::End()
     // Left bound, the depth image would take every later draw's second output.
     m_device->SetRenderTarget(1, nullptr);
 
+    BlendLayers(m_device, effect, &m_quad, 1);
+    return S_OK;
+}
+
+void ShadowLayerPass::BlendLayers(
+    IDirect3DDevice9* device, ID3DXEffect* effect, const TargetQuad* quads, size_t count)
+{
     static const char* const kLayerNames[kLayers]
         = {"g_Layer1Texture", "g_Layer2Texture", "g_Layer3Texture", "g_Layer4Texture"};
     ShadowLayerTargets& layers = ShadowLayerTargets::Instance();
     for (int i = 0; i < kLayers; ++i)
         effect->SetTexture(kLayerNames[i], layers.Layer(i) ? layers.Layer(i)->Texture() : nullptr);
     effect->SetTechnique("RenderFinalBlend");
-    UINT count = 0;
-    if (SUCCEEDED(effect->Begin(&count, 0))) {
-        if (count > 0) {
+    UINT passes = 0;
+    if (SUCCEEDED(effect->Begin(&passes, 0))) {
+        if (passes > 0) {
             effect->BeginPass(0);
-            m_quad.Draw(m_device);
+            for (size_t i = 0; i < count; ++i)
+                quads[i].Draw(device);
             effect->EndPass();
         }
         effect->End();
@@ -143,5 +169,4 @@ HRESULT ShadowLayerPass::End()
     for (const char* name : kLayerNames)
         effect->SetTexture(name, nullptr);
     effect->SetTexture("g_ShadowMap", nullptr);
-    return S_OK;
 }

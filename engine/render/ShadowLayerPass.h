@@ -52,6 +52,18 @@ public:
     void Accept(MaterialVisitor&) override { }
 
     const char* Technique() const { return m_bump.GetTexture() ? "Larers4Bump" : "AllInOne"; }
+    ID3DXEffect* Effect() const { return m_effect.Effect(); }
+    // Chooses the technique, binds the textures and begins the effect (the caller binds the
+    // targets); *passes is the number of layers its passes fill (at most four).
+    HRESULT BeginEffect(UINT* passes);
+    // Turns the depth images round, binds layer `layer` and the current depth image as targets,
+    // the other depth image as "g_ShadowMap", and clears the rectangles of both and of the depth
+    // buffer. The layers and both depth images must be there.
+    static void BindLayer(
+        IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer, const D3DRECT* rects, DWORD count);
+    // Blends the four layers over the current target inside each quad ("RenderFinalBlend").
+    static void BlendLayers(
+        IDirect3DDevice9* device, ID3DXEffect* effect, const TargetQuad* quads, size_t count);
     const TargetQuad& Quad() const { return m_quad; }
     const D3DRECT& ClearRect() const { return m_clearRect; }
 

@@ -2,16 +2,19 @@
 // depth images turned round from pass to pass, the inner material run once per layer with each
 // layer's depth test and culling, the frame's target back (and no second target left) at End,
 // nothing drawn without the layers, the shared targets following device loss and reset, and layered
-// fish side by side sharing one round of layers while the batch defers.
+// fish side by side sharing one round of layers while the batch defers, peeled fish one round of
+// peels.
 
 #include "engine/math/BoundingBox.h"
 #include "engine/math/Matrix4.h"
 #include "engine/render/LayerBatch.h"
 #include "engine/render/MaterialRecord.h"
 #include "engine/render/MultiTexturePass.h"
+#include "engine/render/PeelBatch.h"
 #include "engine/render/ShadowDepthTargets.h"
 #include "engine/render/ShadowLayerPass.h"
 #include "engine/render/ShadowLayerTargets.h"
+#include "platform/d3d9/D3d9TestHooks.h"
 #include "tests/engine/render/PassDeviceTest.h"
 
 #include <memory>
@@ -265,6 +268,42 @@ TEST_F(LayeredPassTest, DeferredLayeredFishSideBySideShareTheLayersAndOverlappin
     draw(*a, -0.9f, -0.5f);
     EXPECT_EQ(Target(0), BackBuffer());
     EXPECT_TRUE(batch.Empty());
+}
+
+TEST_F(LayeredPassTest, GatheredPeelsSideBySideShareEachLayerAndAFishOverOneComesARoundLater)
+{
+    const D3DSURFACE_DESC& back = DeviceEventHub::Instance().BackBufferDesc();
+    NamedTextureLoader loader(m_device, {"Fish03-d.tga"});
+    MaterialRecord record;
+    record.textureName = "Fish03-d.tga";
+    ShadowLayerPass fish[3];
+    for (ShadowLayerPass& pass : fish) {
+        pass.DeviceCreated(m_device);
+        pass.DeviceReset(m_device, &back);
+        pass.InitFromMaterial(m_device, record, loader);
+    }
+    PeelBatch& peel = PeelBatch::Instance();
+    ASSERT_TRUE(PeelBatch::Ready());
+    const auto switchesToFlush = [&](const std::vector<std::pair<float, float>>& spans) {
+        for (size_t i = 0; i < spans.size(); ++i) {
+            fish[i].SetObjectBounds(
+                BoundingBox(Vector3(spans[i].first, -0.5f, 0.1f), Vector3(spans[i].second, 0.5f, 0.2f)),
+                Matrix4());
+            peel.Add(StrongHandle<Material>(), fish[i], StrongHandle<MeshWrapper>());
+        }
+        const unsigned long long before = platform::d3d9::GetDeviceCounters(m_device).targetSwitches;
+        peel.Flush(m_device);
+        EXPECT_TRUE(peel.Empty());
+        EXPECT_EQ(Target(0), BackBuffer());
+        EXPECT_EQ(Target(1), nullptr);
+        return platform::d3d9::GetDeviceCounters(m_device).targetSwitches - before;
+    };
+    // One round of four layers and the frame back, however many fish lie side by side; a fish over
+    // a gathered one needs a round of its own after it, one beside both joins the first.
+    const unsigned long long one = switchesToFlush({{-0.9f, -0.6f}});
+    EXPECT_GT(one, 0u);
+    EXPECT_EQ(switchesToFlush({{-0.9f, -0.6f}, {-0.3f, 0.0f}, {0.3f, 0.6f}}), one);
+    EXPECT_EQ(switchesToFlush({{-0.9f, -0.2f}, {-0.5f, 0.0f}, {0.3f, 0.6f}}), 2 * one);
 }
 
 } // namespace

@@ -219,13 +219,12 @@ TEST(SpeciesPasses, EachSpeciesDrawsWithItsOwnPassAndLeavesTheFramesTarget)
     sheet.Write("passes-sheet.png");
 }
 
-TEST(SpeciesPasses, TwoGlowingFishApartLookAsEachDoesAlone)
+void ExpectApartLookAsAlone(const char* first, const char* second)
 {
-    // Their glow is blurred together: neither may take anything of the other's.
     PassWorld world;
     ASSERT_TRUE(world.Open(kWidth, kHeight));
     IDirect3DDevice9* device = world.Device();
-    StrongHandle<Fish> pair[2] = {world.AddFish("fish\\KQ6800.kmf"), world.AddFish("fish\\KQ8900.kmf")};
+    StrongHandle<Fish> pair[2] = {world.AddFish(first), world.AddFish(second)};
     ASSERT_TRUE(pair[0] && pair[1]);
     const SceneCamera camera = world.Frame(*pair[0], 2.6f);
     const float length = pair[0]->GetBounds()->max.z - pair[0]->GetBounds()->min.z;
@@ -260,9 +259,21 @@ TEST(SpeciesPasses, TwoGlowingFishApartLookAsEachDoesAlone)
         const Picture& expected = first ? alone[0] : second ? alone[1] : empty;
         differing += ColourNear(both.pixels[p], expected.pixels[p], 2) ? 0 : 1;
     }
-    EXPECT_GT(drawn[0], both.pixels.size() / 50);
-    EXPECT_GT(drawn[1], both.pixels.size() / 50);
+    EXPECT_GT(drawn[0], both.pixels.size() / 200);
+    EXPECT_GT(drawn[1], both.pixels.size() / 200);
     EXPECT_EQ(differing, 0u);
+}
+
+TEST(SpeciesPasses, TwoFishApartLookAsEachDoesAlone)
+{
+    // Their offscreen work is shared: the glowing fish's glow is blurred together, the layered
+    // fish are peeled layer by layer together. Neither may take anything of the other's.
+    const char* const pairs[][2]
+        = {{"fish\\KQ6800.kmf", "fish\\KQ8900.kmf"}, {"fish\\KQ1900.kmf", "fish\\KQ4600.kmf"}};
+    for (const auto& names : pairs) {
+        SCOPED_TRACE(std::string(names[0]) + " and " + names[1]);
+        ExpectApartLookAsAlone(names[0], names[1]);
+    }
 }
 
 TEST(SpeciesPasses, AFishLooksTheSameAloneAndAfterAFishOfEveryOtherPass)

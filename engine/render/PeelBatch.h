@@ -1,0 +1,104 @@
+#pragma once
+// The depth-peeled layers of the layered material, shared over a frame. While the world draws its
+// fish (the layer batch is deferred), a layered fish does not draw at once: it leaves here what
+// its passes would draw (its mesh, the subsets in draw order with their bone palettes, its
+// rectangle). A flush then peels the gathered fish together in rounds: layer 1 of all the fish of
+// a round, then layer 2, and so on, each layer's rectangles cleared in one go, then the round's
+// fish blended over the frame: five target switches a round instead of five a fish. A fish goes
+// into the round after the last one holding a fish whose rectangle meets its own, so the
+// rectangles of a round never overlap (each fish peels only its own depth) and a fish is blended
+// after every fish under it that came before it: the picture the fish drawn one by one give.
+//
+// Fish of a species share one mesh, and the parts of each (fins, mouth) move its vertices as the
+// fish draws: a gathered fish keeps its vertices, and each is put back into the mesh before the
+// fish is drawn again (once, when every fish holds the same).
+//
+// Other models drawn meanwhile wait for the gathered fish only where they meet one: the mesh node
+// flushes before a model whose rectangle meets a gathered one draws. The layers are those of the
+// multi-texture passes too, which a flush lays on the frame first; the glow batch flushes before it
+// adds glow.
+
+#include "engine/math/Matrix4.h"
+#include "engine/math/StrongHandle.h"
+#include "engine/render/DeviceResource.h"
+#include "engine/render/EffectRef.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshWrapper.h"
+#include "engine/render/SkinBinding.h"
+#include "engine/render/TargetQuad.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class ShadowLayerPass;
+
+class PeelBatch : public DeviceResource {
+public:
+    static constexpr size_t kNone = SIZE_MAX;
+    // One subset of a gathered fish: its bone palette when the fish is skinned.
+    struct SubsetDraw {
+        size_t subset = 0;
+        Matrix4 palette[SkinBinding::kMaxPalette];
+    };
+    struct Entry {
+        StrongHandle<Material> material; // keeps pass alive
+        ShadowLayerPass* pass = nullptr;
+        StrongHandle<MeshWrapper> mesh;
+        Matrix4 world;
+        bool skinned = false; // the subsets' palettes, else "g_WorldMatrix"
+        INT bones = 0; // "g_iNumBones"
+        std::vector<SubsetDraw> draws;
+        D3DRECT clearRect = {};
+        TargetQuad quad;
+        size_t vertices = kNone; // its snapshot of the mesh's vertices
+        size_t round = 0; // peeled and blended after the rounds before
+    };
+
+    // Made on first use and registered with the device event hub.
+    static PeelBatch& Instance();
+    ~PeelBatch() override;
+    PeelBatch(const PeelBatch&) = delete;
+    PeelBatch& operator=(const PeelBatch&) = delete;
+
+    bool Empty() const { return m_entries.empty(); }
+    // The layers and both depth images are there to be drawn into.
+    static bool Ready();
+    // Flushes when the clear rectangle meets a gathered one.
+    void FlushIfCovered(IDirect3DDevice9* device, const D3DRECT& clearRect);
+    // A new entry with the pass's rectangle and the mesh's vertices as they are now; the caller
+    // fills in the rest.
+    Entry& Add(
+        const StrongHandle<Material>& material, ShadowLayerPass& pass, const StrongHandle<MeshWrapper>& mesh);
+    // Draws the gathered fish layer by layer, puts the frame's target back and blends their
+    // layers over it, then forgets them.
+    void Flush(IDirect3DDevice9* device);
+
+    HRESULT DeviceCreated(IDirect3DDevice9*) override { return S_OK; }
+    HRESULT DeviceDestroyed() override { return S_OK; }
+    HRESULT DeviceReset(IDirect3DDevice9*, const D3DSURFACE_DESC*) override { return S_OK; }
+    // The targets are gone: what was gathered is dropped.
+    HRESULT DeviceLost() override;
+
+private:
+    PeelBatch();
+
+    void DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& entry);
+    // The mesh's vertices as they are now: the snapshot it holds already when they are the same,
+    // else a new one; kNone when the mesh cannot be read.
+    size_t Snapshot(ID3DXMesh* mesh);
+    // Puts snapshot `index` into the mesh unless the mesh holds it already.
+    void Hold(ID3DXMesh* mesh, size_t index);
+    void Forget();
+
+    EffectRef m_sceneParameters;
+    std::vector<Entry> m_entries;
+    std::vector<D3DRECT> m_rects;
+    std::vector<TargetQuad> m_quads;
+    size_t m_rounds = 0;
+    // The gathered vertices; only the first m_snapshotCount are in use (the rest keep their space).
+    std::vector<std::vector<unsigned char>> m_snapshots;
+    size_t m_snapshotCount = 0;
+    // Per mesh: the snapshot it holds now.
+    std::map<ID3DXMesh*, size_t> m_held;
+};
