@@ -1,30 +1,24 @@
 #include "platform/win32/user/ForeignHost.h"
 
+#include "platform/win32/user/PrivateX11.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <mutex>
 
 namespace platform::user {
 
 namespace {
 
-// Our own connection to the X server, beside SDL's: the foreign window's events we select here
-// never disturb SDL's own selection.
-struct Connection {
-    std::recursive_mutex lock;
-    Display* display = nullptr;
-    bool tried = false;
-    std::vector<ForeignHost*> hosts;
-};
-
-Connection& Conn()
+// The hosts alive, guarded by the private connection's lock, on which their foreign windows'
+// events are selected.
+std::vector<ForeignHost*>& Hosts()
 {
-    static Connection* connection = new Connection;
-    return *connection;
+    static auto* hosts = new std::vector<ForeignHost*>;
+    return *hosts;
 }
 
 int (*g_previousHandler)(Display*, XErrorEvent*) = nullptr;
@@ -60,21 +54,16 @@ int ErrorHandler(Display* display, XErrorEvent* error)
 
 Display* OpenDisplay()
 {
-    Connection& conn = Conn();
-    if (!conn.tried) {
-        conn.tried = true;
-        const char* name = std::getenv("DISPLAY");
-        if (name && *name) {
-            conn.display = XOpenDisplay(nullptr);
-            if (conn.display) {
-                int firstEvent = 0;
-                if (!XQueryExtension(conn.display, "GLX", &g_glxOpcode, &firstEvent, &g_glxFirstError))
-                    g_glxOpcode = 0;
-                g_previousHandler = XSetErrorHandler(ErrorHandler);
-            }
-        }
+    Display* display = PrivateX11Display();
+    static bool prepared = false;
+    if (display && !prepared) {
+        prepared = true;
+        int firstEvent = 0;
+        if (!XQueryExtension(display, "GLX", &g_glxOpcode, &firstEvent, &g_glxFirstError))
+            g_glxOpcode = 0;
+        g_previousHandler = XSetErrorHandler(ErrorHandler);
     }
-    return conn.display;
+    return display;
 }
 
 Window XidOf(HWND number)
@@ -110,7 +99,7 @@ bool ForeignHost::ClientSize(HWND number, int* width, int* height)
     const Window window = XidOf(number);
     if (!window)
         return false;
-    std::lock_guard<std::recursive_mutex> guard(Conn().lock);
+    std::lock_guard<std::recursive_mutex> guard(PrivateX11Lock());
     Display* display = OpenDisplay();
     if (!display)
         return false;
@@ -127,7 +116,7 @@ bool ForeignHost::ScreenOrigin(HWND number, POINT* origin)
     const Window window = XidOf(number);
     if (!window)
         return false;
-    std::lock_guard<std::recursive_mutex> guard(Conn().lock);
+    std::lock_guard<std::recursive_mutex> guard(PrivateX11Lock());
     Display* display = OpenDisplay();
     if (!display)
         return false;
@@ -155,7 +144,7 @@ std::unique_ptr<ForeignHost> ForeignHost::Create(
     const Window parentWindow = XidOf(parent);
     if (!parentWindow)
         return nullptr;
-    std::lock_guard<std::recursive_mutex> guard(Conn().lock);
+    std::lock_guard<std::recursive_mutex> guard(PrivateX11Lock());
     Display* display = OpenDisplay();
     if (!display)
         return nullptr;
@@ -178,16 +167,16 @@ std::unique_ptr<ForeignHost> ForeignHost::Create(
     host->m_owner = owner;
     host->m_parent = parentWindow;
     host->m_child = child;
-    Conn().hosts.push_back(host.get());
+    Hosts().push_back(host.get());
     return host;
 }
 
 ForeignHost::~ForeignHost()
 {
-    std::lock_guard<std::recursive_mutex> guard(Conn().lock);
-    auto& hosts = Conn().hosts;
+    std::lock_guard<std::recursive_mutex> guard(PrivateX11Lock());
+    auto& hosts = Hosts();
     hosts.erase(std::remove(hosts.begin(), hosts.end(), this), hosts.end());
-    Display* display = Conn().display;
+    Display* display = OpenedPrivateX11Display();
     if (display && !m_gone) {
         g_trapping = true;
         XDestroyWindow(display, m_child);
@@ -198,8 +187,8 @@ ForeignHost::~ForeignHost()
 
 void ForeignHost::SetBounds(int x, int y, int width, int height)
 {
-    std::lock_guard<std::recursive_mutex> guard(Conn().lock);
-    Display* display = Conn().display;
+    std::lock_guard<std::recursive_mutex> guard(PrivateX11Lock());
+    Display* display = OpenedPrivateX11Display();
     if (!display || m_gone)
         return;
     g_trapping = true;
@@ -211,8 +200,8 @@ void ForeignHost::SetBounds(int x, int y, int width, int height)
 
 void ForeignHost::Show(bool show)
 {
-    std::lock_guard<std::recursive_mutex> guard(Conn().lock);
-    Display* display = Conn().display;
+    std::lock_guard<std::recursive_mutex> guard(PrivateX11Lock());
+    Display* display = OpenedPrivateX11Display();
     if (!display || m_gone)
         return;
     g_trapping = true;
@@ -227,14 +216,14 @@ void ForeignHost::Show(bool show)
 std::vector<ForeignHost::Event> ForeignHost::Poll()
 {
     std::vector<Event> events;
-    std::lock_guard<std::recursive_mutex> guard(Conn().lock);
-    Display* display = Conn().display;
+    std::lock_guard<std::recursive_mutex> guard(PrivateX11Lock());
+    Display* display = OpenedPrivateX11Display();
     if (!display)
         return events;
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
-        for (ForeignHost* host : Conn().hosts) {
+        for (ForeignHost* host : Hosts()) {
             if (host->m_gone)
                 continue;
             if (event.type == DestroyNotify
@@ -256,8 +245,8 @@ std::vector<ForeignHost::Event> ForeignHost::Poll()
 
 bool ForeignHost::AnyAlive()
 {
-    std::lock_guard<std::recursive_mutex> guard(Conn().lock);
-    for (ForeignHost* host : Conn().hosts) {
+    std::lock_guard<std::recursive_mutex> guard(PrivateX11Lock());
+    for (ForeignHost* host : Hosts()) {
         if (!host->m_gone)
             return true;
     }
