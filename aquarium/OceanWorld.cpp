@@ -141,13 +141,16 @@ HRESULT OceanWorld::Render(IDirect3DDevice9* device, const SceneCamera& camera)
     // Layered fish side by side share one round of layers, blended together.
     LayerBatch& layers = LayerBatch::Instance();
     layers.SetDeferred(true);
+    GlowBatch& glow = GlowBatch::Instance();
+    glow.SetDeferred(true);
     for (const StrongHandle<Fish>& fish : m_fishList)
         fish->Render(device, camera);
     // The layers and glow gathered from the last fish that drew no other fish over them.
     layers.Flush(device);
     PeelBatch::Instance().Flush(device);
     layers.SetDeferred(false);
-    GlowBatch::Instance().Flush(device);
+    glow.Flush(device);
+    glow.SetDeferred(false);
     if (m_device)
         BubbleEmitter::Instance().Render(device, camera);
     return 0;

@@ -239,16 +239,23 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     m_material->Begin(&passes, 0);
     std::vector<SubsetRecord>& subsets = m_mesh->Subsets();
     const auto drawSubset = [&](size_t subset, UINT pass) {
+        Matrix4 palette[SkinBinding::kMaxPalette];
         if (m_skin && scene) {
-            Matrix4 palette[SkinBinding::kMaxPalette];
             BuildPalette(subset, palette);
             scene->SetMatrixArray("mWorldMatrixArray", palette, SkinBinding::kMaxPalette);
         }
         // A pass that could not begin has set nothing up: drawing would go out with whatever the
         // device holds.
-        if (FAILED(m_material->BeginPass(pass)))
+        const HRESULT begun = m_material->BeginPass(pass);
+        if (FAILED(begun))
             return;
-        m_mesh->DrawSubset(subset, device);
+        // S_FALSE: the glow batch draws this pass later, with the other fish's.
+        if (begun == S_FALSE)
+            glow.AddSubset(m_material, m_mesh, subset, m_world,
+                m_skin ? static_cast<INT>(m_skin->MaxFaceInfluences()) : 0,
+                m_skin && scene ? palette : nullptr);
+        else
+            m_mesh->DrawSubset(subset, device);
         m_material->EndPass();
     };
     if (m_material->NeedsObjectBounds()) {

@@ -4,6 +4,8 @@
 #include "engine/render/DeviceEventHub.h"
 #include "engine/render/HalfSizeTargetPair.h"
 #include "engine/render/LayerBatch.h"
+#include "engine/render/LightmapRenderer.h"
+#include "engine/render/MeshWrapper.h"
 #include "engine/render/PeelBatch.h"
 #include "engine/render/TargetQuad.h"
 
@@ -24,7 +26,9 @@ GlowBatch& GlowBatch::Instance()
     return batch;
 }
 
-GlowBatch::GlowBatch() : m_chain(PostFilterChain::MakeBloom()), m_composite("Lightmap.fx")
+GlowBatch::GlowBatch()
+    : m_chain(PostFilterChain::MakeBloom()), m_composite("Lightmap.fx"),
+      m_sceneParameters("GlobalParameter.fx")
 {
     DeviceEventHub::Instance().Register(this);
 }
@@ -41,8 +45,86 @@ HRESULT GlowBatch::DeviceReset(IDirect3DDevice9* device, const D3DSURFACE_DESC* 
 
 HRESULT GlowBatch::DeviceLost()
 {
-    m_entries.clear();
+    Forget();
     return S_OK;
+}
+
+void GlowBatch::Forget()
+{
+    m_entries.clear();
+    m_kept.clear();
+    m_vertices.Forget();
+    m_drawnAtOnce = false;
+}
+
+void GlowBatch::BeginDraw(IDirect3DDevice9* device, LightmapRenderer& renderer)
+{
+    KeptDraw& draw = m_kept.emplace_back();
+    draw.renderer = &renderer;
+    if (device)
+        device->GetRenderState(D3DRS_CULLMODE, &draw.cull);
+}
+
+void GlowBatch::AddSubset(const StrongHandle<Material>& owner, const StrongHandle<MeshWrapper>& mesh,
+    size_t subset, const Matrix4& world, INT bones, const Matrix4* palette)
+{
+    if (m_kept.empty())
+        return;
+    KeptDraw& draw = m_kept.back();
+    if (!draw.mesh) {
+        draw.owner = owner;
+        draw.mesh = mesh;
+        draw.world = world;
+        draw.skinned = palette != nullptr;
+        draw.bones = bones;
+        draw.vertices = m_vertices.Take(mesh ? mesh->Mesh() : nullptr);
+    }
+    SubsetDraw& added = draw.subsets.emplace_back();
+    added.subset = subset;
+    if (palette)
+        std::copy(palette, palette + SkinBinding::kMaxPalette, added.palette);
+}
+
+void GlowBatch::DrawKept(IDirect3DDevice9* device)
+{
+    if (m_kept.empty())
+        return;
+    const std::vector<std::pair<ID3DXMesh*, size_t>> found = m_vertices.TakeAll();
+    DWORD cull = D3DCULL_CCW;
+    device->GetRenderState(D3DRS_CULLMODE, &cull);
+    ID3DXEffect* scene = m_sceneParameters.Effect();
+    // Images drawn into at once hold glow already; else they hold the last batch's.
+    bool clear = !m_drawnAtOnce;
+    for (const KeptDraw& draw : m_kept) {
+        if (!draw.renderer || !draw.mesh || !draw.mesh->Mesh())
+            continue;
+        LightmapEffect& lightmaps = draw.renderer->Lightmaps();
+        device->SetRenderState(D3DRS_CULLMODE, draw.cull);
+        device->SetTransform(D3DTS_WORLD, &draw.world);
+        if (scene) {
+            scene->SetInt("g_iNumBones", draw.bones);
+            if (!draw.skinned)
+                scene->SetMatrix("g_WorldMatrix", &draw.world);
+        }
+        m_vertices.Hold(draw.mesh->Mesh(), draw.vertices);
+        UINT count = 0;
+        lightmaps.Begin(&count, 0, clear);
+        if (count == 0)
+            continue;
+        clear = false;
+        for (const SubsetDraw& subset : draw.subsets) {
+            if (draw.skinned && scene)
+                scene->SetMatrixArray("mWorldMatrixArray", subset.palette, SkinBinding::kMaxPalette);
+            if (FAILED(lightmaps.BeginPass(0)))
+                continue;
+            draw.mesh->DrawSubset(subset.subset, device);
+            lightmaps.EndPass();
+        }
+        lightmaps.End();
+    }
+    for (const auto& [mesh, index] : found)
+        m_vertices.Hold(mesh, index);
+    device->SetRenderState(D3DRS_CULLMODE, cull);
 }
 
 void GlowBatch::FlushIfCovered(IDirect3DDevice9* device, const ScreenRect& rect)
@@ -93,8 +175,10 @@ void GlowBatch::BlurImages(IDirect3DDevice9* device, bool* blurredA, bool* blurr
 
 void GlowBatch::Flush(IDirect3DDevice9* device)
 {
-    if (m_entries.empty() || !device)
+    if (m_entries.empty() || !device) {
+        Forget();
         return;
+    }
     // The glow lies over the fish's layers: they go to the frame first.
     LayerBatch::Instance().Flush(device);
     PeelBatch::Instance().Flush(device);
@@ -102,6 +186,7 @@ void GlowBatch::Flush(IDirect3DDevice9* device)
     IDirect3DSurface9* target = nullptr;
     if (SUCCEEDED(device->GetRenderTarget(0, &target)))
         frame.Attach(target);
+    DrawKept(device);
     bool blurredA = false, blurredB = false;
     BlurImages(device, &blurredA, &blurredB);
     if (frame)
@@ -140,5 +225,5 @@ void GlowBatch::Flush(IDirect3DDevice9* device)
         for (const char* name : {"lightMap0", "lightMap1", "lightMap2", "lightMap3"})
             effect->SetTexture(name, nullptr);
     }
-    m_entries.clear();
+    Forget();
 }

@@ -47,17 +47,24 @@ RenderTarget* LightmapEffect::TargetB() const
     return m_bits & 5 ? FishTargetPair::Instance().Second().Get() : nullptr;
 }
 
+bool LightmapEffect::CanDraw() const
+{
+    RenderTarget* a = TargetA();
+    RenderTarget* b = TargetB();
+    // A lightmap without its target has nowhere to go, and target 0 must never be null.
+    return m_passCount > 0 && m_device && !((m_bits & 2) && !(a && a->Surface()))
+        && !((m_bits & 5) && !(b && b->Surface()));
+}
+
 HRESULT LightmapEffect::Begin(UINT* passes, DWORD flags, bool clear)
 {
     if (passes)
         *passes = 0;
     ID3DXEffect* effect = m_effect.Effect();
+    if (!CanDraw() || !effect)
+        return S_OK;
     RenderTarget* a = TargetA();
     RenderTarget* b = TargetB();
-    // A lightmap without its target has nowhere to go, and target 0 must never be null.
-    if (m_passCount == 0 || !effect || !m_device || ((m_bits & 2) && !(a && a->Surface()))
-        || ((m_bits & 5) && !(b && b->Surface())))
-        return S_OK;
     const double t = SceneClock::Instance().GetTime();
     const double shift = t * m_shiftSpeed + m_shiftPhase;
     effect->SetFloat("shiftY", static_cast<float>(shift - std::trunc(shift)));

@@ -32,6 +32,8 @@ public:
     RenderTarget* TargetA() const;
     RenderTarget* TargetB() const;
 
+    // Lightmaps to draw and the targets they go to.
+    bool CanDraw() const;
     // Without lightmaps (or without the half-size targets) nothing is set up: the pass count is
     // 0. Otherwise the shift, the frame's target kept, both images cleared whole when clear is set
     // (the first fish of a batch of glow; a draw that goes on after a break keeps what it drew),

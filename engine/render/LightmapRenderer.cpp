@@ -115,6 +115,7 @@ HRESULT LightmapRenderer::Begin(UINT* passes, DWORD flags)
         return result;
     m_baseRunning = true;
     m_lightmapsDrawn = false;
+    m_kept = false;
     m_firstLayer = m_newDraw;
     m_newDraw = false;
     m_phase = 0;
@@ -133,7 +134,8 @@ HRESULT LightmapRenderer::BeginPass(UINT pass)
     if (pass == 0) {
         // Back from the lightmap images to the frame.
         if (m_phase != 0) {
-            m_lightmap.End();
+            if (!m_kept)
+                m_lightmap.End();
             m_phase = 0;
         }
         if (!m_baseRunning) {
@@ -152,21 +154,31 @@ HRESULT LightmapRenderer::BeginPass(UINT pass)
             base->End();
             m_baseRunning = false;
         }
-        UINT count = 0;
-        // The images are cleared for the first fish of a batch; the others draw where nothing is.
-        m_lightmap.Begin(&count, 0, !m_lightmapsDrawn && GlowBatch::Instance().Empty());
-        if (count == 0)
-            return E_FAIL;
+        GlowBatch& glow = GlowBatch::Instance();
+        m_kept = glow.Deferred();
+        if (m_kept) {
+            // The batch draws it with the other fish's lightmaps at its flush.
+            if (!m_lightmap.CanDraw())
+                return E_FAIL;
+            glow.BeginDraw(m_device, *this);
+        } else {
+            UINT count = 0;
+            // The images are cleared for the first fish of a batch; the others draw where nothing
+            // is.
+            m_lightmap.Begin(&count, 0, !m_lightmapsDrawn && glow.Empty());
+            if (count == 0)
+                return E_FAIL;
+        }
         m_lightmapsDrawn = true;
     }
     m_phase = pass;
-    return m_lightmap.BeginPass(pass - 1);
+    return m_kept ? S_FALSE : m_lightmap.BeginPass(pass - 1);
 }
 
 HRESULT LightmapRenderer::EndPass()
 {
     if (m_phase != 0)
-        return m_lightmap.EndPass();
+        return m_kept ? S_OK : m_lightmap.EndPass();
     ID3DXEffect* base = m_base.Effect();
     return base ? base->EndPass() : E_FAIL;
 }
@@ -174,7 +186,8 @@ HRESULT LightmapRenderer::EndPass()
 HRESULT LightmapRenderer::End()
 {
     if (m_phase != 0) {
-        m_lightmap.End();
+        if (!m_kept)
+            m_lightmap.End();
         m_phase = 0;
     } else if (m_baseRunning) {
         if (ID3DXEffect* base = m_base.Effect())
@@ -183,7 +196,7 @@ HRESULT LightmapRenderer::End()
     m_baseRunning = false;
     // Without a lightmap drawn this time the shared images hold nothing of this fish.
     if (m_lightmapsDrawn)
-        GlowBatch::Instance().Add(Glow());
+        GlowBatch::Instance().Add(Glow(), !m_kept);
     m_lightmapsDrawn = false;
     return S_OK;
 }

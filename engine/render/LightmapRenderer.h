@@ -51,6 +51,8 @@ public:
     // Ends what runs and hands the fish's glow to the GlowBatch. A fish without a lightmap drawn
     // hands over nothing.
     HRESULT End() override;
+    // Pass 1 while the GlowBatch is deferred: S_FALSE, nothing bound; the caller hands each subset
+    // to the batch (GlowBatch::AddSubset) instead of drawing it.
     HRESULT BeginPass(UINT pass) override;
     HRESULT EndPass() override;
     bool NeedsObjectBounds() override { return true; }
@@ -80,6 +82,7 @@ private:
     UINT m_phase = 0; // 0 while the base draw runs, else the lightmap draw's pass
     bool m_baseRunning = false;
     bool m_lightmapsDrawn = false; // the lightmap draw ran since Begin
+    bool m_kept = false; // the lightmap draw is kept by the deferred GlowBatch, not drawn
     bool m_firstLayer = false; // inside layers: this Begin is the draw's first
     bool m_newDraw = false; // set by SetObjectBounds, taken by the next Begin
     EffectRef m_base;

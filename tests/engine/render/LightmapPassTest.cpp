@@ -1,7 +1,8 @@
 // The lightmap materials: texture names, the light's pulse and shift, the lightmap bits, which
 // half-size targets the lightmap draw writes for which lightmaps, the blending each draw sees,
 // the lightmaps drawn once per draw inside the layers, the glow of a frame's fish blurred once, and
-// the frame's target bound again at End whatever order the passes came in.
+// the lightmap draws kept while deferred and drawn at the flush, and the frame's target bound again
+// at End whatever order the passes came in.
 
 #include "engine/math/BoundingBox.h"
 #include "engine/math/Matrix4.h"
@@ -12,6 +13,7 @@
 #include "engine/render/LayerTextureNames.h"
 #include "engine/render/LightmapRenderer.h"
 #include "engine/render/MaterialRecord.h"
+#include "engine/render/MeshWrapper.h"
 #include "engine/render/MultiTexturePass.h"
 #include "platform/d3d9/D3d9TestHooks.h"
 #include "tests/engine/render/PassDeviceTest.h"
@@ -291,6 +293,57 @@ TEST_F(LightmapPassTest, TheGlowOfAFrameIsBlurredOnceAndAddedForEachFish)
     LoseDevice();
     EXPECT_TRUE(glow.Empty());
     ResetDevice();
+}
+
+TEST_F(LightmapPassTest, DeferredTheLightmapDrawsWaitForTheFlushAndGoToTheImagesInOneRound)
+{
+    auto renderer = Renderer({"Fish03-d.tga", "Fish03-L1.tga", "Fish03-L2.tga"}, true);
+    const D3DVERTEXELEMENT9 layout[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
+        {0, 24, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+        D3DDECL_END(),
+    };
+    ID3DXMesh* mesh = nullptr;
+    ASSERT_EQ(D3DXCreateMesh(1, 3, D3DXMESH_MANAGED, layout, m_device, &mesh), D3D_OK);
+    StrongHandle<MeshWrapper> wrapper(new MeshWrapper);
+    ASSERT_EQ(wrapper->Wrap(mesh), D3D_OK);
+    mesh->Release();
+
+    GlowBatch& glow = GlowBatch::Instance();
+    glow.SetDeferred(true);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    const platform::d3d9::DeviceCounters before = platform::d3d9::GetDeviceCounters(m_device);
+    for (const float x : {-0.9f, 0.5f}) {
+        renderer->SetObjectBounds(
+            BoundingBox(Vector3(x, x, 0.5f), Vector3(x + 0.4f, x + 0.4f, 0.6f)), Matrix4());
+        UINT passes = 0;
+        ASSERT_EQ(renderer->Begin(&passes, 0), S_OK);
+        ASSERT_EQ(passes, 2u);
+        ASSERT_EQ(renderer->BeginPass(0), S_OK);
+        renderer->EndPass();
+        ASSERT_EQ(renderer->BeginPass(1), S_FALSE);
+        EXPECT_EQ(Target(0), BackBuffer());
+        glow.AddSubset(StrongHandle<Material>(), wrapper, 0, Matrix4(), 0, nullptr);
+        renderer->EndPass();
+        ASSERT_EQ(renderer->End(), S_OK);
+        EXPECT_EQ(Target(0), BackBuffer());
+    }
+    ASSERT_EQ(glow.Entries().size(), 2u);
+    // Nothing went to the images yet.
+    const platform::d3d9::DeviceCounters gathered = platform::d3d9::GetDeviceCounters(m_device);
+    EXPECT_EQ(gathered.draws + gathered.clears, before.draws + before.clears);
+
+    // One switch to the images for both fish's lightmaps, the blur, one back to the frame.
+    glow.Flush(m_device);
+    const platform::d3d9::DeviceCounters after = platform::d3d9::GetDeviceCounters(m_device);
+    EXPECT_EQ(after.draws - gathered.draws, 2u + 2u * 6u + 2u);
+    EXPECT_EQ(after.targetSwitches - gathered.targetSwitches, 1u + 2u * 6u + 1u);
+    EXPECT_EQ(Target(0), BackBuffer());
+    EXPECT_EQ(Target(1), nullptr);
+    EXPECT_TRUE(glow.Empty());
+    m_device->EndScene();
+    glow.SetDeferred(false);
 }
 
 TEST_F(LightmapPassTest, PassesPerSubsetStillEndOnTheFramesTarget)
