@@ -191,15 +191,6 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
 {
     if (!m_material || !m_mesh)
         return S_OK;
-    ID3DXEffect* scene = m_sceneParameters.Effect();
-    if (scene) {
-        if (m_skin) {
-            scene->SetInt("g_iNumBones", static_cast<INT>(m_skin->MaxFaceInfluences()));
-        } else {
-            scene->SetInt("g_iNumBones", 0);
-            scene->SetMatrix("g_WorldMatrix", &m_world);
-        }
-    }
     // Layers still gathered are blended before anything but another layered fish draws: only a
     // multi-texture pass draws into them.
     LayerBatch& layers = LayerBatch::Instance();
@@ -233,6 +224,16 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     if (gather) {
         Gather(*peeled);
         return S_OK;
+    }
+    // Set after the flushes above: the fish they draw set these shared parameters for their own.
+    ID3DXEffect* scene = m_sceneParameters.Effect();
+    if (scene) {
+        if (m_skin) {
+            scene->SetInt("g_iNumBones", static_cast<INT>(m_skin->MaxFaceInfluences()));
+        } else {
+            scene->SetInt("g_iNumBones", 0);
+            scene->SetMatrix("g_WorldMatrix", &m_world);
+        }
     }
     device->SetTransform(D3DTS_WORLD, &m_world);
     UINT passes = 0;

@@ -1,11 +1,12 @@
 // How a mesh node takes its subsets through its material's passes: every pass of a subset before
 // the next subset, except for a material that draws into off-screen layers (it needs object
 // bounds), which sees every subset in a pass before the next pass; a pass that fails to begin
-// draws nothing.
+// draws nothing, and one kept for the glow batch draws nothing now.
 
 #include "engine/io/FileSource.h"
 #include "fishmodel/LoadSingleMesh.h"
 #include "fishmodel/MeshNode.h"
+#include "platform/d3d9/D3d9TestHooks.h"
 #include "platform/win32/HostPath.h"
 #include "tests/fishmodel/MeshText.h"
 #include "tests/platform/d3d9/NullDeviceTest.h"
@@ -20,7 +21,7 @@ namespace {
 
 class PassLog : public Material {
 public:
-    PassLog(bool bounds, UINT failing) : m_bounds(bounds), m_failing(failing) { }
+    PassLog(bool bounds, UINT failing, UINT kept) : m_bounds(bounds), m_failing(failing), m_kept(kept) { }
     HRESULT DeviceCreated(IDirect3DDevice9*) override { return S_OK; }
     HRESULT DeviceDestroyed() override { return S_OK; }
     HRESULT DeviceReset(IDirect3DDevice9*, const D3DSURFACE_DESC*) override { return S_OK; }
@@ -45,7 +46,7 @@ public:
     HRESULT BeginPass(UINT pass) override
     {
         log += std::to_string(pass);
-        return pass == m_failing ? E_FAIL : S_OK;
+        return pass == m_failing ? E_FAIL : pass == m_kept ? S_FALSE : S_OK;
     }
     HRESULT EndPass() override
     {
@@ -65,6 +66,7 @@ public:
 private:
     bool m_bounds;
     UINT m_failing;
+    UINT m_kept; // the pass the glow batch draws later
 };
 
 class MeshNodePassOrderTest : public NullDeviceTest {
@@ -89,9 +91,9 @@ protected:
         NullDeviceTest::TearDown();
     }
 
-    std::string Draw(bool bounds, UINT failing = 99)
+    std::string Draw(bool bounds, UINT failing = 99, UINT kept = 99)
     {
-        auto* material = new PassLog(bounds, failing);
+        auto* material = new PassLog(bounds, failing, kept);
         m_node->SetMaterial(StrongHandle<Material>(material));
         m_device->BeginScene();
         m_node->Draw(m_device);
@@ -109,6 +111,14 @@ TEST_F(MeshNodePassOrderTest, LayeredMaterialsSeeEverySubsetInAPassBeforeTheNext
     EXPECT_EQ(Draw(true), "b[0.0.1.1.]");
     EXPECT_EQ(Draw(true, 0), "b[001.1.]");
     EXPECT_EQ(Draw(false, 1), "[0.10.1]");
+}
+
+TEST_F(MeshNodePassOrderTest, APassKeptForLaterDrawsNothingNowButEndsAsUsual)
+{
+    const platform::d3d9::DeviceCounters before = platform::d3d9::GetDeviceCounters(m_device);
+    EXPECT_EQ(Draw(true, 99, 1), "b[0.0.1.1.]");
+    const platform::d3d9::DeviceCounters after = platform::d3d9::GetDeviceCounters(m_device);
+    EXPECT_EQ(after.draws - before.draws, 2u);
 }
 
 } // namespace
