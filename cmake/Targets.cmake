@@ -121,9 +121,14 @@ function(tm_test_suite name)
   target_link_libraries(${name} PRIVATE tm_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
   tm_test_environment(${name} ${ARG_ENV})
   set_property(GLOBAL APPEND PROPERTY TM_TEST_PROGRAMS_${ARG_LABEL} ${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    TEST_PREFIX "${ARG_DIR}."
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${ARG_LABEL} ${ARG_PROPS})
+  if(TM_TEST_PER_PROGRAM)
+    add_test(NAME ${ARG_DIR} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${ARG_DIR} PROPERTIES LABELS ${ARG_LABEL} ${ARG_PROPS})
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      TEST_PREFIX "${ARG_DIR}."
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS ${ARG_LABEL} ${ARG_PROPS})
+  endif()
 endfunction()

@@ -136,7 +136,14 @@ protected:
         platform::d3d9::UseNullRenderer(true);
         g_UserSet->Reset();
     }
-    void TearDown() override { platform::d3d9::UseNullRenderer(false); }
+    void TearDown() override
+    {
+        platform::d3d9::UseNullRenderer(false);
+        // A shell closed without its loop leaves its quit message in this thread's queue, where the
+        // next test's loop would take it and end at once.
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) { }
+    }
 
     static bool QuitPosted()
     {

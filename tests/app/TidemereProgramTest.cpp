@@ -83,6 +83,8 @@ TEST(TidemereProgram, AStartThatLeavesAtOnceSaysWhyInOneLine)
         if (other)
             DestroyWindow(other);
     }
+    // The saver's own window class in this process would otherwise be this stand-in's.
+    UnregisterClassA("VZ D3D Window", nullptr);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // scenery packs) on a stepped clock, at effect level 2. Everything the scene made on the device is
 // gone again afterwards.
 
+#include "aquarium/BubbleEmitter.h"
 #include "aquarium/OceanScene.h"
 #include "engine/render/EffectManager.h"
 #include "platform/d3d9/D3d9TestHooks.h"
@@ -27,6 +28,9 @@ protected:
         EffectManager::Instance().EffectLevel = 2;
         EffectManager::Instance().vertexShaderLevel = 2;
         m_time = std::make_unique<SceneTime>();
+        // The bubble emitter lives as long as the process: bubbles an earlier scene of this process
+        // let rise would draw in this one (and leave the fog off after them).
+        BubbleEmitter::Instance().Clear();
         m_scene = std::make_unique<OceanScene>();
     }
     void TearDown() override

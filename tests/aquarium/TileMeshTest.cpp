@@ -164,6 +164,8 @@ TEST_F(TileMeshTest, ATileWithoutAMeshIsSkippedByEveryOperation)
 TEST_F(TileMeshTest, ADestroyedTileHearsNoMoreDeviceEventsAndLeavesNothingOnTheDevice)
 {
     CreateDevice();
+    // What the process's other device listeners (the bubble emitter, once a scene has run) hold.
+    const std::vector<std::string> others = platform::d3d9::LiveObjects(m_device);
     {
         TileMesh tile(20, 20, 2000, 2000, Vector3(0, 0, 0));
         ResetDevice();
@@ -174,7 +176,7 @@ TEST_F(TileMeshTest, ADestroyedTileHearsNoMoreDeviceEventsAndLeavesNothingOnTheD
     D3DPRESENT_PARAMETERS params = m_params;
     EXPECT_EQ(m_device->Reset(&params), D3D_OK);
     ResetDevice();
-    EXPECT_TRUE(platform::d3d9::LiveObjects(m_device).empty());
+    EXPECT_EQ(platform::d3d9::LiveObjects(m_device), others);
 }
 
 } // namespace

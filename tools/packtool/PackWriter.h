@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace packtool {
@@ -73,20 +74,14 @@ inline bool AppendChunk(std::vector<uint8_t>& out, const std::vector<uint8_t>& d
     return true;
 }
 
-inline bool SameNameIgnoringCase(const std::string& a, const std::string& b)
+// The name as the pack's readers compare it: ASCII letters folded to lower case.
+inline std::string FoldCase(std::string name)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
-    return true;
+    return name;
 }
 
 // The bytes of a pack, or false with the reason in error.
@@ -97,6 +92,7 @@ inline bool BuildPack(const std::string& header, const std::vector<PackInput>& e
         *error = "header name '" + header + "' is longer than 22 characters";
         return false;
     }
+    std::unordered_set<std::string> seen;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string& name = entries[i].name;
         if (name.empty() || name.size() > kMaxName) {
@@ -107,12 +103,10 @@ inline bool BuildPack(const std::string& header, const std::vector<PackInput>& e
             *error = "entry name '" + name + "' must not hold a folder";
             return false;
         }
-        for (size_t j = 0; j < i; ++j) {
-            if (SameNameIgnoringCase(entries[j].name, name)) {
-                *error
-                    = "entry name '" + name + "' is there twice (names are compared without regard to case)";
-                return false;
-            }
+        // A set of the folded names keeps the check linear: packs may hold tens of thousands of entries.
+        if (!seen.insert(FoldCase(name)).second) {
+            *error = "entry name '" + name + "' is there twice (names are compared without regard to case)";
+            return false;
         }
     }
 
