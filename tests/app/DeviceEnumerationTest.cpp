@@ -11,6 +11,7 @@
 
 namespace tmtest {
 namespace {
+namespace device_enumeration_test {
 
 constexpr D3DDISPLAYMODE Mode(UINT w, UINT h, UINT hz, D3DFORMAT f = D3DFMT_X8R8G8B8)
 {
@@ -258,5 +259,6 @@ TEST(FormatName, NamesEveryFormatWithOrWithoutItsPrefix)
         EXPECT_STREQ(FormatName(c.format, c.prefix), c.name);
 }
 
+} // namespace device_enumeration_test
 } // namespace
 } // namespace tmtest

@@ -15,6 +15,7 @@
 
 namespace tmtest {
 namespace {
+namespace device_settings_dialog_test {
 
 using D = DeviceSettingsDialog;
 
@@ -217,5 +218,6 @@ TEST(DeviceSettingsDialogNames, NameEveryKindAndTheUnknown)
     EXPECT_STREQ(MultisampleTypeName(static_cast<D3DMULTISAMPLE_TYPE>(17)), "Unknown Multisample Type");
 }
 
+} // namespace device_settings_dialog_test
 } // namespace
 } // namespace tmtest

@@ -18,6 +18,7 @@
 
 namespace tmtest {
 namespace {
+namespace options_panel_test {
 
 constexpr D3DDISPLAYMODE Mode(UINT w, UINT h, UINT hz = 60, D3DFORMAT f = D3DFMT_X8R8G8B8)
 {
@@ -60,8 +61,6 @@ protected:
     std::unique_ptr<FakeDirect3D> m_d3d;
     std::unique_ptr<OverlayBed> bed = std::make_unique<OverlayBed>();
 };
-
-} // namespace
 
 TEST_F(OptionsPanelTest, ListsTheAdaptersModesAndKeepsAStoredOneTheAdapterHas)
 {
@@ -184,4 +183,6 @@ TEST_F(OptionsPanelTest, TheWindowsKeySwitchKeepsItsFlagAndTheKeyboardsSetting)
     EXPECT_FALSE(keyboardWithoutKey());
 }
 
+} // namespace options_panel_test
+} // namespace
 } // namespace tmtest

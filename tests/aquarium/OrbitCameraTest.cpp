@@ -8,10 +8,11 @@
 
 #include <cmath>
 
+namespace {
+namespace orbit_camera_test {
+
 using tmtest::Elevation;
 using tmtest::ExpectNear;
-
-namespace {
 
 LPARAM At(int x, int y)
 {
@@ -32,8 +33,6 @@ protected:
     tmtest::SceneTime time;
     OrbitCamera camera;
 };
-
-} // namespace
 
 TEST_F(OrbitCameraTest, MouseEventsAreTimedOnTheSceneClock)
 {
@@ -178,3 +177,6 @@ TEST_F(OrbitCameraTest, RadiusRules)
     EXPECT_FLOAT_EQ(camera.GetRadius(), 0.2f);
     ExpectNear(camera.GetPosition(), Vector3(0, 0, -100));
 }
+
+} // namespace orbit_camera_test
+} // namespace

@@ -16,9 +16,10 @@
 #include <cmath>
 #include <optional>
 
-using tmtest::ExpectNear;
-
 namespace {
+namespace user_camera_test {
+
+using tmtest::ExpectNear;
 
 LPARAM At(int x, int y)
 {
@@ -62,8 +63,6 @@ protected:
     tmtest::SceneTime time;
     UserCamera camera;
 };
-
-} // namespace
 
 TEST_F(UserCameraTest, ButtonsAndAltMapOntoOrbitAndZoom)
 {
@@ -381,3 +380,6 @@ TEST_F(UserCameraTest, FrustumFollowsThePlacementAndTheProjectionOnUpdate)
     EXPECT_FALSE(sees(aside, camera.GetFrustum(false)));
     EXPECT_TRUE(sees(aside, camera.GetFrustum(true)));
 }
+
+} // namespace user_camera_test
+} // namespace

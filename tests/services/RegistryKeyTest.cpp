@@ -9,6 +9,7 @@
 #include <string>
 
 namespace {
+namespace registry_key_test {
 
 const char* const kAppPath = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tidemere.scr";
 
@@ -16,8 +17,6 @@ class RegistryKeyTest : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::remove(platform::RegistryStorePath()); }
 };
-
-} // namespace
 
 TEST_F(RegistryKeyTest, OpensReadsWritesAndCloses)
 {
@@ -89,3 +88,6 @@ TEST_F(RegistryKeyTest, AttachKeepsAtMost259Characters)
     EXPECT_EQ(key.Root(), nullptr);
     EXPECT_STREQ(key.SubKey(), "");
 }
+
+} // namespace registry_key_test
+} // namespace

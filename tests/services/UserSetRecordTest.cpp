@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 namespace {
+namespace user_set_record_test {
 
 class UserSetTest : public ::testing::Test {
 protected:
@@ -69,8 +70,6 @@ protected:
 
     tmtest::TempDir dir;
 };
-
-} // namespace
 
 TEST_F(UserSetTest, DefaultsAtTheirOffsets)
 {
@@ -415,3 +414,6 @@ TEST_F(UserSetTest, GlobalRecordAndFreeFunctions)
     EXPECT_EQ(LoadUserSettings(nullptr), UserSetLoad::Loaded);
     EXPECT_EQ(g_UserSet->volume, 64u);
 }
+
+} // namespace user_set_record_test
+} // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace {
+namespace language_pack_test {
 
 std::string PackPath()
 {
@@ -51,8 +52,6 @@ protected:
         ASSERT_TRUE(table.Load(PackPath().c_str(), name, false)) << name << " in " << PackPath();
     }
 };
-
-} // namespace
 
 TEST_F(LanguagePack, GuiInfoHoldsFontsDialogTitlesAndStatusWords)
 {
@@ -159,3 +158,6 @@ TEST_F(LanguagePack, TheHelpPageListsEveryKeyUnderKeysAndTheMouseUnderMouseAtEve
     for (int gap : headingGaps)
         EXPECT_EQ(gap, headingGaps.front()) << "each heading stands as far above its first line";
 }
+
+} // namespace language_pack_test
+} // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace {
+namespace packtool_test {
 
 struct Result {
     int code = -1;
@@ -84,8 +85,6 @@ std::string Noise(size_t size)
         c = static_cast<char>(random());
     return bytes;
 }
-
-} // namespace
 
 TEST_F(PacktoolTest, BuildsDeterministicPacksThatReadBack)
 {
@@ -219,3 +218,6 @@ TEST_F(PacktoolTest, RefusesBadInputCleanly)
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().string().find(".new."), std::string::npos) << "left behind: " << entry.path();
 }
+
+} // namespace packtool_test
+} // namespace

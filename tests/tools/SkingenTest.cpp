@@ -19,6 +19,7 @@
 #include <string>
 
 namespace {
+namespace skingen_test {
 
 using tmtest::RunGenerator;
 
@@ -123,8 +124,6 @@ protected:
 
 tmtest::TempDir* Skingen::s_out = nullptr;
 int Skingen::s_status = -1;
-
-} // namespace
 
 TEST_F(Skingen, EveryPartInItsFormSizeAndFrames)
 {
@@ -236,3 +235,6 @@ TEST(SkingenLayout, PaintsTheLayoutItsShapeAndTheCyclePictureFromTheText)
     EXPECT_EQ(CombineRgn(difference, fromMask.Region(), fromCache.Region(), RGN_XOR), NULLREGION);
     DeleteObject(difference);
 }
+
+} // namespace skingen_test
+} // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace {
+namespace scene_clock_test {
 
 const uint64_t kMs = 1000000; // nanoseconds
 
@@ -29,8 +30,6 @@ struct Recorder : ClockCallback {
     int id;
     std::function<void(SceneClock*)> onFire;
 };
-
-} // namespace
 
 TEST_P(SceneClockTest, StartsAtTheNominalRate)
 {
@@ -151,3 +150,6 @@ TEST(SceneClock, InstanceIsOneClock)
     EXPECT_EQ(&SceneClock::Instance(), &SceneClock::Instance());
     EXPECT_TRUE(SceneClock::Instance().UsesCounter());
 }
+
+} // namespace scene_clock_test
+} // namespace

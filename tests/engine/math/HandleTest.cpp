@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace {
+namespace handle_test {
 
 struct Counted {
     explicit Counted(int* destroyed) : destroyed(destroyed) { }
@@ -24,8 +25,6 @@ protected:
     Counted* NewObject() { return new Counted(&destroyed); }
     int destroyed = 0;
 };
-
-} // namespace
 
 TEST_F(HandleTest, ObjectDiesWithTheLastStrongHandleWhileWeakOnesWatch)
 {
@@ -141,15 +140,11 @@ TEST_F(HandleTest, RefPtrSharesOneCount)
     EXPECT_EQ(destroyed, 1);
 }
 
-namespace {
-
 // Holds handles in static storage, like the program's globals do.
 struct HandleHolder {
     std::vector<StrongHandle<int>> strong;
     std::vector<WeakHandle<int>> weak;
 };
-
-} // namespace
 
 TEST(HandleLifetime, HandlesReleasedAtExitAfterTheirAllocatorWasFirstUsed)
 {
@@ -169,3 +164,6 @@ TEST(HandleLifetime, HandlesReleasedAtExitAfterTheirAllocatorWasFirstUsed)
         },
         testing::ExitedWithCode(0), "");
 }
+
+} // namespace handle_test
+} // namespace

@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+namespace image_reader_test {
+
 using namespace imagetest;
 using platform::Image;
 using platform::ImageFileType;
 using platform::ImageInfo;
 using platform::PixelFormat;
-
-namespace {
 
 // Stored pixels: B, G, R, A (TGA, BMP, DDS) or B, G, R.
 const std::string kRed = Bytes({0, 0, 255, 255}), kGreen = Bytes({0, 255, 0, 255}),
@@ -177,4 +178,5 @@ TEST(ImageReader, DxtFilesKeepTheirBlocksAndDecodeThem)
     EXPECT_EQ(image.Pixels(0).format, PixelFormat::A8R8G8B8);
 }
 
+} // namespace image_reader_test
 } // namespace

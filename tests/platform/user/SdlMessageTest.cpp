@@ -10,6 +10,7 @@
 #include <cstring>
 
 namespace {
+namespace sdl_message_test {
 
 using tmtest::RecordingWindow;
 constexpr WPARAM kSelf = RecordingWindow::kSelf;
@@ -264,10 +265,6 @@ TEST(SdlMessages, MouseInputGoesToTheChildUnderTheCursorOrTheCapture)
     ReleaseCapture();
 }
 
-} // namespace
-
-namespace {
-
 struct ImeRecord {
     UINT message;
     LPARAM lParam;
@@ -298,8 +295,6 @@ SDL_Event Editing(const char* text)
     std::strncpy(e.edit.text, text, sizeof(e.edit.text) - 1);
     return e;
 }
-
-} // namespace
 
 TEST(SdlMessages, CompositionsArriveAsImeMessagesWithTheirStrings)
 {
@@ -347,8 +342,6 @@ TEST(SdlMessages, CompositionsArriveAsImeMessagesWithTheirStrings)
     DestroyWindow(hwnd);
 }
 
-namespace {
-
 int g_draggedMoves = 0;
 
 // Sends the caption press on a move with the left button held, as a window without a caption that
@@ -362,8 +355,6 @@ LRESULT CALLBACK DragProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
-
-} // namespace
 
 TEST(SdlMessages, ACaptionPressDragsTheWindowUntilTheButtonGoesUp)
 {
@@ -395,3 +386,6 @@ TEST(SdlMessages, ACaptionPressDragsTheWindowUntilTheButtonGoesUp)
     EXPECT_EQ(1, g_draggedMoves);
     DestroyWindow(hwnd);
 }
+
+} // namespace sdl_message_test
+} // namespace

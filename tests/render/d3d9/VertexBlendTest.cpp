@@ -7,6 +7,7 @@
 
 namespace tmtest {
 namespace {
+namespace vertex_blend_test {
 
 struct Matrix {
     UINT slot; // D3DTS_WORLDMATRIX(slot)
@@ -126,5 +127,6 @@ TEST_P(D3d9VertexBlend, QuadLandsWhereTheBlendedMatricesPutIt)
 INSTANTIATE_TEST_SUITE_P(Blends, D3d9VertexBlend, ::testing::ValuesIn(Cases()),
     [](const ::testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.name); });
 
+} // namespace vertex_blend_test
 } // namespace
 } // namespace tmtest

@@ -23,6 +23,7 @@
 
 namespace tmtest {
 namespace {
+namespace fish_swim_render_test {
 
 constexpr UINT kWidth = 240;
 constexpr UINT kHeight = 320;
@@ -197,5 +198,6 @@ TEST_F(FishSwimRenderTest, TheBarbsTailSwingsThroughItsSwimCycle)
     EXPECT_GT(tailSpread, 3 * headSpread);
 }
 
+} // namespace fish_swim_render_test
 } // namespace
 } // namespace tmtest

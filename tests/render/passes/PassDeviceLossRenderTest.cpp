@@ -15,6 +15,7 @@
 
 namespace tmtest {
 namespace {
+namespace pass_device_loss_render_test {
 
 constexpr UINT kWidth = 320;
 constexpr UINT kHeight = 240;
@@ -108,5 +109,6 @@ TEST_P(PassDeviceLoss, EveryPassLetsGoOfItsTargetsAndDrawsAgainAfterTheReset)
 
 INSTANTIATE_TEST_SUITE_P(AtFrame, PassDeviceLoss, ::testing::Values(1u, 3u));
 
+} // namespace pass_device_loss_render_test
 } // namespace
 } // namespace tmtest

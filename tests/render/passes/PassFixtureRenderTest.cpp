@@ -22,6 +22,7 @@
 
 namespace tmtest {
 namespace {
+namespace pass_fixture_render_test {
 
 constexpr UINT kWidth = 160;
 constexpr UINT kHeight = 120;
@@ -307,5 +308,6 @@ TEST_P(PassFixtureRenderTest, TheBloomChainWidensABrightLineIntoItsDestination)
 INSTANTIATE_TEST_SUITE_P(EveryLevel, PassFixtureRenderTest, ::testing::ValuesIn(kLevels),
     [](const ::testing::TestParamInfo<Level>& info) { return std::string(info.param.name); });
 
+} // namespace pass_fixture_render_test
 } // namespace
 } // namespace tmtest

@@ -28,6 +28,7 @@
 
 namespace tmtest {
 namespace {
+namespace species_passes_render_test {
 
 constexpr UINT kWidth = 480;
 constexpr UINT kHeight = 270;
@@ -318,5 +319,6 @@ TEST(SpeciesPasses, AFishLooksTheSameAloneAndAfterAFishOfEveryOtherPass)
     }
 }
 
+} // namespace species_passes_render_test
 } // namespace
 } // namespace tmtest

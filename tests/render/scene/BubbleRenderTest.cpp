@@ -17,6 +17,7 @@
 
 namespace tmtest {
 namespace {
+namespace bubble_render_test {
 
 constexpr UINT kWidth = 320;
 constexpr UINT kHeight = 240;
@@ -126,5 +127,6 @@ TEST_P(BubbleRender, EveryBubbleIsDrawnWhereItStandsBatchAfterBatch)
 
 INSTANTIATE_TEST_SUITE_P(Device, BubbleRender, ::testing::Values(LevelCase {2, nullptr}), LevelName);
 
+} // namespace bubble_render_test
 } // namespace
 } // namespace tmtest

@@ -22,6 +22,7 @@
 
 namespace tmtest {
 namespace {
+namespace ocean_scene_render_test {
 
 constexpr UINT kWidth = 480;
 constexpr UINT kHeight = 270;
@@ -174,5 +175,6 @@ TEST_P(OceanSceneRender, SandSurfaceAndFogEachLeaveTheirMarkAndTheCausticsMove)
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, OceanSceneRender, EveryLevel(), LevelName);
 
+} // namespace ocean_scene_render_test
 } // namespace
 } // namespace tmtest

@@ -29,6 +29,7 @@
 
 namespace tmtest {
 namespace {
+namespace scene_render_test {
 
 constexpr UINT kWidth = 480;
 constexpr UINT kHeight = 270;
@@ -290,5 +291,6 @@ TEST_P(SceneRender, SandSurfaceAndHazeEachLeaveTheirMarkAndTheCausticsMove)
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, SceneRender, EveryLevel(), LevelName);
 
+} // namespace scene_render_test
 } // namespace
 } // namespace tmtest

@@ -24,6 +24,7 @@
 
 namespace tmtest {
 namespace {
+namespace overlay_render_test {
 
 constexpr UINT kScreenWidth = 800;
 constexpr UINT kScreenHeight = 600;
@@ -73,8 +74,6 @@ protected:
 
     std::unique_ptr<OverlayBed> m_bed = std::make_unique<OverlayBed>();
 };
-
-} // namespace
 
 TEST_F(OverlayRender, EveryPanelOverTheScene)
 {
@@ -169,4 +168,6 @@ TEST_F(OverlayRender, TheSpeciesCaptionReadsOverBrightWater)
     EXPECT_GT(edged, letters * 95 / 100) << edged << " of " << letters << " letter pixels have a dark edge";
 }
 
+} // namespace overlay_render_test
+} // namespace
 } // namespace tmtest

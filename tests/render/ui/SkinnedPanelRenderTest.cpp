@@ -18,6 +18,7 @@
 
 namespace tmtest {
 namespace {
+namespace skinned_panel_render_test {
 
 std::string InstallFolder()
 {
@@ -91,8 +92,6 @@ protected:
         return RECT {r.left + inset, r.top + inset, r.right - inset, r.bottom - inset};
     }
 };
-
-} // namespace
 
 TEST_F(SkinnedPanelRender, EveryControlInItsStatesWithTheGeneratedSkin)
 {
@@ -189,4 +188,6 @@ TEST_F(SkinnedPanelRender, TheOverlayShowsThePanelThroughItsTilesWithTheKeyCutOu
     surface.ReleaseSurfaceData();
 }
 
+} // namespace skinned_panel_render_test
+} // namespace
 } // namespace tmtest

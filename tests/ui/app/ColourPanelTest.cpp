@@ -17,6 +17,7 @@
 
 namespace tmtest {
 namespace {
+namespace colour_panel_test {
 
 class ColourPanelTest : public ::testing::Test {
 protected:
@@ -44,8 +45,6 @@ protected:
     OverlayBed bed;
     ColourPanel* panel = nullptr;
 };
-
-} // namespace
 
 TEST(HsbColour, ConvertsBothWaysAcrossTheHueCircle)
 {
@@ -165,4 +164,6 @@ TEST_F(ColourPanelTest, TheLightSettingsFollowTheirControls)
     EXPECT_EQ(panel->extraSwatches[5].rect.top, first.top + RectHeight(first) + 4);
 }
 
+} // namespace colour_panel_test
+} // namespace
 } // namespace tmtest

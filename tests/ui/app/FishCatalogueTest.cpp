@@ -21,6 +21,7 @@
 
 namespace tmtest {
 namespace {
+namespace fish_catalogue_test {
 
 // A model pack that passes the pack probe: an empty header name and one entry.
 std::string Pack()
@@ -82,8 +83,6 @@ protected:
     UserSetRecord record;
     SaverFishCatalogue catalogue;
 };
-
-} // namespace
 
 TEST_F(FishCatalogueTest, UsablePacksBecomeSpeciesWithTheirFiles)
 {
@@ -288,4 +287,6 @@ TEST_F(FishCatalogueTest, TheFollowedSpeciesIsCaptionedLowerLeft)
     EXPECT_TRUE(font.calls.empty()) << "a species the catalogue does not know";
 }
 
+} // namespace fish_catalogue_test
+} // namespace
 } // namespace tmtest

@@ -20,6 +20,7 @@
 
 namespace tmtest {
 namespace {
+namespace fish_panel_test {
 
 // A pixel of a bitmap as 0x00RRGGBB.
 uint32_t Pixel(const GdiBitmap& bitmap, int x, int y)
@@ -68,8 +69,6 @@ protected:
     OverlayBed bed;
     FishPanel* panel = nullptr;
 };
-
-} // namespace
 
 TEST_F(FishPanelTest, ClickingANameTakesTheSpeciesOutAndPutsItBack)
 {
@@ -232,4 +231,6 @@ TEST_F(FishPanelTest, OutsideTheTankAnIconTurnsGrey)
             << r << " " << g << " " << b;
 }
 
+} // namespace fish_panel_test
+} // namespace
 } // namespace tmtest

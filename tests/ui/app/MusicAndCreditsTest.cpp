@@ -17,6 +17,7 @@
 
 namespace tmtest {
 namespace {
+namespace music_and_credits_test {
 
 class MusicPanelTest : public ::testing::Test {
 protected:
@@ -46,8 +47,6 @@ protected:
     OverlayBed bed;
     MusicPanel* panel = nullptr;
 };
-
-} // namespace
 
 TEST_F(MusicPanelTest, DeleteAndClearChangeTheListAndThePlaylistTogether)
 {
@@ -189,4 +188,6 @@ TEST(ButtonBar, LabelsTakeTheirTextsWhereTheTablesHaveThem)
     EXPECT_EQ(hints.LabelText(6101), nullptr);
 }
 
+} // namespace music_and_credits_test
+} // namespace
 } // namespace tmtest

@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace {
+namespace playlist_test {
 
 using tmtest::MusicWindow;
 
@@ -525,4 +526,5 @@ TEST_F(PlaylistTest, DisplayTextShowsTheNameAndTheDurationOrStatus)
         std::string(list.EntryAt(2)->DisplayText()), std::string("words.mp3*") + PlaylistStatusWord(-2));
 }
 
+} // namespace playlist_test
 } // namespace

@@ -17,6 +17,7 @@
 
 namespace tmtest {
 namespace {
+namespace tool_menu_test {
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
@@ -51,8 +52,6 @@ protected:
     OverlayBed bed;
     OverlayRoot& root = *bed.root;
 };
-
-} // namespace
 
 TEST_F(ToolMenuTest, TheMenuStaysOnScreenAtTheRightAndBottomOnly)
 {
@@ -300,4 +299,6 @@ TEST_F(ToolMenuTest, RightToLeftHintsReverseFromTheFirstHighByteWithinTheBuffer)
     EXPECT_STREQ(root.ReorderRightToLeft("\xC1z"), "\xC1z");
 }
 
+} // namespace tool_menu_test
+} // namespace
 } // namespace tmtest

@@ -13,9 +13,10 @@
 
 #include <string>
 
-using namespace toolkittest;
-
 namespace {
+namespace controls_test {
+
+using namespace toolkittest;
 
 class Controls : public GuiFixture {
 protected:
@@ -40,8 +41,6 @@ std::string Texts(const ListBox& list)
         out += std::string(i ? " " : "") + list.GetItemText(i);
     return out;
 }
-
-} // namespace
 
 TEST_F(Controls, SliderPagesOnTrackClicksAndHeldMovesAndStepsWithTheWheel)
 {
@@ -244,3 +243,6 @@ TEST_F(Controls, CheckBoxFitsItsHitAreaToItsTextOnce)
     EXPECT_EQ(0, labelled.isChecked) << "the owner decides to toggle";
     EXPECT_EQ(1, labelled.Toggle());
 }
+
+} // namespace controls_test
+} // namespace

@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-using namespace toolkittest;
-
 namespace {
+namespace edit_box_test {
+
+using namespace toolkittest;
 
 constexpr int kCharWidth = 10;
 
@@ -68,8 +69,6 @@ protected:
     }
     EditBox box;
 };
-
-} // namespace
 
 TEST_F(EditBoxKeys, KeySequences)
 {
@@ -269,3 +268,6 @@ TEST(ScriptTextBuffer, HitTestsAndMeasuresStayWhileOtherBuffersGo)
     }
     DeleteDC(dc);
 }
+
+} // namespace edit_box_test
+} // namespace

@@ -24,10 +24,9 @@ Picture Strip(int width, int frameHeight, int frames, uint32_t argb)
 
 void UsePlainSkin()
 {
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
+    // The strips and colours are set again on every call: a test of the whole GUI may have loaded
+    // the real skin into the same painter since. The fonts and styles are only added once.
+    static bool fontsMade = false;
     tmtest::TempDir dir;
     struct Part {
         SpriteStrip* strip;
@@ -56,7 +55,10 @@ void UsePlainSkin()
         ASSERT_TRUE(tmtest::WriteFile(path, tga ? TgaFile(picture) : BmpFile(picture, form)));
         ASSERT_TRUE(part.strip->Load(part.frames, path.c_str(), nullptr));
     }
-    p.MakeOverlayFontsAndStyles(0, "Arial", "Arial");
+    if (!fontsMade) {
+        fontsMade = true;
+        p.MakeOverlayFontsAndStyles(0, "Arial", "Arial");
+    }
     for (int style = 0; style < SkinPainter::kOverlayStyleCount; ++style)
         p.SetStyleColours(style, 0xFFFFFF, 0x6FF4DE, 0xE6A63C, 0xB9B9B9, 0x80A480, 0);
 }

@@ -22,8 +22,8 @@ constexpr int kScrollButton = 16;
 constexpr int kScrollThumbMinimum = 9; // SBThumb frame height
 constexpr int kCheckBoxWidth = 13;
 
-// Loads the plain skin into the painter (once per program) and gives it the overlay's fonts and
-// styles.
+// Loads the plain skin into the painter (again on every call, since another test may have loaded a
+// skin of its own since) and gives it the overlay's fonts and styles.
 void UsePlainSkin();
 
 // A container that writes down the commands and keys it gets from its children.

@@ -18,9 +18,10 @@
 #include <string>
 #include <vector>
 
-using namespace toolkittest;
-
 namespace {
+namespace ime_edit_box_test {
+
+using namespace toolkittest;
 
 SurfaceWindow* g_routeTo = nullptr;
 std::vector<MSG> g_keyUps;
@@ -89,8 +90,6 @@ protected:
     HWND window = nullptr;
     ImeEditBox box;
 };
-
-} // namespace
 
 TEST_F(ImeBox, WithoutAnInputMethodTheBoxIsAPlainEditBox)
 {
@@ -200,8 +199,6 @@ TEST_F(ImeBox, ASwallowedAltKeyUpIsPostedOnce)
     EXPECT_EQ(uint32_t(0xC0380001), uint32_t(altUps[0].lParam)) << "scan code kept, bits 30 and 31 set";
 }
 
-namespace {
-
 // A candidate list block of the given strings.
 std::vector<uint8_t> CandidateBlock(
     const std::vector<std::u16string>& strings, DWORD selection, DWORD pageStart, DWORD pageSize)
@@ -230,8 +227,6 @@ std::u16string Slot(int k)
 {
     return std::u16string(g_ImeCandidates.candidates[k]);
 }
-
-} // namespace
 
 TEST(ImeCandidates, PagesAreLabelledBoundedAndNeverDivideByZero)
 {
@@ -271,3 +266,6 @@ TEST(ImeCandidates, PagesAreLabelledBoundedAndNeverDivideByZero)
     EXPECT_EQ(u"1a ", Slot(0));
     EXPECT_LE(g_ImeCandidates.candidateCount, 10);
 }
+
+} // namespace ime_edit_box_test
+} // namespace

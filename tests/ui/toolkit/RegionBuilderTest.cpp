@@ -13,7 +13,14 @@
 #include <string>
 #include <vector>
 
+// Found by the comparison of RECT vectors, so it stays in RECT's own (the global) namespace.
+static bool operator==(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 namespace {
+namespace region_builder_test {
 
 const COLORREF kKey = RGB(255, 0, 255);
 
@@ -44,14 +51,6 @@ std::vector<RECT> RectsOf(HRGN region)
     std::vector<RECT> rects(header.nCount);
     std::memcpy(rects.data(), data.data() + sizeof(header), rects.size() * sizeof(RECT));
     return rects;
-}
-
-} // namespace
-
-// Found by the comparison of RECT vectors.
-static bool operator==(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 TEST(RegionBuilder, MaskRunsBecomeTheRegion)
@@ -144,8 +143,6 @@ TEST(RegionBuilder, TheCacheIsNeverWrittenThroughALink)
     EXPECT_FALSE(std::filesystem::exists("/proc/self/Layout.rgn.new"));
 }
 
-namespace {
-
 // A cache file as SaveCache lays it out, holding the rectangles given.
 std::string CacheFile(const std::vector<RECT>& rects)
 {
@@ -170,8 +167,6 @@ std::vector<RECT> Staircase(int n)
         rects.push_back(RECT {2 * i, i, 2 * i + 1, i + n});
     return rects;
 }
-
-} // namespace
 
 TEST(RegionBuilder, ACacheMustFitItsWindowAndTheBandLimit)
 {
@@ -211,3 +206,6 @@ TEST(RegionBuilder, ACacheMustFitItsWindowAndTheBandLimit)
         EXPECT_EQ(c.loads, builder.Region() != nullptr);
     }
 }
+
+} // namespace region_builder_test
+} // namespace

@@ -10,9 +10,10 @@
 
 #include <algorithm>
 
-using namespace toolkittest;
-
 namespace {
+namespace skin_painter_test {
+
+using namespace toolkittest;
 
 constexpr uint32_t kBackground = 0x102030;
 
@@ -68,8 +69,6 @@ protected:
     SkinPainter painter;
 };
 
-} // namespace
-
 TEST_F(Painter, PressedTextsMoveTheirShadowTheOtherWay)
 {
     const int shadowed = AddStyle(1, 1, DT_RIGHT | DT_SINGLELINE, false);
@@ -117,3 +116,6 @@ TEST_F(Painter, DefaultStylePensAndACheckBoxWithoutItsMark)
     EXPECT_EQ(13 + 3, painter.DrawSkinPart(SkinPainter::PartCheckBox, canvas.dc(), 0, 0, 40, 20, 0, 1));
     EXPECT_EQ(0x4080C0u, canvas.At(5, 5)) << "the box is drawn without a mark";
 }
+
+} // namespace skin_painter_test
+} // namespace

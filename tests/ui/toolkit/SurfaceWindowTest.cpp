@@ -13,9 +13,10 @@
 #include <algorithm>
 #include <vector>
 
-using namespace toolkittest;
-
 namespace {
+namespace surface_window_test {
+
+using namespace toolkittest;
 
 // A widget that writes down the mouse messages it gets.
 class MouseWidget : public Widget {
@@ -54,8 +55,6 @@ protected:
     PushButton held;
     MouseWidget probe;
 };
-
-} // namespace
 
 TEST_F(SurfaceRouting, ClickFiresOnReleaseInsideOnly)
 {
@@ -266,3 +265,6 @@ TEST(SurfaceWindow, PlaceAtCentresTheOverlayInsideTheScreen)
         EXPECT_EQ(c.top, surface.tilePanel.positionY) << c.x << ", " << c.y;
     }
 }
+
+} // namespace surface_window_test
+} // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace {
+namespace text_renderer_test {
 
 HFONT MakeFont(int height)
 {
@@ -73,8 +74,6 @@ protected:
     IDirect3DDevice9* m_device = nullptr;
     HFONT m_font = nullptr;
 };
-
-} // namespace
 
 TEST(GlyphTexel, GreyLevelsBecomeWhiteWithAlpha)
 {
@@ -296,3 +295,6 @@ TEST_F(TextRendererTest, SharedBitmapOutlivesAllButTheLastRenderer)
     second.Release();
     EXPECT_FALSE(second.IsBuilt());
 }
+
+} // namespace text_renderer_test
+} // namespace

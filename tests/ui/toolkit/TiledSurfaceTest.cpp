@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace tiled_surface_test {
 
 class Tiles : public ::testing::Test {
 protected:
@@ -22,8 +23,6 @@ protected:
     void TearDown() override { g_TextureManager.SetCaps(saved); }
     D3DCAPS9 saved {};
 };
-
-} // namespace
 
 TEST_F(Tiles, AnImageWiderThanTheTextureLimitSplitsIntoColumns)
 {
@@ -85,3 +84,6 @@ TEST_F(Tiles, AnchoredPanelAndQuadSetters)
     quad.SetDepth(1.0f, false);
     EXPECT_FLOAT_EQ(0.001f, quad.Vertex(2).rhw);
 }
+
+} // namespace tiled_surface_test
+} // namespace
