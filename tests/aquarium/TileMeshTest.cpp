@@ -5,7 +5,9 @@
 #include "aquarium/TileMesh.h"
 #include "tests/aquarium/SceneryDevice.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tmtest {
@@ -165,7 +167,7 @@ TEST_F(TileMeshTest, ADestroyedTileHearsNoMoreDeviceEventsAndLeavesNothingOnTheD
 {
     CreateDevice();
     // What the process's other device listeners (the bubble emitter, once a scene has run) hold.
-    const std::vector<std::string> others = platform::d3d9::LiveObjects(m_device);
+    std::vector<std::string> others = platform::d3d9::LiveObjects(m_device);
     {
         TileMesh tile(20, 20, 2000, 2000, Vector3(0, 0, 0));
         ResetDevice();
@@ -176,7 +178,11 @@ TEST_F(TileMeshTest, ADestroyedTileHearsNoMoreDeviceEventsAndLeavesNothingOnTheD
     D3DPRESENT_PARAMETERS params = m_params;
     EXPECT_EQ(m_device->Reset(&params), D3D_OK);
     ResetDevice();
-    EXPECT_EQ(platform::d3d9::LiveObjects(m_device), others);
+    // The listeners make theirs again after the reset, in an order of their own.
+    std::vector<std::string> after = platform::d3d9::LiveObjects(m_device);
+    std::sort(after.begin(), after.end());
+    std::sort(others.begin(), others.end());
+    EXPECT_EQ(after, others);
 }
 
 } // namespace
