@@ -14,6 +14,8 @@
 #include "engine/render/ShadowLayerPass.h"
 #include "engine/render/SkinBinding.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <climits>
 
 MeshNode::MeshNode() : m_sceneParameters("GlobalParameter.fx") { }
@@ -180,6 +182,27 @@ bool MeshNode::PlacedBounds(BoundingBox* out) const
     return !placed.IsEmpty();
 }
 
+bool MeshNode::PlacedScreenRect(IDirect3DDevice9* device, ScreenRect* out) const
+{
+    ID3DXSkinInfo* info = m_skin->Skin();
+    const std::vector<const Matrix4*>& bones = m_skin->BoneMatrices();
+    if (!info || bones.empty())
+        return false;
+    ScreenRect placed = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+    for (size_t bone = 0; bone < bones.size(); ++bone) {
+        const D3DXMATRIX* offset = info->GetBoneOffsetMatrix(static_cast<DWORD>(bone));
+        const Matrix4& frame = bones[bone] ? *bones[bone] : Matrix4::Identity();
+        const ScreenRect rect
+            = ProjectBoxToScreen(device, *m_bounds, offset ? Matrix4(*offset) * frame : frame);
+        placed.minX = std::min(placed.minX, rect.minX);
+        placed.minY = std::min(placed.minY, rect.minY);
+        placed.maxX = std::max(placed.maxX, rect.maxX);
+        placed.maxY = std::max(placed.maxY, rect.maxY);
+    }
+    *out = placed;
+    return true;
+}
+
 HRESULT MeshNode::Draw(IDirect3DDevice9* device)
 {
     if (EffectManager::Instance().vertexShaderLevel == 0)
@@ -220,6 +243,11 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
         }
         if (m_material->NeedsObjectBounds())
             m_material->SetObjectBounds(box, world);
+        // The layered pass clears, peels and blends only inside its rectangle, which may then be
+        // as tight as the skin allows.
+        ScreenRect tight;
+        if (peeled && skinned && PlacedScreenRect(device, &tight))
+            peeled->SetScreenRect(tight);
     }
     if (gather) {
         Gather(*peeled);

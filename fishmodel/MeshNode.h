@@ -19,6 +19,7 @@
 #include "engine/render/MeshParts.h"
 #include "engine/render/MeshWrapper.h"
 #include "engine/render/Renderable.h"
+#include "engine/render/ScreenRect.h"
 #include "engine/render/SkinBinding.h"
 
 #include <d3dx9.h>
@@ -89,6 +90,11 @@ private:
     // The box of a skinned mesh in the world: its bounds placed by each of its bones, united.
     // False when the skin has no bones to place them.
     bool PlacedBounds(BoundingBox* out) const;
+    // The screen rectangle of a skinned mesh: its bounds placed by each of its bones and seen
+    // through the device, united. Every skinned vertex is a weighted mean of its places under its
+    // bones, so it lies inside, and a fish turned across the view gets a far smaller rectangle than
+    // the one of its box in the world. False when the skin has no bones to place them.
+    bool PlacedScreenRect(IDirect3DDevice9* device, ScreenRect* out) const;
     // The palette of subset's bone combination: offset x the bone's frame matrix per used entry.
     void BuildPalette(size_t subset, Matrix4 palette[20]) const;
 

@@ -47,10 +47,14 @@ HRESULT ShadowLayerPass::PrepareMesh(ID3DXMesh*& mesh)
 
 bool ShadowLayerPass::SetObjectBounds(const BoundingBox& box, const Matrix4& world)
 {
-    const ScreenRect rect = ProjectBoxToScreen(m_device, box, world);
+    SetScreenRect(ProjectBoxToScreen(m_device, box, world));
+    return true;
+}
+
+void ShadowLayerPass::SetScreenRect(const ScreenRect& rect)
+{
     m_quad = TargetQuad::FromScreenRect(m_width, m_height, rect);
     m_clearRect = NdcToClearRect(rect, m_width, m_height);
-    return true;
 }
 
 HRESULT ShadowLayerPass::BeginEffect(UINT* passes)

@@ -49,6 +49,9 @@ public:
     bool NeedsObjectBounds() override { return true; }
     // The screen rectangle of the box: the final quad and the clear rectangle. True.
     bool SetObjectBounds(const BoundingBox& box, const Matrix4& world) override;
+    // A rectangle (normalised device coordinates) that holds every pixel of the model in place of
+    // the one of its box: the final quad and the clear rectangle.
+    void SetScreenRect(const ScreenRect& rect);
     void Accept(MaterialVisitor&) override { }
 
     const char* Technique() const { return m_bump.GetTexture() ? "Larers4Bump" : "AllInOne"; }
