@@ -192,8 +192,13 @@ bool MeshNode::PlacedScreenRect(IDirect3DDevice9* device, ScreenRect* out) const
     for (size_t bone = 0; bone < bones.size(); ++bone) {
         const D3DXMATRIX* offset = info->GetBoneOffsetMatrix(static_cast<DWORD>(bone));
         const Matrix4& frame = bones[bone] ? *bones[bone] : Matrix4::Identity();
+        bool clipped = false;
         const ScreenRect rect
-            = ProjectBoxToScreen(device, *m_bounds, offset ? Matrix4(*offset) * frame : frame);
+            = ProjectBoxToScreen(device, *m_bounds, offset ? Matrix4(*offset) * frame : frame, &clipped);
+        // A vertex blended from a place before the near plane and one behind it may lie outside
+        // both bones' clipped rectangles: only the box around every placement holds it then.
+        if (clipped)
+            return false;
         placed.minX = std::min(placed.minX, rect.minX);
         placed.minY = std::min(placed.minY, rect.minY);
         placed.maxX = std::max(placed.maxX, rect.maxX);
@@ -214,6 +219,13 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
 {
     if (!m_material || !m_mesh)
         return S_OK;
+    BoundingBox placed;
+    const bool skinned = m_bounds && m_skin && PlacedBounds(&placed);
+    const BoundingBox* box = skinned ? &placed : m_bounds.Get();
+    const Matrix4& world = skinned ? Matrix4::Identity() : m_world;
+    // A model wholly outside the view reaches no pixel: it neither draws nor waits for others.
+    if (box && BoxOutsideView(device, *box, world))
+        return S_OK;
     // Layers still gathered are blended before anything but another layered fish draws: only a
     // multi-texture pass draws into them.
     LayerBatch& layers = LayerBatch::Instance();
@@ -229,11 +241,7 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
         peel.Flush(device);
     GlowBatch& glow = GlowBatch::Instance();
     if (m_bounds && (m_material->NeedsObjectBounds() || !glow.Empty() || !peel.Empty())) {
-        BoundingBox placed;
-        const bool skinned = m_skin && PlacedBounds(&placed);
-        const BoundingBox& box = skinned ? placed : *m_bounds;
-        const Matrix4& world = skinned ? Matrix4::Identity() : m_world;
-        const ScreenRect screen = ProjectBoxToScreen(device, box, world);
+        const ScreenRect screen = ProjectBoxToScreen(device, *box, world);
         // Glow still gathered under this model must be added before the model covers it.
         if (!glow.Empty())
             glow.FlushIfCovered(device, screen);
@@ -242,7 +250,7 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
             peel.FlushIfCovered(device, NdcToClearRect(screen, back.Width, back.Height));
         }
         if (m_material->NeedsObjectBounds())
-            m_material->SetObjectBounds(box, world);
+            m_material->SetObjectBounds(*box, world);
         // The layered pass clears, peels and blends only inside its rectangle, which may then be
         // as tight as the skin allows.
         ScreenRect tight;

@@ -11,11 +11,17 @@ struct ScreenRect {
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
 };
 
-// The rectangle of the box's eight corners placed by world and seen through the device's view and
-// projection transforms, clamped to the screen (-1 .. 1) on every side. A box reaching to or
-// behind the eye plane, or whose corners are not finite, has no such rectangle (its corners would
-// mirror across the screen): it covers the whole screen.
-ScreenRect ProjectBoxToScreen(IDirect3DDevice9* device, const BoundingBox& box, const Matrix4& world);
+// The rectangle of the box placed by world and seen through the device's view and projection
+// transforms, clamped to the screen (-1 .. 1) on every side. Of a box reaching behind the near
+// plane only the part before it counts (the rasterizer clips the rest): its corners there and the
+// points where its edges cross the plane. A box with no such part, or whose corners are not finite,
+// covers the whole screen. *clipped, when given, tells whether the box reached behind the plane.
+ScreenRect ProjectBoxToScreen(
+    IDirect3DDevice9* device, const BoundingBox& box, const Matrix4& world, bool* clipped = nullptr);
+
+// Whether the box, placed by world, lies wholly outside the view volume (beyond one of its six
+// planes): nothing inside it can reach a pixel.
+bool BoxOutsideView(IDirect3DDevice9* device, const BoundingBox& box, const Matrix4& world);
 
 // The pixels of a width x height target the rectangle covers, one pixel more at the top left and
 // two more at the bottom right, kept inside the target.
