@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace tmtest {
@@ -88,6 +89,26 @@ TEST_F(ScreenRectTest, ABoxProjectsToItsRectangleClampedToTheScreen)
     EXPECT_TRUE(clipped);
     EXPECT_EQ(behind.minX, -1.0f);
     EXPECT_EQ(behind.maxY, 1.0f);
+}
+
+TEST_F(ScreenRectTest, TheHullOfPointsIsClippedWhereTheLinesToThoseBehindCrossTheNearPlane)
+{
+    LookAlongZ(); // the near plane at z 0.1
+    // Two points before the plane and one behind it: the hull reaches the plane where the lines
+    // from the one behind cross it, at (0.1, 0.1, 0.1) and (0.1, 0.4, 0.1) here.
+    const Vector3 points[] = {Vector3(0.1f, 0.1f, 0.2f), Vector3(0.1f, 0.7f, 0.2f), Vector3(0.1f, 0.1f, 0)};
+    bool clipped = false;
+    const ScreenRect rect = ProjectPointsToScreen(m_device, points, std::size(points), &clipped);
+    EXPECT_TRUE(clipped);
+    EXPECT_FLOAT_EQ(rect.minX, 0.5f); // (0.1, *, 0.2)
+    EXPECT_EQ(rect.maxX, 1.0f); // (0.1, *, 0.1) lies on the edge
+    EXPECT_FLOAT_EQ(rect.minY, 0.5f);
+    EXPECT_EQ(rect.maxY, 1.0f);
+    EXPECT_FALSE(PointsOutsideView(m_device, points, std::size(points)));
+    // All of them right of the view, though one lies behind the eye: outside.
+    const Vector3 right[] = {Vector3(5, 0, 1), Vector3(3, 0, 2), Vector3(1, 0, -2)};
+    EXPECT_TRUE(PointsOutsideView(m_device, right, std::size(right)));
+    EXPECT_FALSE(PointsOutsideView(m_device, right, 0));
 }
 
 TEST_F(ScreenRectTest, OnlyABoxBeyondOnePlaneOfTheViewIsOutsideIt)
