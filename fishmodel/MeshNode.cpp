@@ -158,15 +158,13 @@ void MeshNode::BuildPalette(size_t subset, Matrix4 palette[20]) const
     }
 }
 
-bool MeshNode::PlacedBounds(BoundingBox* out) const
+bool MeshNode::PlacedCorners(std::vector<Vector3>* out) const
 {
-    // Every skinned vertex is a weighted mean of its place under each of its bones, so it lies in
-    // the box around the bounds placed by every bone.
+    out->clear();
     ID3DXSkinInfo* info = m_skin->Skin();
     const std::vector<const Matrix4*>& bones = m_skin->BoneMatrices();
     if (!info || bones.empty())
         return false;
-    BoundingBox placed;
     for (size_t bone = 0; bone < bones.size(); ++bone) {
         const D3DXMATRIX* offset = info->GetBoneOffsetMatrix(static_cast<DWORD>(bone));
         const Matrix4& frame = bones[bone] ? *bones[bone] : Matrix4::Identity();
@@ -175,31 +173,9 @@ bool MeshNode::PlacedBounds(BoundingBox* out) const
             Vector3 p(corner & 4 ? m_bounds->max.x : m_bounds->min.x,
                 corner & 2 ? m_bounds->max.y : m_bounds->min.y,
                 corner & 1 ? m_bounds->max.z : m_bounds->min.z);
-            placed.Extend(TransformPointInPlace(p, skinning));
+            out->push_back(TransformPointInPlace(p, skinning));
         }
     }
-    *out = placed;
-    return !placed.IsEmpty();
-}
-
-bool MeshNode::PlacedScreenRect(IDirect3DDevice9* device, ScreenRect* out) const
-{
-    ID3DXSkinInfo* info = m_skin->Skin();
-    const std::vector<const Matrix4*>& bones = m_skin->BoneMatrices();
-    if (!info || bones.empty())
-        return false;
-    ScreenRect placed = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
-    for (size_t bone = 0; bone < bones.size(); ++bone) {
-        const D3DXMATRIX* offset = info->GetBoneOffsetMatrix(static_cast<DWORD>(bone));
-        const Matrix4& frame = bones[bone] ? *bones[bone] : Matrix4::Identity();
-        const ScreenRect rect
-            = ProjectBoxToScreen(device, *m_bounds, offset ? Matrix4(*offset) * frame : frame);
-        placed.minX = std::min(placed.minX, rect.minX);
-        placed.minY = std::min(placed.minY, rect.minY);
-        placed.maxX = std::max(placed.maxX, rect.maxX);
-        placed.maxY = std::max(placed.maxY, rect.maxY);
-    }
-    *out = placed;
     return true;
 }
 
@@ -213,6 +189,19 @@ HRESULT MeshNode::Draw(IDirect3DDevice9* device)
 HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
 {
     if (!m_material || !m_mesh)
+        return S_OK;
+    // Every skinned vertex is a weighted mean of its places under its bones, so it lies inside
+    // the hull of the bounds placed by every bone.
+    std::vector<Vector3> corners;
+    BoundingBox placed;
+    const bool skinned = m_bounds && m_skin && PlacedCorners(&corners);
+    for (const Vector3& corner : corners)
+        placed.Extend(corner);
+    const BoundingBox* box = skinned ? &placed : m_bounds.Get();
+    const Matrix4& world = skinned ? Matrix4::Identity() : m_world;
+    // A model wholly outside the view reaches no pixel: it neither draws nor waits for others.
+    if (skinned ? PointsOutsideView(device, corners.data(), corners.size())
+                : box && BoxOutsideView(device, *box, world))
         return S_OK;
     // Layers still gathered are blended before anything but another layered fish draws: only a
     // multi-texture pass draws into them.
@@ -229,11 +218,7 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
         peel.Flush(device);
     GlowBatch& glow = GlowBatch::Instance();
     if (m_bounds && (m_material->NeedsObjectBounds() || !glow.Empty() || !peel.Empty())) {
-        BoundingBox placed;
-        const bool skinned = m_skin && PlacedBounds(&placed);
-        const BoundingBox& box = skinned ? placed : *m_bounds;
-        const Matrix4& world = skinned ? Matrix4::Identity() : m_world;
-        const ScreenRect screen = ProjectBoxToScreen(device, box, world);
+        const ScreenRect screen = ProjectBoxToScreen(device, *box, world);
         // Glow still gathered under this model must be added before the model covers it.
         if (!glow.Empty())
             glow.FlushIfCovered(device, screen);
@@ -242,12 +227,11 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
             peel.FlushIfCovered(device, NdcToClearRect(screen, back.Width, back.Height));
         }
         if (m_material->NeedsObjectBounds())
-            m_material->SetObjectBounds(box, world);
+            m_material->SetObjectBounds(*box, world);
         // The layered pass clears, peels and blends only inside its rectangle, which may then be
         // as tight as the skin allows.
-        ScreenRect tight;
-        if (peeled && skinned && PlacedScreenRect(device, &tight))
-            peeled->SetScreenRect(tight);
+        if (peeled && skinned)
+            peeled->SetScreenRect(ProjectPointsToScreen(device, corners.data(), corners.size()));
     }
     if (gather) {
         Gather(*peeled);

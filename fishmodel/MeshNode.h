@@ -87,14 +87,10 @@ private:
     HRESULT DrawFixedFunction(IDirect3DDevice9* device);
     // Leaves what the layered pass would draw to the frame's shared peel.
     void Gather(ShadowLayerPass& pass);
-    // The box of a skinned mesh in the world: its bounds placed by each of its bones, united.
-    // False when the skin has no bones to place them.
-    bool PlacedBounds(BoundingBox* out) const;
-    // The screen rectangle of a skinned mesh: its bounds placed by each of its bones and seen
-    // through the device, united. Every skinned vertex is a weighted mean of its places under its
-    // bones, so it lies inside, and a fish turned across the view gets a far smaller rectangle than
-    // the one of its box in the world. False when the skin has no bones to place them.
-    bool PlacedScreenRect(IDirect3DDevice9* device, ScreenRect* out) const;
+    // The corners of a skinned mesh's bounds placed by each of its bones, in the world. Every
+    // skinned vertex is a weighted mean of its places under its bones, so it lies inside their
+    // hull. False when the skin has no bones to place them.
+    bool PlacedCorners(std::vector<Vector3>* out) const;
     // The palette of subset's bone combination: offset x the bone's frame matrix per used entry.
     void BuildPalette(size_t subset, Matrix4 palette[20]) const;
 

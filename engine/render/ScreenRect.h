@@ -4,18 +4,33 @@
 
 #include <d3d9.h>
 
+#include <cstddef>
+
 struct BoundingBox;
 struct Matrix4;
+struct Vector3;
 
 struct ScreenRect {
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
 };
 
-// The rectangle of the box's eight corners placed by world and seen through the device's view and
-// projection transforms, clamped to the screen (-1 .. 1) on every side. A box reaching to or
-// behind the eye plane, or whose corners are not finite, has no such rectangle (its corners would
-// mirror across the screen): it covers the whole screen.
-ScreenRect ProjectBoxToScreen(IDirect3DDevice9* device, const BoundingBox& box, const Matrix4& world);
+// The rectangle of the convex hull of the points (in the world) seen through the device's view and
+// projection transforms, clamped to the screen (-1 .. 1) on every side. Of a hull reaching behind
+// the near plane only the part before it counts (the rasterizer clips the rest): its points there
+// and the points where the lines between them and those behind cross the plane. A hull with no
+// such part, or with a point that is not finite, covers the whole screen. *clipped, when given,
+// tells whether the hull reached behind the plane (true for the whole screen).
+ScreenRect ProjectPointsToScreen(
+    IDirect3DDevice9* device, const Vector3* points, size_t count, bool* clipped = nullptr);
+// The same for the box placed by world.
+ScreenRect ProjectBoxToScreen(
+    IDirect3DDevice9* device, const BoundingBox& box, const Matrix4& world, bool* clipped = nullptr);
+
+// Whether the convex hull of the points lies wholly outside the view volume, all of it beyond one
+// of its six planes: nothing inside can reach a pixel.
+bool PointsOutsideView(IDirect3DDevice9* device, const Vector3* points, size_t count);
+// The same for the box placed by world.
+bool BoxOutsideView(IDirect3DDevice9* device, const BoundingBox& box, const Matrix4& world);
 
 // The pixels of a width x height target the rectangle covers, one pixel more at the top left and
 // two more at the bottom right, kept inside the target.

@@ -1,7 +1,8 @@
 // How a mesh node takes its subsets through its material's passes: every pass of a subset before
 // the next subset, except for a material that draws into off-screen layers (it needs object
 // bounds), which sees every subset in a pass before the next pass; a pass that fails to begin
-// draws nothing, and one kept for the glow batch draws nothing now.
+// draws nothing, and one kept for the glow batch draws nothing now. A node wholly outside the view
+// takes no pass at all.
 
 #include "engine/io/FileSource.h"
 #include "fishmodel/LoadSingleMesh.h"
@@ -119,6 +120,35 @@ TEST_F(MeshNodePassOrderTest, APassKeptForLaterDrawsNothingNowButEndsAsUsual)
     EXPECT_EQ(Draw(true, 99, 1), "b[0.0.1.1.]");
     const platform::d3d9::DeviceCounters after = platform::d3d9::GetDeviceCounters(m_device);
     EXPECT_EQ(after.draws - before.draws, 2u);
+}
+
+TEST_F(MeshNodePassOrderTest, ANodeWhollyOutsideTheViewTakesNoPassAndDrawsNothing)
+{
+    // The mesh spans 0 .. 1 on every axis; the view volume (identity projection) -1 .. 1 in x and
+    // y, 0 .. 1 in z.
+    const struct {
+        Vector3 shift;
+        bool drawn;
+    } views[] = {
+        {Vector3(0.5f, 0, 0), true}, // across the right edge
+        {Vector3(1.5f, 0, 0), false}, // right of it
+        {Vector3(0, -2.5f, 0), false}, // below it
+        {Vector3(0, 0, -1.5f), false}, // before the near plane
+        {Vector3(0, 0, -0.5f), true}, // across it
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(testing::Message() << v.shift.x << "," << v.shift.y << "," << v.shift.z);
+        Matrix4 view;
+        view.SetRow(3, v.shift);
+        m_device->SetTransform(D3DTS_VIEW, &view);
+        const platform::d3d9::DeviceCounters before = platform::d3d9::GetDeviceCounters(m_device);
+        const std::string layered = Draw(true);
+        const std::string plain = Draw(false);
+        const platform::d3d9::DeviceCounters after = platform::d3d9::GetDeviceCounters(m_device);
+        EXPECT_EQ(layered, v.drawn ? "b[0.0.1.1.]" : "");
+        EXPECT_EQ(plain, v.drawn ? "[0.1.0.1.]" : "");
+        EXPECT_EQ(after.draws - before.draws, v.drawn ? 8u : 0u);
+    }
 }
 
 } // namespace

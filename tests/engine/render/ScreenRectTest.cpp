@@ -1,5 +1,5 @@
-// Where a model lies on the screen: the projected rectangle of its box (clamped to the screen, the
-// whole screen for a box reaching behind the eye, the edge for one far off it), clear rectangles
+// Where a model lies on the screen: the projected rectangle of its box (clamped to the screen,
+// clipped at the near plane, the edge for one far off it), whether it lies outside the view, clear rectangles
 // with their margins, pixel rectangles and the pre-transformed quads laid over them.
 
 #include "engine/render/ScreenRect.h"
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace tmtest {
@@ -64,14 +65,72 @@ TEST_F(ScreenRectTest, ABoxProjectsToItsRectangleClampedToTheScreen)
     EXPECT_EQ(wide.minX, -1.0f);
     EXPECT_EQ(wide.maxY, 1.0f);
 
-    // Reaching behind the eye: the corners would mirror across the screen.
+    // Reaching behind the near plane (z 0.1 here): only the part before it counts, the points
+    // where its edges cross the plane lying far off to the top right.
     world.SetRow(3, Vector3(0.5f, 0.5f, 0.5f));
+    bool clipped = false;
     const ScreenRect straddling
-        = ProjectBoxToScreen(m_device, BoundingBox(Vector3(0, 0, -1), Vector3(1, 1, 1)), world);
-    EXPECT_EQ(straddling.minX, -1.0f);
-    EXPECT_EQ(straddling.minY, -1.0f);
+        = ProjectBoxToScreen(m_device, BoundingBox(Vector3(0, 0, -1), Vector3(1, 1, 1)), world, &clipped);
+    EXPECT_TRUE(clipped);
+    EXPECT_FLOAT_EQ(straddling.minX, 1.0f / 3); // corner (0.5, 0.5, 1.5)
+    EXPECT_FLOAT_EQ(straddling.minY, 1.0f / 3);
     EXPECT_EQ(straddling.maxX, 1.0f);
     EXPECT_EQ(straddling.maxY, 1.0f);
+    Matrix4 ahead;
+    ahead.SetRow(3, Vector3(0, 0, 4));
+    ProjectBoxToScreen(m_device, BoundingBox(Vector3(-1, -1, 0), Vector3(2, 1, 1)), ahead, &clipped);
+    EXPECT_FALSE(clipped);
+
+    // Wholly behind the eye: no part to project, so the whole screen, as for corners that are
+    // not finite.
+    world.SetRow(3, Vector3(0, 0, -5));
+    const ScreenRect behind
+        = ProjectBoxToScreen(m_device, BoundingBox(Vector3(-1, -1, 0), Vector3(1, 1, 1)), world, &clipped);
+    EXPECT_TRUE(clipped);
+    EXPECT_EQ(behind.minX, -1.0f);
+    EXPECT_EQ(behind.maxY, 1.0f);
+}
+
+TEST_F(ScreenRectTest, TheHullOfPointsIsClippedWhereTheLinesToThoseBehindCrossTheNearPlane)
+{
+    LookAlongZ(); // the near plane at z 0.1
+    // Two points before the plane and one behind it: the hull reaches the plane where the lines
+    // from the one behind cross it, at (0.1, 0.1, 0.1) and (0.1, 0.4, 0.1) here.
+    const Vector3 points[] = {Vector3(0.1f, 0.1f, 0.2f), Vector3(0.1f, 0.7f, 0.2f), Vector3(0.1f, 0.1f, 0)};
+    bool clipped = false;
+    const ScreenRect rect = ProjectPointsToScreen(m_device, points, std::size(points), &clipped);
+    EXPECT_TRUE(clipped);
+    EXPECT_FLOAT_EQ(rect.minX, 0.5f); // (0.1, *, 0.2)
+    EXPECT_EQ(rect.maxX, 1.0f); // (0.1, *, 0.1) lies on the edge
+    EXPECT_FLOAT_EQ(rect.minY, 0.5f);
+    EXPECT_EQ(rect.maxY, 1.0f);
+    EXPECT_FALSE(PointsOutsideView(m_device, points, std::size(points)));
+    // All of them right of the view, though one lies behind the eye: outside.
+    const Vector3 right[] = {Vector3(5, 0, 1), Vector3(3, 0, 2), Vector3(1, 0, -2)};
+    EXPECT_TRUE(PointsOutsideView(m_device, right, std::size(right)));
+    EXPECT_FALSE(PointsOutsideView(m_device, right, 0));
+}
+
+TEST_F(ScreenRectTest, OnlyABoxBeyondOnePlaneOfTheViewIsOutsideIt)
+{
+    LookAlongZ(); // the view volume: |x| <= z, |y| <= z, z >= 0.1 (no far plane: z never passes w)
+    const struct {
+        Vector3 min, max;
+        bool outside;
+    } boxes[] = {
+        {Vector3(-1, -1, 4), Vector3(1, 1, 5), false}, // ahead
+        {Vector3(6, -1, 4), Vector3(7, 1, 5), true}, // right of the view
+        {Vector3(-7, -1, 4), Vector3(-6, 1, 5), true}, // left
+        {Vector3(-1, 6, 4), Vector3(1, 7, 5), true}, // above
+        {Vector3(-1, -7, 4), Vector3(1, -6, 5), true}, // below
+        {Vector3(-1, -1, -5), Vector3(1, 1, -4), true}, // behind the eye
+        {Vector3(-1, -1, -5), Vector3(1, 1, 5), false}, // around the eye
+        {Vector3(4, -1, 4), Vector3(7, 1, 5), false}, // across the right edge
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(testing::Message() << b.min.x << "," << b.min.y << "," << b.min.z);
+        EXPECT_EQ(BoxOutsideView(m_device, BoundingBox(b.min, b.max), Matrix4()), b.outside);
+    }
 }
 
 TEST_F(ScreenRectTest, ABoxFarOffTheScreenStaysOnItsEdgeAndEveryRectangleInsideTheTarget)
