@@ -8,8 +8,6 @@
 #include "engine/render/ShadowLayerTargets.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 PeelBatch& PeelBatch::Instance()
 {
@@ -64,53 +62,16 @@ PeelBatch::Entry& PeelBatch::Add(
             entry.round = under.round + 1;
     }
     m_rounds = std::max(m_rounds, entry.round + 1);
-    if (ID3DXMesh* vertices = mesh ? mesh->Mesh() : nullptr) {
-        entry.vertices = Snapshot(vertices);
-        m_held[vertices] = entry.vertices;
-    }
+    if (ID3DXMesh* vertices = mesh ? mesh->Mesh() : nullptr)
+        entry.vertices = m_vertices.Take(vertices);
     return entry;
-}
-
-size_t PeelBatch::Snapshot(ID3DXMesh* mesh)
-{
-    const size_t size = static_cast<size_t>(mesh->GetNumVertices()) * mesh->GetNumBytesPerVertex();
-    void* data = nullptr;
-    if (FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &data)) || !data)
-        return kNone;
-    if (m_snapshots.size() <= m_snapshotCount)
-        m_snapshots.resize(m_snapshotCount + 1);
-    std::vector<unsigned char>& snapshot = m_snapshots[m_snapshotCount];
-    snapshot.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size);
-    mesh->UnlockVertexBuffer();
-    // Vertices as the mesh held them last (a species without moving parts) share that snapshot.
-    const auto held = m_held.find(mesh);
-    if (held != m_held.end() && held->second != kNone && m_snapshots[held->second] == snapshot)
-        return held->second;
-    return m_snapshotCount++;
-}
-
-void PeelBatch::Hold(ID3DXMesh* mesh, size_t index)
-{
-    size_t& held = m_held[mesh];
-    if (held == index || index >= m_snapshotCount)
-        return;
-    const std::vector<unsigned char>& snapshot = m_snapshots[index];
-    void* data = nullptr;
-    if (FAILED(mesh->LockVertexBuffer(0, &data)) || !data)
-        return;
-    const size_t size = static_cast<size_t>(mesh->GetNumVertices()) * mesh->GetNumBytesPerVertex();
-    if (snapshot.size() == size)
-        std::memcpy(data, snapshot.data(), size);
-    mesh->UnlockVertexBuffer();
-    held = index;
 }
 
 void PeelBatch::Forget()
 {
     m_entries.clear();
     m_rounds = 0;
-    m_held.clear();
-    m_snapshotCount = 0;
+    m_vertices.Forget();
 }
 
 void PeelBatch::Flush(IDirect3DDevice9* device)
@@ -126,11 +87,7 @@ void PeelBatch::Flush(IDirect3DDevice9* device)
     }
     // A fish about to join may have moved its mesh's parts already: each mesh is found as it is
     // and left so.
-    std::vector<std::pair<ID3DXMesh*, size_t>> found;
-    for (auto& [mesh, held] : m_held) {
-        held = Snapshot(mesh);
-        found.emplace_back(mesh, held);
-    }
+    const std::vector<std::pair<ID3DXMesh*, size_t>> found = m_vertices.TakeAll();
     ComPtr<IDirect3DSurface9> frame;
     IDirect3DSurface9* target = nullptr;
     if (SUCCEEDED(device->GetRenderTarget(0, &target)))
@@ -159,7 +116,7 @@ void PeelBatch::Flush(IDirect3DDevice9* device)
         ShadowLayerPass::BlendLayers(device, effect, m_quads.data(), m_quads.size());
     }
     for (const auto& [mesh, index] : found)
-        Hold(mesh, index);
+        m_vertices.Hold(mesh, index);
     Forget();
 }
 
@@ -178,7 +135,7 @@ void PeelBatch::DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& ent
         }
         device->SetTransform(D3DTS_WORLD, &entry.world);
         if (entry.mesh && entry.mesh->Mesh())
-            Hold(entry.mesh->Mesh(), entry.vertices);
+            m_vertices.Hold(entry.mesh->Mesh(), entry.vertices);
         for (const SubsetDraw& draw : entry.draws) {
             if (entry.skinned && scene)
                 scene->SetMatrixArray("mWorldMatrixArray", draw.palette, SkinBinding::kMaxPalette);

@@ -26,16 +26,16 @@
 #include "engine/render/MeshWrapper.h"
 #include "engine/render/SkinBinding.h"
 #include "engine/render/TargetQuad.h"
+#include "engine/render/VertexSnapshots.h"
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 class ShadowLayerPass;
 
 class PeelBatch : public DeviceResource {
 public:
-    static constexpr size_t kNone = SIZE_MAX;
+    static constexpr size_t kNone = VertexSnapshots::kNone;
     // One subset of a gathered fish: its bone palette when the fish is skinned.
     struct SubsetDraw {
         size_t subset = 0;
@@ -84,11 +84,6 @@ private:
     PeelBatch();
 
     void DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& entry);
-    // The mesh's vertices as they are now: the snapshot it holds already when they are the same,
-    // else a new one; kNone when the mesh cannot be read.
-    size_t Snapshot(ID3DXMesh* mesh);
-    // Puts snapshot `index` into the mesh unless the mesh holds it already.
-    void Hold(ID3DXMesh* mesh, size_t index);
     void Forget();
 
     EffectRef m_sceneParameters;
@@ -96,9 +91,6 @@ private:
     std::vector<D3DRECT> m_rects;
     std::vector<TargetQuad> m_quads;
     size_t m_rounds = 0;
-    // The gathered vertices; only the first m_snapshotCount are in use (the rest keep their space).
-    std::vector<std::vector<unsigned char>> m_snapshots;
-    size_t m_snapshotCount = 0;
-    // Per mesh: the snapshot it holds now.
-    std::map<ID3DXMesh*, size_t> m_held;
+    // The gathered fish's vertices.
+    VertexSnapshots m_vertices;
 };
