@@ -55,16 +55,81 @@ PeelBatch::Entry& PeelBatch::Add(
     entry.mesh = mesh;
     entry.clearRect = pass.ClearRect();
     entry.quad = pass.Quad();
-    // After every gathered fish it covers: those are blended over the frame before it.
-    for (size_t i = 0; i + 1 < m_entries.size(); ++i) {
-        const Entry& under = m_entries[i];
-        if (under.round >= entry.round && ClearRectsMeet(under.clearRect, entry.clearRect))
-            entry.round = under.round + 1;
-    }
+    Place(entry);
     m_rounds = std::max(m_rounds, entry.round + 1);
     if (ID3DXMesh* vertices = mesh ? mesh->Mesh() : nullptr)
         entry.vertices = m_vertices.Take(vertices);
     return entry;
+}
+
+bool PeelBatch::Free(const D3DRECT& rect, size_t round) const
+{
+    const D3DSURFACE_DESC& back = DeviceEventHub::Instance().BackBufferDesc();
+    if (rect.x1 < 0 || rect.y1 < 0 || rect.x2 > static_cast<LONG>(back.Width)
+        || rect.y2 > static_cast<LONG>(back.Height))
+        return false;
+    // The entry being placed is the last one.
+    for (size_t i = 0; i + 1 < m_entries.size(); ++i) {
+        if (m_entries[i].round == round && ClearRectsMeet(m_entries[i].place, rect))
+            return false;
+    }
+    return true;
+}
+
+void PeelBatch::Place(Entry& entry) const
+{
+    // Beside how many fish of a round a new one looks for a free place: the search grows with
+    // the square of them.
+    constexpr size_t kSearched = 32;
+    const D3DRECT& own = entry.clearRect;
+    // Not in a round before one holding a fish under it: that fish is blended first.
+    size_t round = 0;
+    for (size_t i = 0; i + 1 < m_entries.size(); ++i) {
+        if (ClearRectsMeet(m_entries[i].clearRect, own))
+            round = std::max(round, m_entries[i].round);
+    }
+    const D3DSURFACE_DESC& back = DeviceEventHub::Instance().BackBufferDesc();
+    const LONG width = own.x2 - own.x1, height = own.y2 - own.y1;
+    // A fish moves by way of the scene's view x projection, which must be there to be read.
+    ID3DXEffect* scene = m_sceneParameters.Effect();
+    D3DXMATRIX viewProjection;
+    const bool movable = width > 0 && height > 0 && own.x1 > 0 && own.y1 > 0
+        && own.x2 < static_cast<LONG>(back.Width) && own.y2 < static_cast<LONG>(back.Height) && scene
+        && SUCCEEDED(scene->GetMatrix("g_mViewProj", &viewProjection));
+    const auto at = [&](LONG x, LONG y) { return D3DRECT {x, y, x + width, y + height}; };
+    for (;; ++round) {
+        if (Free(own, round)) {
+            entry.place = own;
+            break;
+        }
+        if (movable) {
+            std::vector<D3DRECT> candidates = {at(0, 0)};
+            for (size_t i = 0; i + 1 < m_entries.size() && candidates.size() <= 2 * kSearched; ++i) {
+                const D3DRECT& p = m_entries[i].place;
+                if (m_entries[i].round == round) {
+                    candidates.push_back(at(p.x2, p.y1));
+                    candidates.push_back(at(p.x1, p.y2));
+                }
+            }
+            const auto free = std::find_if(
+                candidates.begin(), candidates.end(), [&](const D3DRECT& r) { return Free(r, round); });
+            if (free != candidates.end()) {
+                entry.place = *free;
+                break;
+            }
+        }
+    }
+    entry.round = round;
+    entry.dx = entry.place.x1 - own.x1;
+    entry.dy = entry.place.y1 - own.y1;
+    if (entry.dx != 0 || entry.dy != 0) {
+        const float du = static_cast<float>(entry.dx) / static_cast<float>(back.Width);
+        const float dv = static_cast<float>(entry.dy) / static_cast<float>(back.Height);
+        for (TargetQuad::Vertex& corner : entry.quad.corners) {
+            corner.u += du;
+            corner.v += dv;
+        }
+    }
 }
 
 void PeelBatch::Forget()
@@ -92,15 +157,24 @@ void PeelBatch::Flush(IDirect3DDevice9* device)
     IDirect3DSurface9* target = nullptr;
     if (SUCCEEDED(device->GetRenderTarget(0, &target)))
         frame.Attach(target);
+    ComPtr<IDirect3DSurface9> frameDepth;
+    IDirect3DSurface9* depth = nullptr;
+    if (SUCCEEDED(device->GetDepthStencilSurface(&depth)))
+        frameDepth.Attach(depth);
+    ID3DXEffect* scene = m_sceneParameters.Effect();
+    m_canMove = scene && SUCCEEDED(scene->GetMatrix("g_mViewProj", &m_viewProjection));
     for (size_t round = 0; round < m_rounds; ++round) {
         m_rects.clear();
+        m_screenRects.clear();
         m_quads.clear();
         for (const Entry& entry : m_entries) {
             if (entry.round == round) {
-                m_rects.push_back(entry.clearRect);
+                m_rects.push_back(entry.place);
+                m_screenRects.push_back(entry.clearRect);
                 m_quads.push_back(entry.quad);
             }
         }
+        device->SetDepthStencilSurface(ShadowDepthTargets::Instance().DepthStencil());
         for (UINT layer = 0; layer < ShadowLayerPass::kLayers; ++layer) {
             ShadowLayerPass::BindLayer(
                 device, effect, layer, m_rects.data(), static_cast<DWORD>(m_rects.size()));
@@ -113,6 +187,10 @@ void PeelBatch::Flush(IDirect3DDevice9* device)
             device->SetRenderTarget(0, frame.Get());
         // Left bound, the depth image would take every later draw's second output.
         device->SetRenderTarget(1, nullptr);
+        device->SetDepthStencilSurface(frameDepth.Get());
+        if (frameDepth)
+            device->Clear(
+                static_cast<DWORD>(m_screenRects.size()), m_screenRects.data(), D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
         ShadowLayerPass::BlendLayers(device, effect, m_quads.data(), m_quads.size());
     }
     for (const auto& [mesh, index] : found)
@@ -133,6 +211,16 @@ void PeelBatch::DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& ent
             if (!entry.skinned)
                 scene->SetMatrix("g_WorldMatrix", &entry.world);
         }
+        // A fish peeled away from its place is drawn moved there by whole pixels.
+        const bool moved = (entry.dx != 0 || entry.dy != 0) && m_canMove && scene;
+        if (moved) {
+            const D3DSURFACE_DESC& back = DeviceEventHub::Instance().BackBufferDesc();
+            Matrix4 shift = Matrix4::Identity();
+            shift._41 = 2.0f * static_cast<float>(entry.dx) / static_cast<float>(back.Width);
+            shift._42 = -2.0f * static_cast<float>(entry.dy) / static_cast<float>(back.Height);
+            const Matrix4 shifted = m_viewProjection * shift;
+            scene->SetMatrix("g_mViewProj", &shifted);
+        }
         device->SetTransform(D3DTS_WORLD, &entry.world);
         if (entry.mesh && entry.mesh->Mesh())
             m_vertices.Hold(entry.mesh->Mesh(), entry.vertices);
@@ -144,6 +232,8 @@ void PeelBatch::DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& ent
             entry.mesh->DrawSubset(draw.subset, device);
             effect->EndPass();
         }
+        if (moved)
+            scene->SetMatrix("g_mViewProj", &m_viewProjection);
     }
     effect->End();
 }

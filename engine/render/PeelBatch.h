@@ -4,10 +4,15 @@
 // its passes would draw (its mesh, the subsets in draw order with their bone palettes, its
 // rectangle). A flush then peels the gathered fish together in rounds: layer 1 of all the fish of
 // a round, then layer 2, and so on, each layer's rectangles cleared in one go, then the round's
-// fish blended over the frame: five target switches a round instead of five a fish. A fish goes
-// into the round after the last one holding a fish whose rectangle meets its own, so the
-// rectangles of a round never overlap (each fish peels only its own depth) and a fish is blended
-// after every fish under it that came before it: the picture the fish drawn one by one give.
+// fish blended over the frame in the order they came: five target switches a round instead of
+// five a fish. Each fish of a round is peeled in a rectangle of the layers that no other fish of
+// the round uses (each fish peels only its own depth): its place on the screen when that is free,
+// else a free place beside another fish's, where it is drawn moved by whole pixels and from where
+// its layers are blended back onto its place. Only a fish wholly inside the screen moves (the
+// parts of one cut off at an edge would land beside its new place). A fish goes into no round
+// before one holding a fish under it that came before it, so it is blended after every such fish:
+// the picture the fish drawn one by one give. The fish are peeled in a depth buffer of their own;
+// the frame's depth is cleared in their rectangles, as drawing them there would have left it.
 //
 // Fish of a species share one mesh, and the parts of each (fins, mouth) move its vertices as the
 // fish draws: a gathered fish keeps its vertices, and each is put back into the mesh before the
@@ -49,10 +54,12 @@ public:
         bool skinned = false; // the subsets' palettes, else "g_WorldMatrix"
         INT bones = 0; // "g_iNumBones"
         std::vector<SubsetDraw> draws;
-        D3DRECT clearRect = {};
+        D3DRECT clearRect = {}; // on the screen
         TargetQuad quad;
         size_t vertices = kNone; // its snapshot of the mesh's vertices
         size_t round = 0; // peeled and blended after the rounds before
+        D3DRECT place = {}; // where it is peeled in the layers: clearRect moved by dx, dy
+        LONG dx = 0, dy = 0;
     };
 
     // Made on first use and registered with the device event hub.
@@ -84,12 +91,21 @@ private:
     PeelBatch();
 
     void DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& entry);
+    // Chooses the entry's round and place.
+    void Place(Entry& entry) const;
+    // Whether the rectangle lies inside the layers and meets no place of the round's entries.
+    bool Free(const D3DRECT& rect, size_t round) const;
     void Forget();
 
     EffectRef m_sceneParameters;
     std::vector<Entry> m_entries;
     std::vector<D3DRECT> m_rects;
+    std::vector<D3DRECT> m_screenRects;
     std::vector<TargetQuad> m_quads;
+    // The scene's view x projection while a flush runs, when it could be read: a moved fish is
+    // drawn with it moved by whole pixels.
+    Matrix4 m_viewProjection;
+    bool m_canMove = false;
     size_t m_rounds = 0;
     // The gathered fish's vertices.
     VertexSnapshots m_vertices;

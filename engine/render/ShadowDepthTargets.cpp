@@ -24,6 +24,12 @@ HRESULT ShadowDepthTargets::DeviceReset(IDirect3DDevice9* device, const D3DSURFA
         return S_OK;
     for (auto& target : m_targets)
         target = std::make_unique<RenderTarget>(backBuffer->Width, backBuffer->Height, device, D3DFMT_R32F);
+    m_depthStencil.Release();
+    IDirect3DSurface9* depth = nullptr;
+    if (device
+        && SUCCEEDED(device->CreateDepthStencilSurface(backBuffer->Width, backBuffer->Height, D3DFMT_D24S8,
+            D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr)))
+        m_depthStencil.Attach(depth);
     return S_OK;
 }
 
@@ -31,10 +37,12 @@ HRESULT ShadowDepthTargets::DeviceLost()
 {
     for (auto& target : m_targets)
         target.reset();
+    m_depthStencil.Release();
     return S_OK;
 }
 
 bool ShadowDepthTargets::Complete() const
 {
-    return m_targets[0] && m_targets[0]->Surface() && m_targets[1] && m_targets[1]->Surface();
+    return m_targets[0] && m_targets[0]->Surface() && m_targets[1] && m_targets[1]->Surface()
+        && m_depthStencil;
 }

@@ -48,6 +48,7 @@ public:
     HRESULT STDMETHODCALLTYPE SetMatrix(D3DXHANDLE parameter, const D3DXMATRIX* matrix) override;
     HRESULT STDMETHODCALLTYPE SetMatrixArray(
         D3DXHANDLE parameter, const D3DXMATRIX* matrices, UINT count) override;
+    HRESULT STDMETHODCALLTYPE GetMatrix(D3DXHANDLE parameter, D3DXMATRIX* matrix) override;
     HRESULT STDMETHODCALLTYPE GetString(D3DXHANDLE parameter, LPCSTR* text) override;
     HRESULT STDMETHODCALLTYPE SetTexture(D3DXHANDLE parameter, IDirect3DBaseTexture9* texture) override;
 

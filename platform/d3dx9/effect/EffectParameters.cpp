@@ -163,6 +163,17 @@ HRESULT Effect::SetMatrixArray(D3DXHANDLE handle, const D3DXMATRIX* matrices, UI
     return D3D_OK;
 }
 
+HRESULT Effect::GetMatrix(D3DXHANDLE handle, D3DXMATRIX* matrix)
+{
+    const ValueType* type = nullptr;
+    ParameterValue* value = Numeric(handle, &type);
+    // Only a 4 x 4 matrix fills a D3DXMATRIX.
+    if (!value || !matrix || type->rows != 4 || type->columns != 4 || type->elements != 0)
+        return D3DERR_INVALIDCALL;
+    std::memcpy(static_cast<void*>(matrix), value->words.data(), 64);
+    return D3D_OK;
+}
+
 HRESULT Effect::GetString(D3DXHANDLE handle, LPCSTR* text)
 {
     const ValueView view = View(handle);

@@ -119,6 +119,7 @@ struct ID3DXBaseEffect : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE SetMatrixArray(
         D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix, UINT Count)
         = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetMatrix(D3DXHANDLE hParameter, D3DXMATRIX* pMatrix) = 0;
     // A string annotation; the text lives as long as the effect.
     virtual HRESULT STDMETHODCALLTYPE GetString(D3DXHANDLE hParameter, LPCSTR* ppString) = 0;
     // The effect holds a reference to the texture until another (or NULL) is set.

@@ -11,6 +11,7 @@
 #include "engine/render/MaterialRecord.h"
 #include "engine/render/MultiTexturePass.h"
 #include "engine/render/PeelBatch.h"
+#include "engine/render/ScreenRect.h"
 #include "engine/render/ShadowDepthTargets.h"
 #include "engine/render/ShadowLayerPass.h"
 #include "engine/render/ShadowLayerTargets.h"
@@ -299,11 +300,33 @@ TEST_F(LayeredPassTest, GatheredPeelsSideBySideShareEachLayerAndAFishOverOneCome
         return platform::d3d9::GetDeviceCounters(m_device).targetSwitches - before;
     };
     // One round of four layers and the frame back, however many fish lie side by side; a fish over
-    // a gathered one needs a round of its own after it, one beside both joins the first.
+    // a gathered one is peeled beside it in the same round while there is room in the layers, one
+    // that cannot move (it reaches the edge of the screen) in a round of its own after it.
     const unsigned long long one = switchesToFlush({{-0.9f, -0.6f}});
     EXPECT_GT(one, 0u);
     EXPECT_EQ(switchesToFlush({{-0.9f, -0.6f}, {-0.3f, 0.0f}, {0.3f, 0.6f}}), one);
-    EXPECT_EQ(switchesToFlush({{-0.9f, -0.2f}, {-0.5f, 0.0f}, {0.3f, 0.6f}}), 2 * one);
+    EXPECT_EQ(switchesToFlush({{-0.9f, -0.2f}, {-0.5f, 0.0f}, {0.3f, 0.6f}}), one);
+    EXPECT_EQ(switchesToFlush({{-0.9f, -0.2f}, {-1.0f, 1.0f}}), 2 * one);
+
+    // The fish over the first is moved by whole pixels to a place of the layers no other fish of
+    // the round uses, and blended back from there onto its own place.
+    const auto add = [&](ShadowLayerPass& pass, float left, float right) -> PeelBatch::Entry& {
+        pass.SetObjectBounds(BoundingBox(Vector3(left, -0.5f, 0.1f), Vector3(right, 0.5f, 0.2f)), Matrix4());
+        return peel.Add(StrongHandle<Material>(), pass, StrongHandle<MeshWrapper>());
+    };
+    const PeelBatch::Entry under = add(fish[0], -0.9f, -0.2f);
+    const PeelBatch::Entry over = add(fish[1], -0.5f, 0.0f);
+    EXPECT_EQ(under.dx, 0);
+    EXPECT_EQ(under.dy, 0);
+    EXPECT_EQ(over.round, under.round);
+    EXPECT_FALSE(ClearRectsMeet(over.place, under.place));
+    EXPECT_TRUE(over.dx != 0 || over.dy != 0);
+    EXPECT_EQ(over.place.x1 - over.clearRect.x1, over.dx);
+    EXPECT_EQ(over.place.y2 - over.clearRect.y2, over.dy);
+    const float du = static_cast<float>(over.dx) / static_cast<float>(back.Width);
+    EXPECT_FLOAT_EQ(over.quad.corners[0].u, fish[1].Quad().corners[0].u + du);
+    EXPECT_FLOAT_EQ(over.quad.corners[0].x, fish[1].Quad().corners[0].x);
+    peel.Flush(m_device);
 }
 
 } // namespace

@@ -216,6 +216,14 @@ TEST_F(EffectApi, ValuesSetByEveryCallReadBackWithTheirDefaultsBefore)
     D3DXMATRIX matrices[20];
     EXPECT_EQ(m_effect->SetMatrixArray("mWorldMatrixArray", matrices, 20), D3D_OK);
     EXPECT_EQ(m_effect->SetMatrix("g_mViewProj", &matrices[0]), D3D_OK);
+    D3DXMATRIX placed;
+    D3DXMatrixIdentity(&placed);
+    placed._41 = 1;
+    placed._12 = 7; // not symmetric: rows come back as rows
+    D3DXMATRIX back;
+    EXPECT_EQ(m_effect->SetMatrix("g_mViewProj", &placed), D3D_OK);
+    ASSERT_EQ(m_effect->GetMatrix("g_mViewProj", &back), D3D_OK);
+    EXPECT_EQ(back, placed);
 }
 
 TEST_F(EffectApi, UnknownNamesAndWrongKindsFailQuietly)
@@ -252,6 +260,9 @@ TEST_F(EffectApi, UnknownNamesAndWrongKindsFailQuietly)
     EXPECT_EQ(m_effect->SetMatrix("mWorldMatrixArray", &matrix), D3DERR_INVALIDCALL);
     EXPECT_EQ(m_effect->SetMatrixArray("mWorldMatrixArray", matrices, 21), D3DERR_INVALIDCALL);
     EXPECT_EQ(m_effect->SetVector("g_mViewProj", &vector), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_effect->GetMatrix("g_vDirection", &matrix), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_effect->GetMatrix("mWorldMatrixArray", &matrix), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_effect->GetMatrix("g_mViewProj", nullptr), D3DERR_INVALIDCALL);
     EXPECT_EQ(m_effect->SetFloat("lightParam", 1.0f), D3DERR_INVALIDCALL);
     EXPECT_EQ(m_effect->SetTexture("shiftY", nullptr), D3DERR_INVALIDCALL);
     EXPECT_EQ(m_effect->SetValue("g_txSrcColor", &f, 4), D3DERR_INVALIDCALL);
