@@ -62,12 +62,21 @@ PeelBatch::Entry& PeelBatch::Add(
     return entry;
 }
 
-bool PeelBatch::Free(const D3DRECT& rect, size_t round) const
+PeelBatch::Size PeelBatch::LayerSize()
 {
-    const D3DSURFACE_DESC& back = DeviceEventHub::Instance().BackBufferDesc();
-    if (rect.x1 < 0 || rect.y1 < 0 || rect.x2 > static_cast<LONG>(back.Width)
-        || rect.y2 > static_cast<LONG>(back.Height))
-        return false;
+    const RenderTarget* layer = ShadowLayerTargets::Instance().Layer(0);
+    return layer ? Size {static_cast<LONG>(layer->Width()), static_cast<LONG>(layer->Height())} : Size {};
+}
+
+bool PeelBatch::Free(const D3DRECT& rect, size_t round, bool moved) const
+{
+    // A fish's own place is taken as it is (cut by the target as the fish is); a place it moves
+    // to must lie inside the layers.
+    if (moved) {
+        const Size layers = LayerSize();
+        if (rect.x1 < 0 || rect.y1 < 0 || rect.x2 > layers.width || rect.y2 > layers.height)
+            return false;
+    }
     // The entry being placed is the last one.
     for (size_t i = 0; i + 1 < m_entries.size(); ++i) {
         if (m_entries[i].round == round && ClearRectsMeet(m_entries[i].place, rect))
@@ -88,17 +97,16 @@ void PeelBatch::Place(Entry& entry) const
         if (ClearRectsMeet(m_entries[i].clearRect, own))
             round = std::max(round, m_entries[i].round);
     }
-    const D3DSURFACE_DESC& back = DeviceEventHub::Instance().BackBufferDesc();
+    const Size layers = LayerSize();
     const LONG width = own.x2 - own.x1, height = own.y2 - own.y1;
     // A fish moves by way of the scene's view x projection, which must be there to be read.
     ID3DXEffect* scene = m_sceneParameters.Effect();
     D3DXMATRIX viewProjection;
-    const bool movable = width > 0 && height > 0 && own.x1 > 0 && own.y1 > 0
-        && own.x2 < static_cast<LONG>(back.Width) && own.y2 < static_cast<LONG>(back.Height) && scene
-        && SUCCEEDED(scene->GetMatrix("g_mViewProj", &viewProjection));
+    const bool movable = width > 0 && height > 0 && own.x1 > 0 && own.y1 > 0 && own.x2 < layers.width
+        && own.y2 < layers.height && scene && SUCCEEDED(scene->GetMatrix("g_mViewProj", &viewProjection));
     const auto at = [&](LONG x, LONG y) { return D3DRECT {x, y, x + width, y + height}; };
     for (;; ++round) {
-        if (Free(own, round)) {
+        if (Free(own, round, false)) {
             entry.place = own;
             break;
         }
@@ -112,7 +120,7 @@ void PeelBatch::Place(Entry& entry) const
                 }
             }
             const auto free = std::find_if(
-                candidates.begin(), candidates.end(), [&](const D3DRECT& r) { return Free(r, round); });
+                candidates.begin(), candidates.end(), [&](const D3DRECT& r) { return Free(r, round, true); });
             if (free != candidates.end()) {
                 entry.place = *free;
                 break;
@@ -123,8 +131,8 @@ void PeelBatch::Place(Entry& entry) const
     entry.dx = entry.place.x1 - own.x1;
     entry.dy = entry.place.y1 - own.y1;
     if (entry.dx != 0 || entry.dy != 0) {
-        const float du = static_cast<float>(entry.dx) / static_cast<float>(back.Width);
-        const float dv = static_cast<float>(entry.dy) / static_cast<float>(back.Height);
+        const float du = static_cast<float>(entry.dx) / static_cast<float>(layers.width);
+        const float dv = static_cast<float>(entry.dy) / static_cast<float>(layers.height);
         for (TargetQuad::Vertex& corner : entry.quad.corners) {
             corner.u += du;
             corner.v += dv;
@@ -214,10 +222,10 @@ void PeelBatch::DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& ent
         // A fish peeled away from its place is drawn moved there by whole pixels.
         const bool moved = (entry.dx != 0 || entry.dy != 0) && m_canMove && scene;
         if (moved) {
-            const D3DSURFACE_DESC& back = DeviceEventHub::Instance().BackBufferDesc();
+            const Size layers = LayerSize();
             Matrix4 shift = Matrix4::Identity();
-            shift._41 = 2.0f * static_cast<float>(entry.dx) / static_cast<float>(back.Width);
-            shift._42 = -2.0f * static_cast<float>(entry.dy) / static_cast<float>(back.Height);
+            shift._41 = 2.0f * static_cast<float>(entry.dx) / static_cast<float>(layers.width);
+            shift._42 = -2.0f * static_cast<float>(entry.dy) / static_cast<float>(layers.height);
             const Matrix4 shifted = m_viewProjection * shift;
             scene->SetMatrix("g_mViewProj", &shifted);
         }

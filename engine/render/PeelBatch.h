@@ -93,8 +93,14 @@ private:
     void DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& entry);
     // Chooses the entry's round and place.
     void Place(Entry& entry) const;
-    // Whether the rectangle lies inside the layers and meets no place of the round's entries.
-    bool Free(const D3DRECT& rect, size_t round) const;
+    struct Size {
+        LONG width = 0, height = 0;
+    };
+    // The layers' size, which moved places, their texture coordinates and shifts are taken in.
+    static Size LayerSize();
+    // Whether the rectangle meets no place of the round's entries and, for a place a fish moves
+    // to, lies inside the layers.
+    bool Free(const D3DRECT& rect, size_t round, bool moved) const;
     void Forget();
 
     EffectRef m_sceneParameters;

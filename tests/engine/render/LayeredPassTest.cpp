@@ -327,6 +327,25 @@ TEST_F(LayeredPassTest, GatheredPeelsSideBySideShareEachLayerAndAFishOverOneCome
     EXPECT_FLOAT_EQ(over.quad.corners[0].u, fish[1].Quad().corners[0].u + du);
     EXPECT_FLOAT_EQ(over.quad.corners[0].x, fish[1].Quad().corners[0].x);
     peel.Flush(m_device);
+
+    // A pass that has heard of a larger screen than the layers were made for (a window resized
+    // before the device was reset) reaches past them: each such fish keeps its own place, taking
+    // a round of its own when another is there, and none is moved out of the layers.
+    D3DSURFACE_DESC larger = back;
+    larger.Width *= 2;
+    larger.Height *= 2;
+    fish[0].DeviceReset(m_device, &larger);
+    fish[1].DeviceReset(m_device, &larger);
+    const PeelBatch::Entry first = add(fish[0], 0.2f, 0.9f);
+    const PeelBatch::Entry second = add(fish[1], 0.1f, 0.8f);
+    EXPECT_GT(first.clearRect.x2, static_cast<LONG>(back.Width));
+    for (const PeelBatch::Entry& entry : {first, second}) {
+        EXPECT_EQ(entry.dx, 0);
+        EXPECT_EQ(entry.dy, 0);
+        EXPECT_TRUE(ClearRectsMeet(entry.place, entry.clearRect));
+    }
+    EXPECT_EQ(second.round, first.round + 1);
+    peel.Flush(m_device);
 }
 
 } // namespace
