@@ -154,6 +154,9 @@ void NativeApplyStyle(Window& window)
     const Uint32 flags = StyleFlags(window);
     SDL_SetWindowBordered(window.sdl, (flags & SDL_WINDOW_BORDERLESS) ? SDL_FALSE : SDL_TRUE);
     SDL_SetWindowResizable(window.sdl, (flags & SDL_WINDOW_RESIZABLE) ? SDL_TRUE : SDL_FALSE);
+    // SDL marks a window whose border it changes as transient for the root window, which loses
+    // the owner.
+    ApplyOwner(window);
 }
 
 void NativeApplyTitle(Window& window)
