@@ -219,19 +219,26 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     GlowBatch& glow = GlowBatch::Instance();
     if (m_bounds && (m_material->NeedsObjectBounds() || !glow.Empty() || !peel.Empty())) {
         const ScreenRect screen = ProjectBoxToScreen(device, *box, world);
+        // Every pixel of a skinned model lies inside the hull of its placed corners, whose
+        // rectangle is often much smaller than the one of their box (a fish turned across the
+        // view): a model waits for gathered work only where that rectangle meets it. A material
+        // that lays its glow or its layers over its box's rectangle covers all of that one.
+        const ScreenRect hull
+            = skinned ? ProjectPointsToScreen(device, corners.data(), corners.size()) : screen;
+        const ScreenRect& covered = peeled || !m_material->NeedsObjectBounds() ? hull : screen;
         // Glow still gathered under this model must be added before the model covers it.
         if (!glow.Empty())
-            glow.FlushIfCovered(device, screen);
+            glow.FlushIfCovered(device, covered);
         if (!gather && !peel.Empty()) {
             const D3DSURFACE_DESC& back = DeviceEventHub::Instance().BackBufferDesc();
-            peel.FlushIfCovered(device, NdcToClearRect(screen, back.Width, back.Height));
+            peel.FlushIfCovered(device, NdcToClearRect(covered, back.Width, back.Height));
         }
         if (m_material->NeedsObjectBounds())
             m_material->SetObjectBounds(*box, world);
         // The layered pass clears, peels and blends only inside its rectangle, which may then be
         // as tight as the skin allows.
         if (peeled && skinned)
-            peeled->SetScreenRect(ProjectPointsToScreen(device, corners.data(), corners.size()));
+            peeled->SetScreenRect(hull);
     }
     if (gather) {
         Gather(*peeled);
