@@ -14,8 +14,6 @@
 #include "engine/render/ShadowLayerPass.h"
 #include "engine/render/SkinBinding.h"
 
-#include <algorithm>
-#include <cfloat>
 #include <climits>
 
 MeshNode::MeshNode() : m_sceneParameters("GlobalParameter.fx") { }
@@ -218,14 +216,13 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
         peel.Flush(device);
     GlowBatch& glow = GlowBatch::Instance();
     if (m_bounds && (m_material->NeedsObjectBounds() || !glow.Empty() || !peel.Empty())) {
-        const ScreenRect screen = ProjectBoxToScreen(device, *box, world);
         // Every pixel of a skinned model lies inside the hull of its placed corners, whose
         // rectangle is often much smaller than the one of their box (a fish turned across the
         // view): a model waits for gathered work only where that rectangle meets it. A material
         // that lays its glow or its layers over its box's rectangle covers all of that one.
-        const ScreenRect hull
-            = skinned ? ProjectPointsToScreen(device, corners.data(), corners.size()) : screen;
-        const ScreenRect& covered = peeled || !m_material->NeedsObjectBounds() ? hull : screen;
+        const bool byHull = skinned && (peeled || !m_material->NeedsObjectBounds());
+        const ScreenRect covered = byHull ? ProjectPointsToScreen(device, corners.data(), corners.size())
+                                          : ProjectBoxToScreen(device, *box, world);
         // Glow still gathered under this model must be added before the model covers it.
         if (!glow.Empty())
             glow.FlushIfCovered(device, covered);
@@ -238,7 +235,7 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
         // The layered pass clears, peels and blends only inside its rectangle, which may then be
         // as tight as the skin allows.
         if (peeled && skinned)
-            peeled->SetScreenRect(hull);
+            peeled->SetScreenRect(covered);
     }
     if (gather) {
         Gather(*peeled);

@@ -19,7 +19,6 @@
 #include "engine/render/MeshParts.h"
 #include "engine/render/MeshWrapper.h"
 #include "engine/render/Renderable.h"
-#include "engine/render/ScreenRect.h"
 #include "engine/render/SkinBinding.h"
 
 #include <d3dx9.h>
