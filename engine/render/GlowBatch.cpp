@@ -161,6 +161,13 @@ void GlowBatch::BlurImages(IDirect3DDevice9* device, bool* blurredA, bool* blurr
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     FishTargetPair& sharp = FishTargetPair::Instance();
     RenderTargetPair& blurred = RenderTargetPair::Instance();
+    if (anyA && anyB && sharp.First() && sharp.Second() && m_chain->CanRunPair()) {
+        // Both at once: half the target switches.
+        m_chain->SetTarget(all, blurred.First());
+        *blurredA = *blurredB = SUCCEEDED(
+            m_chain->RunPair(device, sharp.First()->Texture(), sharp.Second()->Texture(), blurred.Second()));
+        anyA = anyB = false;
+    }
     if (anyB && sharp.Second()) {
         m_chain->SetTarget(all, blurred.Second());
         *blurredB = SUCCEEDED(m_chain->Run(device, sharp.Second()->Texture()));

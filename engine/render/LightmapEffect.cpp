@@ -82,13 +82,19 @@ HRESULT LightmapEffect::Begin(UINT* passes, DWORD flags, bool clear)
             m_device->SetRenderTarget(i, nullptr);
     }
     FishTargetPair& pair = FishTargetPair::Instance();
-    if (clear && pair.First() && pair.Second()) {
-        // Both images, whole: the glow of several fish is blurred over a rectangle around them all.
+    const bool both = pair.First() && pair.First()->Surface() && pair.Second() && pair.Second()->Surface();
+    if (both) {
+        // Both images stay bound whatever the fish's lightmaps, so that fish after fish (and the
+        // clear before them) draw without a target switch; a write mask keeps each image to the
+        // lightmaps that belong in it.
         m_device->SetRenderTarget(0, pair.Second()->Surface());
         m_device->SetRenderTarget(1, pair.First()->Surface());
-        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-    }
-    if (m_bits & 5) {
+        // Both images, whole: the glow of several fish is blurred over a rectangle around them all.
+        if (clear)
+            m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        m_device->SetRenderState(kWriteMasks[0], (m_bits & 5) ? kAllChannels : 0);
+        m_device->SetRenderState(kWriteMasks[1], (m_bits & 2) ? kAllChannels : 0);
+    } else if (m_bits & 5) {
         m_device->SetRenderTarget(0, b->Surface());
         // Only lightmap 2 has a second target; any other left bound would take the second output.
         m_device->SetRenderTarget(1, (m_bits & 2) ? a->Surface() : nullptr);

@@ -58,9 +58,11 @@ HRESULT PostFilter::DeviceReset(IDirect3DDevice9*, const D3DSURFACE_DESC* backBu
 {
     ID3DXEffect* effect = m_effect.Effect();
     m_technique = nullptr;
+    m_pairTechnique = nullptr;
     if (!effect)
         return S_OK;
     m_technique = effect->GetTechniqueByName("PostProcess");
+    m_pairTechnique = effect->GetTechniqueByName("PostProcessPair");
     if (!backBuffer)
         return S_OK;
     for (UINT i = 0;; ++i) {

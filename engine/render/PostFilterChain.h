@@ -32,11 +32,22 @@ public:
     // effect Begin, surface or target switch (a missing target among them) ends the run with its
     // failure. The device is left drawing into the last target: the caller restores its own.
     HRESULT Run(IDirect3DDevice9* device, IDirect3DTexture9* source);
+    // Whether every filter can filter two images at once.
+    bool CanRunPair() const;
+    // Runs the filters over two source textures of the same size at once, the same rectangle of
+    // each into its own destination (`second` is the one for the second source), with one target
+    // switch a pass instead of two: each pass binds both outputs. The rest as Run.
+    HRESULT RunPair(IDirect3DDevice9* device, IDirect3DTexture9* source, IDirect3DTexture9* secondSource,
+        const StrongHandle<RenderTarget>& second);
 
     size_t Size() const { return m_filters.size(); }
     PostFilter& Filter(size_t i) const { return *m_filters[i]; }
 
 private:
+    // Run and RunPair: `second` and `secondSource` are null for one image.
+    HRESULT RunFilters(IDirect3DDevice9* device, IDirect3DTexture9* source, IDirect3DTexture9* secondSource,
+        const StrongHandle<RenderTarget>& second);
+
     std::vector<std::unique_ptr<PostFilter>> m_filters;
     StrongHandle<RenderTarget> m_destination;
     PixelRect m_rect;

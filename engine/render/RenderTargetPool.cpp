@@ -24,9 +24,11 @@ HRESULT RenderTargetPool::DeviceLost()
     return S_OK;
 }
 
-StrongHandle<RenderTarget> RenderTargetPool::Get(uint16_t width, uint16_t height, IDirect3DDevice9* device)
+StrongHandle<RenderTarget> RenderTargetPool::Get(
+    uint16_t width, uint16_t height, IDirect3DDevice9* device, uint8_t slot)
 {
-    const uint32_t key = static_cast<uint32_t>(width) | static_cast<uint32_t>(height) << 16;
+    const uint64_t key = static_cast<uint64_t>(width) | static_cast<uint64_t>(height) << 16
+        | static_cast<uint64_t>(slot) << 32;
     auto found = m_targets.find(key);
     if (found == m_targets.end())
         found = m_targets

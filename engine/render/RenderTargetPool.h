@@ -21,12 +21,14 @@ public:
     HRESULT DeviceReset(IDirect3DDevice9*, const D3DSURFACE_DESC*) override { return S_OK; }
     HRESULT DeviceLost() override;
 
-    // The target of that size, made when there is none (keyed by the 16-bit width and height).
-    StrongHandle<RenderTarget> Get(uint16_t width, uint16_t height, IDirect3DDevice9* device);
+    // The target of that size, made when there is none (keyed by the 16-bit width and height);
+    // `slot` 1 is a second one of the same size, for a chain that filters two images at once.
+    StrongHandle<RenderTarget> Get(
+        uint16_t width, uint16_t height, IDirect3DDevice9* device, uint8_t slot = 0);
     size_t Size() const { return m_targets.size(); }
 
 private:
     RenderTargetPool();
 
-    std::map<uint32_t, StrongHandle<RenderTarget>> m_targets;
+    std::map<uint64_t, StrongHandle<RenderTarget>> m_targets;
 };

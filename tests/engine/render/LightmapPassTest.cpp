@@ -177,10 +177,12 @@ TEST_F(LightmapPassTest, TheLightmapDrawWritesTheTargetsItsLightmapsNeed)
         std::set<std::string> lightmaps;
         bool targetA, targetB;
     } cases[] = {
-        {{"Fish03-L1.tga", "Fish03-L2.tga"}, true, true}, // 0: second, 1: first
-        {{"Fish03-L2.tga"}, true, false}, // 0: first, 1: none
-        {{"Fish03-L1.tga", "Fish03-L3.tga"}, false, true}, // 0: second, 1: none
+        {{"Fish03-L1.tga", "Fish03-L2.tga"}, true, true},
+        {{"Fish03-L2.tga"}, true, false},
+        {{"Fish03-L1.tga", "Fish03-L3.tga"}, false, true},
     };
+    constexpr DWORD kAll = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE
+        | D3DCOLORWRITEENABLE_ALPHA;
     for (const auto& c : cases) {
         std::set<std::string> present = c.lightmaps;
         present.insert("Fish03-d.tga");
@@ -196,12 +198,18 @@ TEST_F(LightmapPassTest, TheLightmapDrawWritesTheTargetsItsLightmapsNeed)
         EXPECT_EQ(Target(0), BackBuffer());
         renderer->EndPass();
         ASSERT_EQ(renderer->BeginPass(1), S_OK);
-        EXPECT_EQ(Target(0), (c.targetB ? pair.Second() : pair.First())->Surface());
-        EXPECT_EQ(Target(1), c.targetA && c.targetB ? pair.First()->Surface() : nullptr);
+        // Both images are bound for every fish (no switch from one fish's lightmaps to the
+        // next's); the write masks let each take only its own lightmaps.
+        EXPECT_EQ(Target(0), pair.Second()->Surface());
+        EXPECT_EQ(Target(1), pair.First()->Surface());
+        EXPECT_EQ(State(D3DRS_COLORWRITEENABLE), c.targetB ? kAll : 0u);
+        EXPECT_EQ(State(D3DRS_COLORWRITEENABLE1), c.targetA ? kAll : 0u);
         renderer->EndPass();
         ASSERT_EQ(renderer->End(), S_OK);
         EXPECT_EQ(Target(0), BackBuffer());
         EXPECT_EQ(Target(1), nullptr);
+        EXPECT_EQ(State(D3DRS_COLORWRITEENABLE), kAll);
+        EXPECT_EQ(State(D3DRS_COLORWRITEENABLE1), kAll);
     }
 }
 
@@ -271,13 +279,14 @@ TEST_F(LightmapPassTest, TheGlowOfAFrameIsBlurredOnceAndAddedForEachFish)
     EXPECT_TRUE(glow.Entries()[0].sharpA && glow.Entries()[0].sharpB);
     EXPECT_EQ(Target(0), BackBuffer());
 
-    // Both images blurred once (six filters each), then one quad per fish on the frame.
+    // Both images blurred once, together (six filters, each pass drawing into both), then one
+    // quad per fish on the frame.
     const platform::d3d9::DeviceCounters before = platform::d3d9::GetDeviceCounters(m_device);
     glow.Flush(m_device);
     const platform::d3d9::DeviceCounters after = platform::d3d9::GetDeviceCounters(m_device);
     EXPECT_TRUE(glow.Empty());
-    EXPECT_EQ(after.draws - before.draws, 2u * 6u + 2u);
-    EXPECT_EQ(after.targetSwitches - before.targetSwitches, 2u * 6u + 1u);
+    EXPECT_EQ(after.draws - before.draws, 6u + 2u);
+    EXPECT_EQ(after.targetSwitches - before.targetSwitches, 6u + 1u);
     EXPECT_EQ(Target(0), BackBuffer());
 
     // A draw over gathered glow has it added first; one beside it does not.
@@ -334,11 +343,12 @@ TEST_F(LightmapPassTest, DeferredTheLightmapDrawsWaitForTheFlushAndGoToTheImages
     const platform::d3d9::DeviceCounters gathered = platform::d3d9::GetDeviceCounters(m_device);
     EXPECT_EQ(gathered.draws + gathered.clears, before.draws + before.clears);
 
-    // One switch to the images for both fish's lightmaps, the blur, one back to the frame.
+    // One switch to the images for both fish's lightmaps, the blur of both images together, one
+    // back to the frame.
     glow.Flush(m_device);
     const platform::d3d9::DeviceCounters after = platform::d3d9::GetDeviceCounters(m_device);
-    EXPECT_EQ(after.draws - gathered.draws, 2u + 2u * 6u + 2u);
-    EXPECT_EQ(after.targetSwitches - gathered.targetSwitches, 1u + 2u * 6u + 1u);
+    EXPECT_EQ(after.draws - gathered.draws, 2u + 6u + 2u);
+    EXPECT_EQ(after.targetSwitches - gathered.targetSwitches, 1u + 6u + 1u);
     EXPECT_EQ(Target(0), BackBuffer());
     EXPECT_EQ(Target(1), nullptr);
     EXPECT_TRUE(glow.Empty());

@@ -12,6 +12,7 @@
 #include "engine/render/ShadowLayerPass.h"
 #include "engine/render/TextureLoader.h"
 #include "fishmodel/MeshNode.h"
+#include "platform/d3d9/D3d9TestHooks.h"
 #include "tests/render/support/PassWorld.h"
 
 #include <gtest/gtest.h>
@@ -303,6 +304,70 @@ TEST_P(PassFixtureRenderTest, TheBloomChainWidensABrightLineIntoItsDestination)
     // Outside the rectangle the destination keeps what it held.
     EXPECT_EQ(result.At(2, 60) & 0xFFFFFF, 0x102030u);
     EXPECT_EQ(result.At(80, 118) & 0xFFFFFF, 0x102030u);
+}
+
+TEST_P(PassFixtureRenderTest, TheBloomChainFiltersTwoImagesAtOnceAsItFiltersEachAlone)
+{
+    PassWorld world;
+    ASSERT_TRUE(world.Open(kWidth * 2, kHeight * 2, GetParam().profile));
+    IDirect3DDevice9* device = world.Device();
+    const D3DSURFACE_DESC& backBuffer = DeviceEventHub::Instance().BackBufferDesc();
+    IDirect3DSurface9* frame = nullptr;
+    device->GetRenderTarget(0, &frame);
+    // Two images with a line each, crossing; a destination per image and per way of running.
+    std::vector<std::unique_ptr<RenderTarget>> sources;
+    std::vector<StrongHandle<RenderTarget>> alone, paired;
+    const D3DRECT lines[2] = {{60, 20, 62, 100}, {20, 58, 140, 61}};
+    const D3DCOLOR colours[2] = {0xFFFFFFFF, 0xFF40C020};
+    for (int i = 0; i < 2; ++i) {
+        sources.push_back(std::make_unique<RenderTarget>(kWidth, kHeight, device, D3DFMT_A8R8G8B8));
+        alone.emplace_back(new RenderTarget(kWidth, kHeight, device, D3DFMT_A8R8G8B8));
+        paired.emplace_back(new RenderTarget(kWidth, kHeight, device, D3DFMT_A8R8G8B8));
+        ASSERT_TRUE(sources[i]->Surface() && alone[i]->Surface() && paired[i]->Surface());
+        device->SetRenderTarget(0, sources[i]->Surface());
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        device->Clear(1, &lines[i], D3DCLEAR_TARGET, colours[i], 1.0f, 0);
+        for (RenderTarget* destination : {alone[i].Get(), paired[i].Get()}) {
+            device->SetRenderTarget(0, destination->Surface());
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+        }
+    }
+    std::unique_ptr<PostFilterChain> chain = PostFilterChain::MakeBloom();
+    chain->DeviceReset(device, &backBuffer);
+    ASSERT_TRUE(chain->CanRunPair());
+    PixelRect rect;
+    rect.left = 16;
+    rect.top = 8;
+    rect.right = 144;
+    rect.bottom = 112;
+    rect.width = kWidth;
+    rect.height = kHeight;
+    device->BeginScene();
+    for (int i = 0; i < 2; ++i) {
+        chain->SetTarget(rect, alone[i]);
+        ASSERT_EQ(chain->Run(device, sources[i]->Texture()), S_OK);
+    }
+    const unsigned long long before = platform::d3d9::GetDeviceCounters(device).targetSwitches;
+    chain->SetTarget(rect, paired[0]);
+    ASSERT_EQ(chain->RunPair(device, sources[0]->Texture(), sources[1]->Texture(), paired[1]), S_OK);
+    // One switch a pass, for both images.
+    EXPECT_EQ(platform::d3d9::GetDeviceCounters(device).targetSwitches - before, chain->Size());
+    // The second target is let go of: the caller draws on into one.
+    IDirect3DSurface9* second = nullptr;
+    EXPECT_EQ(device->GetRenderTarget(1, &second), D3DERR_NOTFOUND);
+    device->EndScene();
+    device->SetRenderTarget(0, frame);
+    frame->Release();
+
+    for (int i = 0; i < 2; ++i) {
+        const Picture one = ReadPicture(alone[i]->Surface());
+        const Picture two = ReadPicture(paired[i]->Surface());
+        EXPECT_TRUE(one.pixels == two.pixels) << "image " << i;
+    }
+    // Without a second image or its destination there is nothing to pair.
+    chain->SetTarget(rect, paired[0]);
+    EXPECT_EQ(chain->RunPair(device, sources[0]->Texture(), nullptr, paired[1]), E_FAIL);
+    EXPECT_EQ(chain->RunPair(device, sources[0]->Texture(), sources[1]->Texture(), paired[1]), E_FAIL);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, PassFixtureRenderTest, ::testing::ValuesIn(kLevels),
