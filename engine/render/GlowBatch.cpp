@@ -186,9 +186,11 @@ void GlowBatch::Flush(IDirect3DDevice9* device)
         Forget();
         return;
     }
-    // The glow lies over the fish's layers: they go to the frame first.
+    // The glow lies over the fish's layers: they go to the frame first. The multi-texture layers
+    // are bound as targets, so they go before anything is drawn elsewhere; the peeled fish go
+    // after the glow's own images are drawn and blurred (which never read the frame), so that the
+    // frame is switched to once for both their blend and the glow.
     LayerBatch::Instance().Flush(device);
-    PeelBatch::Instance().Flush(device);
     ComPtr<IDirect3DSurface9> frame;
     IDirect3DSurface9* target = nullptr;
     if (SUCCEEDED(device->GetRenderTarget(0, &target)))
@@ -198,6 +200,7 @@ void GlowBatch::Flush(IDirect3DDevice9* device)
     BlurImages(device, &blurredA, &blurredB);
     if (frame)
         device->SetRenderTarget(0, frame.Get());
+    PeelBatch::Instance().Flush(device);
 
     ID3DXEffect* effect = m_composite.Effect();
     FishTargetPair& sharp = FishTargetPair::Instance();
