@@ -23,7 +23,10 @@
 // pacing. Before timing, four minutes of scene time pass in steps of 1/30 s (the frame's update
 // only), so groups have come and gone; then every timed frame moves the clock on by 1/60 s, so the
 // tank lives on as it would at 60 frames per second, whatever the machine manages. It prints the
-// fish, groups and stage it timed beside the frame times. --benchmark_filter=DefaultAquarium.
+// fish, groups and stage it timed beside the frame times. The same tanks again at the 300 x 200 of
+// a preview print the CPU time of a frame and what it comes to at 60 frames per second (in cores):
+// unlike the paced scene case, the tank and its camera are the same from run to run.
+// --benchmark_filter=DefaultAquarium (or DefaultAquarium/tank:1/width:300 for one case).
 
 #include "aquarium/Fish.h"
 #include "aquarium/LightCycle.h"
@@ -349,10 +352,12 @@ void DefaultAquarium(benchmark::State& state)
     // from the clock, so each tank starts the clock at its own fixed time: runs of one tank compare,
     // and the tanks show how much the frame depends on what swims in view.
     const int64_t tank = state.range(0);
+    const UINT width = static_cast<UINT>(state.range(1));
+    const UINT height = static_cast<UINT>(state.range(2));
     platform::ManualClockScope clock(tank * 1000000000000LL);
     ResetUserSettings();
     g_LightCycle.Attach(&g_UserSet->light);
-    SceneRun run(1280, 720, D3DPRESENT_INTERVAL_IMMEDIATE);
+    SceneRun run(width, height, D3DPRESENT_INTERVAL_IMMEDIATE);
     if (!run.Ready()) {
         state.SkipWithError("no device or no install folder");
         return;
@@ -382,14 +387,21 @@ void DefaultAquarium(benchmark::State& state)
     if (t.frames == 0)
         return;
     state.counters["fish"] = static_cast<double>(fish);
-    std::printf("default aquarium 1280x720, tank %d, stage %d, %zu groups, %zu fish (%s), %zu frames, "
+    std::printf("default aquarium %ux%u, tank %d, stage %d, %zu groups, %zu fish (%s), %zu frames, "
                 "LP_NUM_THREADS=%s: ",
-        static_cast<int>(tank), stage, groups, fish, species.c_str(), t.frames, LlvmpipeThreads());
+        width, height, static_cast<int>(tank), stage, groups, fish, species.c_str(), t.frames,
+        LlvmpipeThreads());
     PrintTimes(t);
+    // Every thread's CPU time in a frame, and the cores that takes when frames come 60 a second.
+    const double cpuPerFrame = t.fps > 0 ? t.cpuPerSecond / t.fps : 0;
+    state.counters["cores_at_60"] = cpuPerFrame * 60.0;
+    std::printf("  CPU time a frame %.2f ms: %.2f cores at 60 frames a second\n", cpuPerFrame * 1000.0,
+        cpuPerFrame * 60.0);
 }
 BENCHMARK(DefaultAquarium)
-    ->ArgNames({"tank"})
-    ->DenseRange(1, 6)
+    ->ArgNames({"tank", "width", "height"})
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 6, 1), {1280}, {720}})
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 6, 1), {300}, {200}})
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
