@@ -166,15 +166,15 @@ void GlowBatch::BlurImages(IDirect3DDevice9* device, bool* blurredA, bool* blurr
         m_chain->SetTarget(all, blurred.First());
         *blurredA = *blurredB = SUCCEEDED(
             m_chain->RunPair(device, sharp.First()->Texture(), sharp.Second()->Texture(), blurred.Second()));
-        anyA = anyB = false;
-    }
-    if (anyB && sharp.Second()) {
-        m_chain->SetTarget(all, blurred.Second());
-        *blurredB = SUCCEEDED(m_chain->Run(device, sharp.Second()->Texture()));
-    }
-    if (anyA && sharp.First()) {
-        m_chain->SetTarget(all, blurred.First());
-        *blurredA = SUCCEEDED(m_chain->Run(device, sharp.First()->Texture()));
+    } else {
+        if (anyB && sharp.Second()) {
+            m_chain->SetTarget(all, blurred.Second());
+            *blurredB = SUCCEEDED(m_chain->Run(device, sharp.Second()->Texture()));
+        }
+        if (anyA && sharp.First()) {
+            m_chain->SetTarget(all, blurred.First());
+            *blurredA = SUCCEEDED(m_chain->Run(device, sharp.First()->Texture()));
+        }
     }
     if (cull != D3DCULL_CCW)
         device->SetRenderState(D3DRS_CULLMODE, cull);

@@ -91,6 +91,16 @@ HRESULT PostFilterChain::RunFilters(IDirect3DDevice9* device, IDirect3DTexture9*
     turns[1][0] = odd ? second.Get() : secondScratch.Get();
     turns[1][1] = odd ? secondScratch.Get() : second.Get();
     const int images = pair ? 2 : 1;
+    // However the run ends, the second output is let go of: the caller draws on into one target.
+    struct SecondTargetRelease {
+        IDirect3DDevice9* device;
+        bool bound;
+        ~SecondTargetRelease()
+        {
+            if (bound)
+                device->SetRenderTarget(1, nullptr);
+        }
+    } release {device, pair};
     int index = 0;
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
@@ -144,8 +154,6 @@ HRESULT PostFilterChain::RunFilters(IDirect3DDevice9* device, IDirect3DTexture9*
             if (FAILED(result)) {
                 effect->End();
                 forgetSources(effect);
-                if (pair)
-                    device->SetRenderTarget(1, nullptr);
                 return result;
             }
             device->Clear(1, &clear, D3DCLEAR_TARGET, 0, 1.0f, 0);
@@ -156,13 +164,8 @@ HRESULT PostFilterChain::RunFilters(IDirect3DDevice9* device, IDirect3DTexture9*
         }
         result = effect->End();
         forgetSources(effect);
-        if (FAILED(result)) {
-            if (pair)
-                device->SetRenderTarget(1, nullptr);
+        if (FAILED(result))
             return result;
-        }
     }
-    if (pair)
-        device->SetRenderTarget(1, nullptr);
     return S_OK;
 }

@@ -250,6 +250,19 @@ TEST_P(PassFixtureRenderTest, TheLightmapsGlowPulsesBetweenTwoMoments)
     EXPECT_NEAR(double(Channel(centre[1], 16)), double(Channel(centre[0], 16)), 12);
 }
 
+// The rectangle the bloom tests filter: most of an image of kWidth x kHeight, not at its corner.
+PixelRect BloomRect()
+{
+    PixelRect rect;
+    rect.left = 16;
+    rect.top = 8;
+    rect.right = 144;
+    rect.bottom = 112;
+    rect.width = kWidth;
+    rect.height = kHeight;
+    return rect;
+}
+
 TEST_P(PassFixtureRenderTest, TheBloomChainWidensABrightLineIntoItsDestination)
 {
     PassWorld world;
@@ -271,13 +284,7 @@ TEST_P(PassFixtureRenderTest, TheBloomChainWidensABrightLineIntoItsDestination)
 
     std::unique_ptr<PostFilterChain> chain = PostFilterChain::MakeBloom();
     chain->DeviceReset(device, &backBuffer);
-    PixelRect rect;
-    rect.left = 16;
-    rect.top = 8;
-    rect.right = 144;
-    rect.bottom = 112;
-    rect.width = kWidth;
-    rect.height = kHeight;
+    const PixelRect rect = BloomRect();
     chain->SetTarget(rect, destination);
     device->BeginScene();
     ASSERT_EQ(chain->Run(device, source->Texture()), S_OK);
@@ -335,13 +342,7 @@ TEST_P(PassFixtureRenderTest, TheBloomChainFiltersTwoImagesAtOnceAsItFiltersEach
     std::unique_ptr<PostFilterChain> chain = PostFilterChain::MakeBloom();
     chain->DeviceReset(device, &backBuffer);
     ASSERT_TRUE(chain->CanRunPair());
-    PixelRect rect;
-    rect.left = 16;
-    rect.top = 8;
-    rect.right = 144;
-    rect.bottom = 112;
-    rect.width = kWidth;
-    rect.height = kHeight;
+    const PixelRect rect = BloomRect();
     device->BeginScene();
     for (int i = 0; i < 2; ++i) {
         chain->SetTarget(rect, alone[i]);
