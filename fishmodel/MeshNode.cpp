@@ -197,8 +197,19 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
         placed.Extend(corner);
     const BoundingBox* box = skinned ? &placed : m_bounds.Get();
     const Matrix4& world = skinned ? Matrix4::Identity() : m_world;
+    ShadowLayerPass* const peeled = dynamic_cast<ShadowLayerPass*>(m_material.Get());
+    // Where the vertices themselves can be: the bounds placed by every bone are far larger than
+    // the fish (each bone carries all of them). A glowing material keeps its box, whose rectangle
+    // its glow is laid over.
+    std::vector<Vector3> hull;
+    const bool tight = skinned && (peeled || !m_material->NeedsObjectBounds())
+        && m_hull.Corners(
+            m_mesh->Mesh(), m_mesh->Subsets(), m_skin->MaxFaceInfluences(),
+            [this](size_t subset, Matrix4 palette[SkinHull::kPalette]) { BuildPalette(subset, palette); },
+            &hull);
+    const std::vector<Vector3>& reach = tight ? hull : corners;
     // A model wholly outside the view reaches no pixel: it neither draws nor waits for others.
-    if (skinned ? PointsOutsideView(device, corners.data(), corners.size())
+    if (skinned ? PointsOutsideView(device, reach.data(), reach.size())
                 : box && BoxOutsideView(device, *box, world))
         return S_OK;
     // Layers still gathered are blended before anything but another layered fish draws: only a
@@ -210,7 +221,6 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     // drawn nothing yet, so another model waits for them only where it would cover one of them
     // (or lie under it) out of order.
     PeelBatch& peel = PeelBatch::Instance();
-    ShadowLayerPass* const peeled = dynamic_cast<ShadowLayerPass*>(m_material.Get());
     const bool gather = peeled && layers.Deferred() && m_bounds && PeelBatch::Ready();
     if (!peel.Empty() && !gather && (peeled || !m_bounds))
         peel.Flush(device);
@@ -221,7 +231,7 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
         // view): a model waits for gathered work only where that rectangle meets it. A material
         // that lays its glow or its layers over its box's rectangle covers all of that one.
         const bool byHull = skinned && (peeled || !m_material->NeedsObjectBounds());
-        const ScreenRect covered = byHull ? ProjectPointsToScreen(device, corners.data(), corners.size())
+        const ScreenRect covered = byHull ? ProjectPointsToScreen(device, reach.data(), reach.size())
                                           : ProjectBoxToScreen(device, *box, world);
         // Glow still gathered under this model must be added before the model covers it.
         if (!glow.Empty())

@@ -20,6 +20,7 @@
 #include "engine/render/MeshWrapper.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/SkinBinding.h"
+#include "engine/render/SkinHull.h"
 
 #include <d3dx9.h>
 
@@ -100,4 +101,5 @@ private:
     StrongHandle<SkinBinding> m_skin;
     StrongHandle<Material> m_material;
     EffectRef m_sceneParameters;
+    SkinHull m_hull;
 };

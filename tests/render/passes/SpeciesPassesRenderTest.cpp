@@ -252,7 +252,25 @@ void ExpectApartLookAsAlone(const char* first, const char* second)
     const Picture alone[2] = {draw({0}), draw({1})};
     const Picture both = draw({0, 1});
     // A layered fish peeled beside another in the layers is drawn moved there by whole pixels,
-    // which may round a little differently here and there: held as a reference picture is.
+    // which may round a little differently here and there: held as a reference picture is, except
+    // that a pixel on a fish's outline may come out drawn or not (an edge crossed the pixel's
+    // centre on the other side). Anything else far off is the other fish's work.
+    const auto onOutline = [&](size_t p) {
+        const long x = static_cast<long>(p % both.width), y = static_cast<long>(p / both.width);
+        bool fish = false, water = false;
+        for (long ny = y - 1; ny <= y + 1; ++ny) {
+            for (long nx = x - 1; nx <= x + 1; ++nx) {
+                if (nx < 0 || ny < 0 || nx >= static_cast<long>(both.width)
+                    || ny >= static_cast<long>(both.height))
+                    continue;
+                const size_t q = static_cast<size_t>(ny) * both.width + static_cast<size_t>(nx);
+                const bool drawnHere = !ColourNear(alone[0].pixels[q], empty.pixels[q], 0)
+                    || !ColourNear(alone[1].pixels[q], empty.pixels[q], 0);
+                (drawnHere ? fish : water) = true;
+            }
+        }
+        return fish && water;
+    };
     size_t drawn[2] = {}, differing = 0, far = 0;
     for (size_t p = 0; p < both.pixels.size(); ++p) {
         const bool first = !ColourNear(alone[0].pixels[p], empty.pixels[p], 0);
@@ -262,7 +280,7 @@ void ExpectApartLookAsAlone(const char* first, const char* second)
         drawn[1] += second ? 1 : 0;
         const Picture& expected = first ? alone[0] : second ? alone[1] : empty;
         differing += ColourNear(both.pixels[p], expected.pixels[p], kSlightDifference) ? 0 : 1;
-        far += ColourNear(both.pixels[p], expected.pixels[p], kMostDifference) ? 0 : 1;
+        far += ColourNear(both.pixels[p], expected.pixels[p], kMostDifference) || onOutline(p) ? 0 : 1;
     }
     EXPECT_GT(drawn[0], both.pixels.size() / 200);
     EXPECT_GT(drawn[1], both.pixels.size() / 200);

@@ -1,0 +1,160 @@
+#include "engine/render/SkinHull.h"
+
+#include "engine/math/BoundingBox.h"
+#include "engine/render/BufferLockGuard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// A weight this far outside 0 .. 1 moves a vertex by a fraction of a unit at most.
+constexpr float kWeightSlack = 1e-3f;
+
+struct Layout {
+    UINT position = 0;
+    UINT weights = 0;
+    int weightCount = 0; // floats the element holds
+    UINT indices = 0;
+};
+
+bool ReadLayout(ID3DXMesh* mesh, Layout* layout)
+{
+    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+    if (FAILED(mesh->GetDeclaration(declaration)))
+        return false;
+    bool position = false, weights = false, indices = false;
+    for (UINT i = 0; i < MAX_FVF_DECL_SIZE && declaration[i].Stream != 0xFF; ++i) {
+        const D3DVERTEXELEMENT9& e = declaration[i];
+        if (e.Stream != 0 || e.UsageIndex != 0)
+            continue;
+        if (e.Usage == D3DDECLUSAGE_POSITION
+            && (e.Type == D3DDECLTYPE_FLOAT3 || e.Type == D3DDECLTYPE_FLOAT4)) {
+            layout->position = e.Offset;
+            position = true;
+        } else if (e.Usage == D3DDECLUSAGE_BLENDWEIGHT && e.Type <= D3DDECLTYPE_FLOAT4) {
+            layout->weights = e.Offset;
+            layout->weightCount = static_cast<int>(e.Type - D3DDECLTYPE_FLOAT1) + 1;
+            weights = true;
+        } else if (e.Usage == D3DDECLUSAGE_BLENDINDICES
+            && (e.Type == D3DDECLTYPE_D3DCOLOR || e.Type == D3DDECLTYPE_UBYTE4)) {
+            // Either way the vertex stage takes the bytes in memory order.
+            layout->indices = e.Offset;
+            indices = true;
+        }
+    }
+    return position && weights && indices;
+}
+
+float ReadFloat(const unsigned char* at)
+{
+    float value = 0;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+} // namespace
+
+bool SkinHull::Ranges(ID3DXMesh* mesh, const std::vector<SubsetRecord>& subsets)
+{
+    const DWORD faces = mesh->GetNumFaces();
+    if (mesh == m_mesh && faces == m_faces && m_ranges.size() == subsets.size())
+        return true;
+    m_mesh = nullptr;
+    m_ranges.clear();
+    const bool wide = (mesh->GetOptions() & D3DXMESH_32BIT) != 0;
+    void* data = nullptr;
+    if (FAILED(mesh->LockIndexBuffer(D3DLOCK_READONLY, &data)) || !data)
+        return false;
+    auto unlock = MakeBufferLockGuard<ID3DXBaseMesh>(mesh, &ID3DXBaseMesh::UnlockIndexBuffer);
+    const DWORD vertices = mesh->GetNumVertices();
+    for (const SubsetRecord& subset : subsets) {
+        if (subset.faceStart > faces || subset.faceCount > faces - subset.faceStart)
+            return false;
+        uint32_t first = UINT32_MAX, last = 0;
+        for (size_t i = size_t(subset.faceStart) * 3; i < size_t(subset.faceStart + subset.faceCount) * 3;
+             ++i) {
+            const uint32_t index
+                = wide ? static_cast<const uint32_t*>(data)[i] : static_cast<const uint16_t*>(data)[i];
+            if (index >= vertices)
+                return false;
+            first = std::min(first, index);
+            last = std::max(last, index + 1);
+        }
+        m_ranges.emplace_back(first, first == UINT32_MAX ? first : last);
+    }
+    m_mesh = mesh;
+    m_faces = faces;
+    return true;
+}
+
+bool SkinHull::Corners(ID3DXMesh* mesh, const std::vector<SubsetRecord>& subsets, DWORD influences,
+    const PaletteOf& paletteOf, std::vector<Vector3>* out)
+{
+    out->clear();
+    Layout layout;
+    if (!mesh || influences < 1 || influences > 4 || !ReadLayout(mesh, &layout) || !Ranges(mesh, subsets))
+        return false;
+    const UINT stride = mesh->GetNumBytesPerVertex();
+    void* data = nullptr;
+    if (FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &data)) || !data)
+        return false;
+    auto unlock = MakeBufferLockGuard<ID3DXBaseMesh>(mesh, &ID3DXBaseMesh::UnlockVertexBuffer);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+
+    // Boxes of one subset's palette entries, and the placed boxes of all subsets so far.
+    BoundingBox boxes[kPalette];
+    std::vector<std::pair<Matrix4, BoundingBox>> placed;
+    for (size_t s = 0; s < subsets.size(); ++s) {
+        const auto [first, last] = m_ranges[s];
+        if (!subsets[s].enabled || first >= last)
+            continue;
+        std::fill(std::begin(boxes), std::end(boxes), BoundingBox());
+        for (uint32_t v = first; v < last; ++v) {
+            const unsigned char* vertex = bytes + size_t(v) * stride;
+            const Vector3 p(ReadFloat(vertex + layout.position), ReadFloat(vertex + layout.position + 4),
+                ReadFloat(vertex + layout.position + 8));
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+                return false;
+            // The weights as the vertex stage reads them (a missing w is 1, the rest 0); the
+            // last matrix takes what the others leave.
+            float weights[4];
+            for (int k = 0; k < 4; ++k)
+                weights[k] = k < layout.weightCount ? ReadFloat(vertex + layout.weights + 4 * k)
+                                                    : (k == 3 ? 1.0f : 0.0f);
+            float rest = 1.0f;
+            for (DWORD k = 0; k < influences; ++k) {
+                const float w = k + 1 < influences ? weights[k] : rest;
+                rest -= w;
+                if (!(w >= -kWeightSlack && w <= 1.0f + kWeightSlack))
+                    return false;
+                if (w <= 0.0f)
+                    continue;
+                boxes[std::min<size_t>(vertex[layout.indices + k], kPalette - 1)].Extend(p);
+            }
+        }
+        Matrix4 palette[kPalette];
+        paletteOf(s, palette);
+        for (size_t j = 0; j < kPalette; ++j) {
+            if (boxes[j].IsEmpty())
+                continue;
+            // Subsets share bones: one box per matrix keeps the corners few.
+            const auto same = std::find_if(placed.begin(), placed.end(), [&](const auto& entry) {
+                return std::memcmp(&entry.first, &palette[j], sizeof(Matrix4)) == 0;
+            });
+            if (same != placed.end())
+                same->second.Union(boxes[j]);
+            else
+                placed.emplace_back(palette[j], boxes[j]);
+        }
+    }
+    for (const auto& [matrix, box] : placed) {
+        for (int corner = 0; corner < 8; ++corner) {
+            Vector3 p(corner & 4 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y,
+                corner & 1 ? box.max.z : box.min.z);
+            out->push_back(TransformPointInPlace(p, matrix));
+        }
+    }
+    return !out->empty();
+}
