@@ -149,6 +149,33 @@ HRESULT ShadowLayerPass::End()
     return S_OK;
 }
 
+void ShadowLayerPass::MaskEmpty(
+    IDirect3DDevice9* device, ID3DXEffect* effect, const D3DRECT* rects, DWORD count)
+{
+    if (FAILED(effect->SetTechnique("LayerMask")))
+        return;
+    UINT passes = 0;
+    if (FAILED(effect->Begin(&passes, 0)))
+        return;
+    if (passes > 0 && SUCCEEDED(effect->BeginPass(0))) {
+        // The depth image is the layer's second target: it keeps what it was cleared to.
+        DWORD depthImageMask = 0xF;
+        device->GetRenderState(D3DRS_COLORWRITEENABLE1, &depthImageMask);
+        device->SetRenderState(D3DRS_COLORWRITEENABLE1, 0);
+        for (DWORD i = 0; i < count; ++i) {
+            PixelRect pixels;
+            pixels.left = static_cast<float>(rects[i].x1);
+            pixels.top = static_cast<float>(rects[i].y1);
+            pixels.right = static_cast<float>(rects[i].x2);
+            pixels.bottom = static_cast<float>(rects[i].y2);
+            TargetQuad::FromPixelRects(pixels, pixels).Draw(device);
+        }
+        device->SetRenderState(D3DRS_COLORWRITEENABLE1, depthImageMask);
+        effect->EndPass();
+    }
+    effect->End();
+}
+
 void ShadowLayerPass::BlendLayers(
     IDirect3DDevice9* device, ID3DXEffect* effect, const TargetQuad* quads, size_t count)
 {

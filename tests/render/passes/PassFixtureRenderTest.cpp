@@ -6,10 +6,13 @@
 #include "engine/math/Matrix4.h"
 #include "engine/render/DeviceEventHub.h"
 #include "engine/render/FishLightmapPass.h"
+#include "engine/render/LayerBatch.h"
 #include "engine/render/MaterialRecord.h"
 #include "engine/render/MeshWrapper.h"
+#include "engine/render/PeelBatch.h"
 #include "engine/render/PostFilterChain.h"
 #include "engine/render/ShadowLayerPass.h"
+#include "engine/render/ShadowLayerTargets.h"
 #include "engine/render/TextureLoader.h"
 #include "fishmodel/MeshNode.h"
 #include "platform/d3d9/D3d9TestHooks.h"
@@ -199,6 +202,70 @@ TEST_P(PassFixtureRenderTest, TheLayeredPassShowsTheFarQuadThroughTheNearTranslu
     EXPECT_TRUE(ColourNear(picture.At(98, 78), before.At(98, 78), 1));
     IDirect3DSurface9* second = nullptr;
     EXPECT_EQ(device->GetRenderTarget(1, &second), D3DERR_NOTFOUND);
+}
+
+TEST_P(PassFixtureRenderTest, GatheredPeelsLeaveOutTheRepeatsOfTheFirstSurfaceAndTheBlendTakesThemBack)
+{
+    if (std::strcmp(GetParam().name, "level0") == 0)
+        GTEST_SKIP() << "without pixel shaders nothing is peeled";
+    PassWorld world;
+    ASSERT_TRUE(world.Open(kWidth, kHeight, GetParam().profile));
+    IDirect3DDevice9* device = world.Device();
+    // Both quads translucent: the far one green, the near one red.
+    std::vector<uint32_t> texels(8 * 8);
+    for (int i = 0; i < 64; ++i)
+        texels[i] = i % 8 < 4 ? 0x80FF2020 : 0x9020FF20;
+    TexelLoader loader;
+    loader.Add("quads-t.tga", 8, 8, texels);
+    StrongHandle<MeshNode> node = Quads(device,
+        {{{-2.0f, -2.0f, 1.0f, 1.0f, 8.0f, 0.6f, 0.9f}}, {{-1.0f, -0.5f, 2.0f, 2.5f, 5.0f, 0.1f, 0.4f}}},
+        "quads-t.tga");
+    ASSERT_TRUE(node);
+    auto* material = new ShadowLayerPass;
+    material->DeviceCreated(device);
+    material->DeviceReset(device, &DeviceEventHub::Instance().BackBufferDesc());
+    MaterialRecord record;
+    record.textureName = "quads-t.tga";
+    ASSERT_EQ(material->InitFromMaterial(device, record, loader), S_OK);
+    node->SetMaterial(StrongHandle<Material>(material));
+    // One surface right of the far quad, two where they overlap (as in the test above).
+    const UINT oneX = 95, oneY = 45, twoX = 78, twoY = 58;
+    const auto cover = [&](int layer, UINT x, UINT y) {
+        return Channel(ReadPicture(ShadowLayerTargets::Instance().Layer(layer)->Surface()).At(x, y), 24);
+    };
+
+    // Drawn on its own, each pass peels everything again where nothing is left: one surface gives
+    // it in layers 1 and 3, two give the first again in layer 4.
+    SceneCamera camera = Straight();
+    world.BeginFrame(camera);
+    EXPECT_EQ(node->Draw(device), S_OK);
+    world.EndFrame();
+    const Picture alone = BackBufferPicture(device);
+    EXPECT_GT(cover(2, oneX, oneY), 0u);
+    EXPECT_GT(cover(3, twoX, twoY), 0u);
+
+    // Gathered with the world's fish, those repeats are left out of the layers, and the blend
+    // takes them from the first layer: the same picture.
+    world.BeginFrame(camera);
+    LayerBatch::Instance().SetDeferred(true);
+    EXPECT_EQ(node->Draw(device), S_OK);
+    EXPECT_FALSE(PeelBatch::Instance().Empty());
+    PeelBatch::Instance().Flush(device);
+    LayerBatch::Instance().SetDeferred(false);
+    world.EndFrame();
+    const Picture gathered = BackBufferPicture(device);
+    EXPECT_GT(cover(0, oneX, oneY), 0u);
+    EXPECT_EQ(cover(1, oneX, oneY), 0u);
+    EXPECT_EQ(cover(2, oneX, oneY), 0u);
+    EXPECT_GT(cover(1, twoX, twoY), 0u);
+    EXPECT_EQ(cover(2, twoX, twoY), 0u);
+    EXPECT_EQ(cover(3, twoX, twoY), 0u);
+    size_t differing = 0;
+    for (size_t i = 0; i < alone.pixels.size(); ++i)
+        differing += ColourNear(alone.pixels[i], gathered.pixels[i], 1) ? 0 : 1;
+    EXPECT_EQ(differing, 0u);
+    EXPECT_TRUE(Channel(gathered.At(twoX, twoY), 8) > 60 && Channel(gathered.At(twoX, twoY), 16) > 60)
+        << std::hex << gathered.At(twoX, twoY);
 }
 
 TEST_P(PassFixtureRenderTest, TheLightmapsGlowPulsesBetweenTwoMoments)
