@@ -188,7 +188,7 @@ void PeelBatch::Flush(IDirect3DDevice9* device)
                 device, effect, layer, m_rects.data(), static_cast<DWORD>(m_rects.size()));
             if (layer > 0)
                 ShadowLayerPass::MaskEmpty(
-                    device, effect, m_rects.data(), static_cast<DWORD>(m_rects.size()));
+                    device, effect, layer, m_rects.data(), static_cast<DWORD>(m_rects.size()));
             for (const Entry& entry : m_entries) {
                 if (entry.round == round)
                     DrawLayer(device, layer, entry);

@@ -150,10 +150,13 @@ HRESULT ShadowLayerPass::End()
 }
 
 void ShadowLayerPass::MaskEmpty(
-    IDirect3DDevice9* device, ID3DXEffect* effect, const D3DRECT* rects, DWORD count)
+    IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer, const D3DRECT* rects, DWORD count)
 {
-    if (FAILED(effect->SetTechnique("LayerMask")))
+    RenderTarget* previous
+        = layer > 0 ? ShadowLayerTargets::Instance().Layer(static_cast<int>(layer) - 1) : nullptr;
+    if (!previous || FAILED(effect->SetTechnique("LayerMask")))
         return;
+    effect->SetTexture("g_PreviousLayerTexture", previous->Texture());
     UINT passes = 0;
     if (FAILED(effect->Begin(&passes, 0)))
         return;
@@ -174,6 +177,7 @@ void ShadowLayerPass::MaskEmpty(
         effect->EndPass();
     }
     effect->End();
+    effect->SetTexture("g_PreviousLayerTexture", nullptr);
 }
 
 void ShadowLayerPass::BlendLayers(

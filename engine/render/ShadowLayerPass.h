@@ -65,9 +65,11 @@ public:
     static void BindLayer(
         IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer, const D3DRECT* rects, DWORD count);
     // After BindLayer for a layer after the first: the nearest depth in the rectangles wherever
-    // the layer before holds nothing ("LayerMask"), so that the layer's pass lights no fragment
-    // there. The effect must not be begun; without the technique nothing is drawn.
-    static void MaskEmpty(IDirect3DDevice9* device, ID3DXEffect* effect, const D3DRECT* rects, DWORD count);
+    // the layer before holds nothing or covers all behind it ("LayerMask"), so that the layer's
+    // pass lights no fragment there. The effect must not be begun; without the technique nothing
+    // is drawn.
+    static void MaskEmpty(
+        IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer, const D3DRECT* rects, DWORD count);
     // Blends the four layers over the current target inside each quad ("RenderFinalBlend").
     static void BlendLayers(
         IDirect3DDevice9* device, ID3DXEffect* effect, const TargetQuad* quads, size_t count);

@@ -204,17 +204,17 @@ TEST_P(PassFixtureRenderTest, TheLayeredPassShowsTheFarQuadThroughTheNearTranslu
     EXPECT_EQ(device->GetRenderTarget(1, &second), D3DERR_NOTFOUND);
 }
 
-TEST_P(PassFixtureRenderTest, GatheredPeelsLeaveOutTheRepeatsOfTheFirstSurfaceAndTheBlendTakesThemBack)
+TEST_P(PassFixtureRenderTest, GatheredPeelsLeaveOutRepeatsAndHiddenSurfacesAndTheBlendTakesTheRepeatsBack)
 {
     if (std::strcmp(GetParam().name, "level0") == 0)
         GTEST_SKIP() << "without pixel shaders nothing is peeled";
     PassWorld world;
     ASSERT_TRUE(world.Open(kWidth, kHeight, GetParam().profile));
     IDirect3DDevice9* device = world.Device();
-    // Both quads translucent: the far one green, the near one red.
+    // The far quad translucent green; the near one red, translucent but for its lowest quarter.
     std::vector<uint32_t> texels(8 * 8);
     for (int i = 0; i < 64; ++i)
-        texels[i] = i % 8 < 4 ? 0x80FF2020 : 0x9020FF20;
+        texels[i] = i % 8 >= 4 ? 0x9020FF20 : i / 8 >= 6 ? 0xFFFF2020 : 0x80FF2020;
     TexelLoader loader;
     loader.Add("quads-t.tga", 8, 8, texels);
     StrongHandle<MeshNode> node = Quads(device,
@@ -228,14 +228,16 @@ TEST_P(PassFixtureRenderTest, GatheredPeelsLeaveOutTheRepeatsOfTheFirstSurfaceAn
     record.textureName = "quads-t.tga";
     ASSERT_EQ(material->InitFromMaterial(device, record, loader), S_OK);
     node->SetMaterial(StrongHandle<Material>(material));
-    // One surface right of the far quad, two where they overlap (as in the test above).
-    const UINT oneX = 95, oneY = 45, twoX = 78, twoY = 58;
+    // One surface right of the far quad, two where they overlap (as in the test above), and the
+    // near quad's opaque part over the far one.
+    const UINT oneX = 95, oneY = 45, twoX = 78, twoY = 54, opaqueX = 78, opaqueY = 62;
     const auto cover = [&](int layer, UINT x, UINT y) {
         return Channel(ReadPicture(ShadowLayerTargets::Instance().Layer(layer)->Surface()).At(x, y), 24);
     };
 
     // Drawn on its own, each pass peels everything again where nothing is left: one surface gives
-    // it in layers 1 and 3, two give the first again in layer 4.
+    // it in layers 1 and 3, two give the first again in layer 4. Behind an opaque surface the far
+    // one is peeled all the same.
     SceneCamera camera = Straight();
     world.BeginFrame(camera);
     EXPECT_EQ(node->Draw(device), S_OK);
@@ -243,9 +245,11 @@ TEST_P(PassFixtureRenderTest, GatheredPeelsLeaveOutTheRepeatsOfTheFirstSurfaceAn
     const Picture alone = BackBufferPicture(device);
     EXPECT_GT(cover(2, oneX, oneY), 0u);
     EXPECT_GT(cover(3, twoX, twoY), 0u);
+    EXPECT_EQ(cover(0, opaqueX, opaqueY), 255u);
+    EXPECT_GT(cover(1, opaqueX, opaqueY), 0u);
 
-    // Gathered with the world's fish, those repeats are left out of the layers, and the blend
-    // takes them from the first layer: the same picture.
+    // Gathered with the world's fish, those repeats and all behind an opaque surface are left out
+    // of the layers, and the blend takes the repeats from the first layer: the same picture.
     world.BeginFrame(camera);
     LayerBatch::Instance().SetDeferred(true);
     EXPECT_EQ(node->Draw(device), S_OK);
@@ -260,6 +264,7 @@ TEST_P(PassFixtureRenderTest, GatheredPeelsLeaveOutTheRepeatsOfTheFirstSurfaceAn
     EXPECT_GT(cover(1, twoX, twoY), 0u);
     EXPECT_EQ(cover(2, twoX, twoY), 0u);
     EXPECT_EQ(cover(3, twoX, twoY), 0u);
+    EXPECT_EQ(cover(1, opaqueX, opaqueY), 0u);
     size_t differing = 0;
     for (size_t i = 0; i < alone.pixels.size(); ++i)
         differing += ColourNear(alone.pixels[i], gathered.pixels[i], 1) ? 0 : 1;
