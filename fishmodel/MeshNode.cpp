@@ -49,6 +49,7 @@ const BoundingBox* MeshNode::GetBoundingBox()
 void MeshNode::SetMesh(const StrongHandle<MeshWrapper>& mesh)
 {
     m_mesh = mesh;
+    m_hull = SkinHull();
     if (m_material && m_mesh)
         m_mesh->PrepareForMaterial(*m_material);
     if (!m_bounds)

@@ -59,10 +59,20 @@ float ReadFloat(const unsigned char* at)
 bool SkinHull::Ranges(ID3DXMesh* mesh, const std::vector<SubsetRecord>& subsets)
 {
     const DWORD faces = mesh->GetNumFaces();
-    if (mesh == m_mesh && faces == m_faces && m_ranges.size() == subsets.size())
+    const auto sameSubsets = [&] {
+        if (m_subsetFaces.size() != subsets.size())
+            return false;
+        for (size_t s = 0; s < subsets.size(); ++s) {
+            if (m_subsetFaces[s] != std::make_pair(subsets[s].faceStart, subsets[s].faceCount))
+                return false;
+        }
+        return true;
+    };
+    if (mesh == m_mesh && faces == m_faces && sameSubsets())
         return true;
     m_mesh = nullptr;
     m_ranges.clear();
+    m_subsetFaces.clear();
     const bool wide = (mesh->GetOptions() & D3DXMESH_32BIT) != 0;
     void* data = nullptr;
     if (FAILED(mesh->LockIndexBuffer(D3DLOCK_READONLY, &data)) || !data)
@@ -83,6 +93,7 @@ bool SkinHull::Ranges(ID3DXMesh* mesh, const std::vector<SubsetRecord>& subsets)
             last = std::max(last, index + 1);
         }
         m_ranges.emplace_back(first, first == UINT32_MAX ? first : last);
+        m_subsetFaces.emplace_back(subset.faceStart, subset.faceCount);
     }
     m_mesh = mesh;
     m_faces = faces;

@@ -34,10 +34,11 @@ public:
 
 private:
     // The first and one past the last vertex each subset's faces use, read from the index buffer
-    // once per mesh (faces move between draws only within their subset).
+    // once per mesh and set of subsets (faces move between draws only within their subset).
     bool Ranges(ID3DXMesh* mesh, const std::vector<SubsetRecord>& subsets);
 
     ID3DXMesh* m_mesh = nullptr;
     DWORD m_faces = 0;
     std::vector<std::pair<uint32_t, uint32_t>> m_ranges;
+    std::vector<std::pair<uint32_t, uint32_t>> m_subsetFaces; // first face and count, per subset
 };

@@ -196,7 +196,7 @@ TEST_F(SkinHullTest, RigidVerticesMovedByTheirBonesGiveTheirOwnBoxExactly)
     EXPECT_EQ(corners.size(), 3u * 8u);
 }
 
-TEST_F(SkinHullTest, ADisabledSubsetsVerticesDoNotCount)
+TEST_F(SkinHullTest, OnlyTheVerticesOfTheEnabledSubsetsFacesCount)
 {
     std::vector<SkinnedVertex> vertices = RandomVertices(5, 1);
     vertices.back().x = 1e6f; // drawn only by subset 1
@@ -207,6 +207,10 @@ TEST_F(SkinHullTest, ADisabledSubsetsVerticesDoNotCount)
     m_subsets[1].enabled = false;
     ASSERT_TRUE(Corners(1, &corners));
     EXPECT_LT(HullBox(corners).max.x - HullBox(corners).min.x, 1e4f);
+    // Subset 0 now draws every face: its vertices are found again.
+    m_subsets[0].faceCount = kHullFaces;
+    ASSERT_TRUE(Corners(1, &corners));
+    EXPECT_GT(HullBox(corners).max.x - HullBox(corners).min.x, 1e5f);
 }
 
 TEST_F(SkinHullTest, RefusedWhereAVertexCouldLieOutside)
