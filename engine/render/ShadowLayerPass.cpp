@@ -158,9 +158,8 @@ void ShadowLayerPass::MaskEmpty(
         return;
     effect->SetTexture("g_PreviousLayerTexture", previous->Texture());
     UINT passes = 0;
-    if (FAILED(effect->Begin(&passes, 0)))
-        return;
-    if (passes > 0 && SUCCEEDED(effect->BeginPass(0))) {
+    const HRESULT begun = effect->Begin(&passes, 0);
+    if (SUCCEEDED(begun) && passes > 0 && SUCCEEDED(effect->BeginPass(0))) {
         // The depth image is the layer's second target: it keeps what it was cleared to.
         DWORD depthImageMask = 0xF;
         device->GetRenderState(D3DRS_COLORWRITEENABLE1, &depthImageMask);
@@ -176,7 +175,9 @@ void ShadowLayerPass::MaskEmpty(
         device->SetRenderState(D3DRS_COLORWRITEENABLE1, depthImageMask);
         effect->EndPass();
     }
-    effect->End();
+    if (SUCCEEDED(begun))
+        effect->End();
+    // Held by the effect, the layer would keep the device from being reset.
     effect->SetTexture("g_PreviousLayerTexture", nullptr);
 }
 
