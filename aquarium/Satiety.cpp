@@ -25,6 +25,11 @@ Satiety::Satiety()
     m_lastUpdate = Now() - static_cast<float>(rand() % 5);
 }
 
+void Satiety::RestartSerials()
+{
+    g_lastSerial = 0;
+}
+
 bool Satiety::Update()
 {
     const float now = Now();

@@ -24,6 +24,10 @@ public:
     float LastUpdate() const { return m_lastUpdate; }
     void SetLevel(float level) { m_level = level; }
 
+    // The next one made takes serial 1 again, as the first of a process does (a benchmark runs
+    // scene after scene in one process; a fish's serial picks its wander noise).
+    static void RestartSerials();
+
 private:
     float m_level;
     int m_serial;

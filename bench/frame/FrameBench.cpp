@@ -20,19 +20,24 @@
 //
 // DefaultAquarium is the aquarium as it runs: the shipped settings (their water colour, follow
 // interval and light cycle) and the tank as the species cycle fills it, at 1280 x 720 without
-// pacing. Before timing, four minutes of scene time pass in steps of 1/30 s (the frame's update
-// only), so groups have come and gone; then every timed frame moves the clock on by 1/60 s, so the
-// tank lives on as it would at 60 frames per second, whatever the machine manages. It prints the
+// pacing. Each tank starts as in a new process, so it is the same whatever ran before it. Before
+// timing, four minutes of scene time pass in steps of 1/30 s (the frame's update only), so groups
+// have come and gone; then every timed frame moves the clock on by 1/60 s, so the tank lives on as
+// it would at 60 frames per second, whatever the machine manages. It prints the
 // fish, groups and stage it timed beside the frame times. The same tanks again at the 300 x 200 of
 // a preview print the CPU time of a frame and what it comes to at 60 frames per second (in cores):
 // unlike the paced scene case, the tank and its camera are the same from run to run.
 // --benchmark_filter=DefaultAquarium (or DefaultAquarium/tank:1/width:300 for one case).
 
+#include "aquarium/BubbleEmitter.h"
 #include "aquarium/Fish.h"
 #include "aquarium/LightCycle.h"
 #include "aquarium/OceanScene.h"
+#include "aquarium/Satiety.h"
 #include "bench/support/FishInView.h"
 #include "bench/support/InstallFolder.h"
+#include "engine/io/SceneClock.h"
+#include "engine/math/NoiseRing.h"
 #include "engine/render/MeshWrapper.h"
 #include "fishmodel/MeshNode.h"
 #include "platform/d3d9/D3d9TestHooks.h"
@@ -355,6 +360,12 @@ void DefaultAquarium(benchmark::State& state)
     const UINT width = static_cast<UINT>(state.range(1));
     const UINT height = static_cast<UINT>(state.range(2));
     platform::ManualClockScope clock(tank * 1000000000000LL);
+    // What a new process would start with, whatever ran before in this one: the scene clock from
+    // now, no bubbles, fish serials from 1, and (once the world has seeded the random numbers from
+    // the clock) the scene's noise drawn from them. So a tank is the same with any filter.
+    SceneClock::Instance().Start(30);
+    BubbleEmitter::Instance().Clear();
+    Satiety::RestartSerials();
     ResetUserSettings();
     g_LightCycle.Attach(&g_UserSet->light);
     SceneRun run(width, height, D3DPRESENT_INTERVAL_IMMEDIATE);
@@ -362,6 +373,7 @@ void DefaultAquarium(benchmark::State& state)
         state.SkipWithError("no device or no install folder");
         return;
     }
+    BuildSceneNoiseRings();
     OceanScene& scene = run.Scene();
     scene.SetFollowInterval(static_cast<float>(g_UserSet->followInterval));
     const uint32_t phase0 = g_UserSet->light.mainColours[0];
