@@ -199,11 +199,14 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     const BoundingBox* box = skinned ? &placed : m_bounds.Get();
     const Matrix4& world = skinned ? Matrix4::Identity() : m_world;
     ShadowLayerPass* const peeled = dynamic_cast<ShadowLayerPass*>(m_material.Get());
+    // Every pixel of a skinned model lies inside the hull of its placed corners, whose rectangle
+    // is often much smaller than the one of their box (a fish turned across the view). A material
+    // that lays its glow or its layers over its box's rectangle covers all of that one.
+    const bool byHull = skinned && (peeled || !m_material->NeedsObjectBounds());
     // Where the vertices themselves can be: the bounds placed by every bone are far larger than
-    // the fish (each bone carries all of them). A glowing material keeps its box, whose rectangle
-    // its glow is laid over.
+    // the fish (each bone carries all of them).
     std::vector<Vector3> hull;
-    const bool tight = skinned && (peeled || !m_material->NeedsObjectBounds())
+    const bool tight = byHull
         && m_hull.Corners(
             m_mesh->Mesh(), m_mesh->Subsets(), m_skin->MaxFaceInfluences(),
             [this](size_t subset, Matrix4 palette[SkinHull::kPalette]) { BuildPalette(subset, palette); },
@@ -227,11 +230,7 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
         peel.Flush(device);
     GlowBatch& glow = GlowBatch::Instance();
     if (m_bounds && (m_material->NeedsObjectBounds() || !glow.Empty() || !peel.Empty())) {
-        // Every pixel of a skinned model lies inside the hull of its placed corners, whose
-        // rectangle is often much smaller than the one of their box (a fish turned across the
-        // view): a model waits for gathered work only where that rectangle meets it. A material
-        // that lays its glow or its layers over its box's rectangle covers all of that one.
-        const bool byHull = skinned && (peeled || !m_material->NeedsObjectBounds());
+        // A model waits for gathered work only where its rectangle meets it.
         const ScreenRect covered = byHull ? ProjectPointsToScreen(device, reach.data(), reach.size())
                                           : ProjectBoxToScreen(device, *box, world);
         // Glow still gathered under this model must be added before the model covers it.

@@ -150,6 +150,27 @@ uint32_t Channel(uint32_t p, int shift)
     return (p >> shift) & 0xFF;
 }
 
+// The two quads of the layered tests with the layered material on texture: subset 0 the far one
+// (the texture's right half, lower), subset 1 the near one (its left half, higher). Null on failure.
+StrongHandle<MeshNode> LayeredQuads(IDirect3DDevice9* device, TexelLoader& loader, const char* texture)
+{
+    StrongHandle<MeshNode> node = Quads(device,
+        {{{-2.0f, -2.0f, 1.0f, 1.0f, 8.0f, 0.6f, 0.9f}}, {{-1.0f, -0.5f, 2.0f, 2.5f, 5.0f, 0.1f, 0.4f}}},
+        texture);
+    if (!node)
+        return node;
+    auto* material = new ShadowLayerPass;
+    StrongHandle<Material> held(material);
+    material->DeviceCreated(device);
+    material->DeviceReset(device, &DeviceEventHub::Instance().BackBufferDesc());
+    MaterialRecord record;
+    record.textureName = texture;
+    if (material->InitFromMaterial(device, record, loader) != S_OK)
+        return StrongHandle<MeshNode>();
+    node->SetMaterial(held);
+    return node;
+}
+
 class PassFixtureRenderTest : public ::testing::TestWithParam<Level> { };
 
 TEST_P(PassFixtureRenderTest, TheLayeredPassShowsTheFarQuadThroughTheNearTranslucentOne)
@@ -164,18 +185,9 @@ TEST_P(PassFixtureRenderTest, TheLayeredPassShowsTheFarQuadThroughTheNearTranslu
             texels[y * 8 + x] = x < 4 ? 0x80FF2020 : 0xFF20FF20;
     TexelLoader loader;
     loader.Add("quads-d.tga", 8, 8, texels);
-    // Subset 0 the far green quad (right half, lower), subset 1 the near red one (left, higher).
-    StrongHandle<MeshNode> node = Quads(device,
-        {{{-2.0f, -2.0f, 1.0f, 1.0f, 8.0f, 0.6f, 0.9f}}, {{-1.0f, -0.5f, 2.0f, 2.5f, 5.0f, 0.1f, 0.4f}}},
-        "quads-d.tga");
+    // The far quad green, the near one red.
+    StrongHandle<MeshNode> node = LayeredQuads(device, loader, "quads-d.tga");
     ASSERT_TRUE(node);
-    auto* material = new ShadowLayerPass;
-    material->DeviceCreated(device);
-    material->DeviceReset(device, &DeviceEventHub::Instance().BackBufferDesc());
-    MaterialRecord record;
-    record.textureName = "quads-d.tga";
-    ASSERT_EQ(material->InitFromMaterial(device, record, loader), S_OK);
-    node->SetMaterial(StrongHandle<Material>(material));
 
     SceneCamera camera = Straight();
     world.BeginFrame(camera);
@@ -217,17 +229,8 @@ TEST_P(PassFixtureRenderTest, GatheredPeelsLeaveOutRepeatsAndHiddenSurfacesAndTh
         texels[i] = i % 8 >= 4 ? 0x9020FF20 : i / 8 >= 6 ? 0xFFFF2020 : 0x80FF2020;
     TexelLoader loader;
     loader.Add("quads-t.tga", 8, 8, texels);
-    StrongHandle<MeshNode> node = Quads(device,
-        {{{-2.0f, -2.0f, 1.0f, 1.0f, 8.0f, 0.6f, 0.9f}}, {{-1.0f, -0.5f, 2.0f, 2.5f, 5.0f, 0.1f, 0.4f}}},
-        "quads-t.tga");
+    StrongHandle<MeshNode> node = LayeredQuads(device, loader, "quads-t.tga");
     ASSERT_TRUE(node);
-    auto* material = new ShadowLayerPass;
-    material->DeviceCreated(device);
-    material->DeviceReset(device, &DeviceEventHub::Instance().BackBufferDesc());
-    MaterialRecord record;
-    record.textureName = "quads-t.tga";
-    ASSERT_EQ(material->InitFromMaterial(device, record, loader), S_OK);
-    node->SetMaterial(StrongHandle<Material>(material));
     // One surface right of the far quad, two where they overlap (as in the test above), and the
     // near quad's opaque part over the far one.
     const UINT oneX = 95, oneY = 45, twoX = 78, twoY = 54, opaqueX = 78, opaqueY = 62;
