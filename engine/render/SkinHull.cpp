@@ -2,6 +2,7 @@
 
 #include "engine/math/BoundingBox.h"
 #include "engine/render/BufferLockGuard.h"
+#include "engine/render/VertexElementMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,7 @@ struct Layout {
     UINT position = 0;
     UINT weights = 0;
     int weightCount = 0; // floats the element holds
-    UINT indices = 0;
+    UINT indices = 0; // the bytes in memory order, D3DCOLOR or UBYTE4 alike, as the vertex stage takes them
 };
 
 bool ReadLayout(ID3DXMesh* mesh, Layout* layout)
@@ -24,27 +25,15 @@ bool ReadLayout(ID3DXMesh* mesh, Layout* layout)
     D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
     if (FAILED(mesh->GetDeclaration(declaration)))
         return false;
-    bool position = false, weights = false, indices = false;
-    for (UINT i = 0; i < MAX_FVF_DECL_SIZE && declaration[i].Stream != 0xFF; ++i) {
-        const D3DVERTEXELEMENT9& e = declaration[i];
-        if (e.Stream != 0 || e.UsageIndex != 0)
-            continue;
-        if (e.Usage == D3DDECLUSAGE_POSITION
-            && (e.Type == D3DDECLTYPE_FLOAT3 || e.Type == D3DDECLTYPE_FLOAT4)) {
-            layout->position = e.Offset;
-            position = true;
-        } else if (e.Usage == D3DDECLUSAGE_BLENDWEIGHT && e.Type <= D3DDECLTYPE_FLOAT4) {
-            layout->weights = e.Offset;
-            layout->weightCount = static_cast<int>(e.Type - D3DDECLTYPE_FLOAT1) + 1;
-            weights = true;
-        } else if (e.Usage == D3DDECLUSAGE_BLENDINDICES
-            && (e.Type == D3DDECLTYPE_D3DCOLOR || e.Type == D3DDECLTYPE_UBYTE4)) {
-            // Either way the vertex stage takes the bytes in memory order.
-            layout->indices = e.Offset;
-            indices = true;
-        }
-    }
-    return position && weights && indices;
+    VertexElementMap map;
+    map.Scan(declaration);
+    if (!map.position || !map.blendWeights || !map.blendIndices)
+        return false;
+    layout->position = map.position->Offset;
+    layout->weights = map.blendWeights->Offset;
+    layout->weightCount = static_cast<int>(map.blendWeights->Type - D3DDECLTYPE_FLOAT1) + 1;
+    layout->indices = map.blendIndices->Offset;
+    return true;
 }
 
 float ReadFloat(const unsigned char* at)
