@@ -165,6 +165,7 @@ void AnimationMixer::Rebind()
     for (MixerOutput& output : m_outputs) {
         output.bindings.clear();
         output.pose = PoseKey();
+        output.posed = false;
         for (int32_t t = 0; t < TrackCount(); ++t) {
             const RefPtr<AnimationSource>& source = m_tracks[t].source;
             if (!source)
@@ -243,6 +244,18 @@ void AnimationMixer::Blend(MixerOutput& output)
     if (output.frame) {
         Matrix4 local;
         pose.ToMatrix(local);
+        output.frame->SetLocalMatrix(local);
+        output.posed = true;
+    }
+}
+
+void AnimationMixer::ApplyPoses()
+{
+    for (MixerOutput& output : m_outputs) {
+        if (!output.posed || !output.frame)
+            continue;
+        Matrix4 local;
+        output.pose.ToMatrix(local);
         output.frame->SetLocalMatrix(local);
     }
 }

@@ -59,6 +59,9 @@ public:
     // Moves time and tracks on by dt, runs the events of enabled tracks, rebinds when needed and
     // blends every output. A step that is not finite changes nothing. Always true.
     bool Advance(double dt);
+    // Writes every output's last blended pose into its frame again, moving nothing: frames that
+    // several mixers drive (copies of one model) show this one's pose once more.
+    void ApplyPoses();
     double Time() const { return m_time; }
 
 protected:

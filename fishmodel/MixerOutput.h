@@ -19,4 +19,5 @@ struct MixerOutput {
     SceneFrame* frame = nullptr; // not owned; its local matrix is written
     std::vector<Binding> bindings;
     PoseKey pose;
+    bool posed = false; // pose has been written into frame since the last rebind
 };

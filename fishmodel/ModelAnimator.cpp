@@ -40,7 +40,10 @@ bool ModelAnimator::SetRootFrame(const StrongHandle<SceneFrame>& frame)
 
 void ModelAnimator::Update()
 {
-    AdvanceFromClock();
+    // Copies of a model share its frames, and each poses them just before it draws: with no time
+    // passed since this animator's last step the frames may hold another copy's pose.
+    if (!AdvanceFromClock())
+        ApplyPoses();
     SceneFrame* root = m_root.Get();
     if (!root)
         return;

@@ -22,7 +22,8 @@ public:
     void SetMotionSet(const RefPtr<AnimationSource>& source);
     // Binds every frame of the tree below frame and keeps it as the root. True.
     bool SetRootFrame(const StrongHandle<SceneFrame>& frame);
-    // Per frame: advance by the clock, then the combined matrices of the whole model.
+    // Per frame: advance by the clock (with no time passed, its last pose written into the frames
+    // again: copies share them), then the combined matrices of the whole model.
     void Update();
 
     int32_t MotionTrack() const { return m_motionTrack; }

@@ -6,6 +6,7 @@
 
 #include "aquarium/OceanWorld.h"
 #include "engine/io/PackSource.h"
+#include "engine/render/SceneFrame.h"
 #include "fishmodel/FishPartModel.h"
 #include "platform/win32/HostPath.h"
 #include "tests/aquarium/SceneTime.h"
@@ -15,6 +16,9 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace tmtest {
 namespace {
@@ -173,6 +177,45 @@ TEST_F(FishTest, AHeldFishStaysWhereItIsPutAndAFreeOneSwims)
     }
     EXPECT_EQ(held->GetMatrix().Row(3), Vector3(10, -300, 20));
     EXPECT_GT(Vector3(free->GetMatrix().Row(3) - Vector3(10, -300, 20)).Length(), 0.1f);
+}
+
+// Where every frame of a tree lies, depth first.
+void FramePlaces(const SceneFrame* frame, std::vector<Vector3>* out)
+{
+    for (; frame; frame = frame->NextSibling()) {
+        out->push_back(frame->CombinedMatrix().Row(3));
+        FramePlaces(frame->FirstChild(), out);
+    }
+}
+
+std::vector<Vector3> PosedFrames(Fish& fish)
+{
+    fish.PreparePose();
+    std::vector<Vector3> places;
+    FramePlaces(fish.Animator()->RootFrame().Get(), &places);
+    return places;
+}
+
+TEST_F(FishTest, CopiesPoseTheFramesTheyShareEachTimeTheyDrawAlsoWithNoTimePassed)
+{
+    StrongHandle<Fish> fish = Make("fish\\KQ1900.kmf");
+    std::unique_ptr<Fish> copy(fish->Clone());
+    Matrix4 here, there;
+    here.SetRow(3, Vector3(0, -300, 0));
+    there.SetRow(3, Vector3(600, -300, 0));
+    fish->SetMatrix(here);
+    copy->SetMatrix(there);
+    m_time.Step(1.0 / 30);
+    fish->Update();
+    copy->Update();
+    const std::vector<Vector3> first = PosedFrames(*fish);
+    const std::vector<Vector3> second = PosedFrames(*copy);
+    ASSERT_FALSE(first.empty());
+    EXPECT_GT(Vector3(first.back() - second.back()).Length(), 300.0f);
+    // A frame drawn again before the clock moves (a repaint) poses each fish as it is, not as the
+    // copy drawn last left the frames.
+    EXPECT_EQ(PosedFrames(*fish), first);
+    EXPECT_EQ(PosedFrames(*copy), second);
 }
 
 TEST_F(FishTest, TheWorldMakesFurtherFishOfAPackageAsCopies)
