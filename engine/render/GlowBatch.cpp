@@ -7,11 +7,15 @@
 #include "engine/render/LightmapRenderer.h"
 #include "engine/render/MeshWrapper.h"
 #include "engine/render/PeelBatch.h"
+#include "engine/render/RectPieces.h"
 #include "engine/render/TargetQuad.h"
 
 #include <algorithm>
 
 namespace {
+
+// The rectangles over one piece whose blurred glow the composite weighs: the last drawn of them.
+constexpr size_t kCovering = 4;
 
 bool Overlap(const ScreenRect& a, const ScreenRect& b)
 {
@@ -52,6 +56,7 @@ HRESULT GlowBatch::DeviceLost()
 void GlowBatch::Forget()
 {
     m_entries.clear();
+    m_blurred.clear();
     m_kept.clear();
     m_vertices.Forget();
     m_drawnAtOnce = false;
@@ -93,8 +98,9 @@ void GlowBatch::DrawKept(IDirect3DDevice9* device)
     DWORD cull = D3DCULL_CCW;
     device->GetRenderState(D3DRS_CULLMODE, &cull);
     ID3DXEffect* scene = m_sceneParameters.Effect();
-    // Images drawn into at once hold glow already; else they hold the last batch's.
-    bool clear = !m_drawnAtOnce;
+    // Images drawn into at once hold glow already, and so do they when glow whose sharp part was
+    // added waits for its blur; else they hold the last frame's.
+    bool clear = !m_drawnAtOnce && m_blurred.empty();
     for (const KeptDraw& draw : m_kept) {
         if (!draw.renderer || !draw.mesh || !draw.mesh->Mesh())
             continue;
@@ -131,20 +137,24 @@ void GlowBatch::FlushIfCovered(IDirect3DDevice9* device, const ScreenRect& rect)
 {
     for (const Entry& entry : m_entries) {
         if (Overlap(entry.screen, rect)) {
-            Flush(device);
+            if (m_deferred)
+                AddSharp(device);
+            else
+                Flush(device);
             return;
         }
     }
 }
 
-void GlowBatch::BlurImages(IDirect3DDevice9* device, bool* blurredA, bool* blurredB)
+void GlowBatch::BlurImages(
+    IDirect3DDevice9* device, const std::vector<Entry>& entries, bool* blurredA, bool* blurredB)
 {
     *blurredA = *blurredB = false;
+    if (entries.empty())
+        return;
     bool anyA = false, anyB = false;
-    PixelRect all = m_entries.front().rect;
-    for (const Entry& entry : m_entries) {
-        if (!entry.blur)
-            continue;
+    PixelRect all = entries.front().rect;
+    for (const Entry& entry : entries) {
         anyA = anyA || entry.sharpA;
         anyB = anyB || entry.sharpB;
         all.left = std::min(all.left, entry.rect.left);
@@ -180,60 +190,150 @@ void GlowBatch::BlurImages(IDirect3DDevice9* device, bool* blurredA, bool* blurr
         device->SetRenderState(D3DRS_CULLMODE, cull);
 }
 
-void GlowBatch::Flush(IDirect3DDevice9* device)
+void GlowBatch::AddSharpGlow(IDirect3DDevice9* device)
 {
-    if (m_entries.empty() || !device) {
-        Forget();
+    ID3DXEffect* effect = m_composite.Effect();
+    if (!effect || m_entries.empty())
         return;
+    FishTargetPair& sharp = FishTargetPair::Instance();
+    // The rectangles gathered never overlap: each holds only its own fish's lightmaps.
+    effect->SetTexture("lightMap0", sharp.First() ? sharp.First()->Texture() : nullptr);
+    effect->SetTexture("lightMap1", sharp.Second() ? sharp.Second()->Texture() : nullptr);
+    effect->SetTechnique("AddQuadLightmap2");
+    UINT count = 0;
+    if (SUCCEEDED(effect->Begin(&count, 0))) {
+        for (UINT p = 0; p < count; ++p) {
+            effect->BeginPass(p);
+            for (const Entry& entry : m_entries) {
+                // The technique adds the sharp images twice over: once, for a fish whose blurred
+                // glow is added too.
+                const float half = entry.blur ? 0.5f : 1.0f;
+                const float light[8] = {entry.light[0] * half, entry.light[1] * half, 0, 0, 1, 1, 1, 1};
+                effect->SetValue("lightParam", light, sizeof light);
+                effect->CommitChanges();
+                TargetQuad quad = TargetQuad::FromPixelRects(entry.rect, entry.rect);
+                quad.Scale(2.0f);
+                quad.Draw(device);
+            }
+            effect->EndPass();
+        }
+        effect->End();
     }
+    ReleaseImages(effect);
+}
+
+void GlowBatch::AddBlurredGlow(
+    IDirect3DDevice9* device, const std::vector<Entry>& entries, bool blurredA, bool blurredB)
+{
+    ID3DXEffect* effect = m_composite.Effect();
+    if (!effect || entries.empty() || !(blurredA || blurredB))
+        return;
+    RenderTargetPair& blurred = RenderTargetPair::Instance();
+    effect->SetTexture("lightMap2", blurredA && blurred.First() ? blurred.First()->Texture() : nullptr);
+    effect->SetTexture("lightMap3", blurredB && blurred.Second() ? blurred.Second()->Texture() : nullptr);
+    effect->SetTechnique("AddQuadLightmap4");
+    // Rectangles may overlap: each point is added once, with the strongest light of the fish over
+    // it, each faded at its own rectangle's edges.
+    std::vector<PixelRect> rects;
+    rects.reserve(entries.size());
+    for (const Entry& entry : entries)
+        rects.push_back(entry.rect);
+    const std::vector<RectPiece> pieces = SplitIntoPieces(rects);
+    UINT count = 0;
+    if (SUCCEEDED(effect->Begin(&count, 0))) {
+        for (UINT p = 0; p < count; ++p) {
+            effect->BeginPass(p);
+            // The sharp images were added already.
+            const float light[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+            effect->SetValue("lightParam", light, sizeof light);
+            for (const RectPiece& piece : pieces) {
+                float edges[kCovering * 4] = {};
+                float weights[kCovering] = {};
+                const size_t first
+                    = piece.covering.size() > kCovering ? piece.covering.size() - kCovering : 0;
+                for (size_t i = first; i < piece.covering.size(); ++i) {
+                    const Entry& entry = entries[piece.covering[i]];
+                    const size_t slot = i - first;
+                    const float w = entry.rect.width ? static_cast<float>(entry.rect.width) : 1.0f;
+                    const float h = entry.rect.height ? static_cast<float>(entry.rect.height) : 1.0f;
+                    edges[slot * 4] = entry.rect.left / w;
+                    edges[slot * 4 + 1] = entry.rect.top / h;
+                    edges[slot * 4 + 2] = entry.rect.right / w;
+                    edges[slot * 4 + 3] = entry.rect.bottom / h;
+                    weights[slot] = entry.light[2] + entry.light[3];
+                }
+                effect->SetValue("glowRects", edges, sizeof edges);
+                effect->SetValue("glowWeights", weights, sizeof weights);
+                effect->CommitChanges();
+                TargetQuad quad = TargetQuad::FromPixelRects(piece.rect, piece.rect);
+                quad.Scale(2.0f);
+                quad.Draw(device);
+            }
+            effect->EndPass();
+        }
+        effect->End();
+    }
+    ReleaseImages(effect);
+}
+
+void GlowBatch::ReleaseImages(ID3DXEffect* effect)
+{
+    // The effect would hold on to the images, which must be gone before the device can be reset.
+    for (const char* name : {"lightMap0", "lightMap1", "lightMap2", "lightMap3"})
+        effect->SetTexture(name, nullptr);
+}
+
+void GlowBatch::AddSharp(IDirect3DDevice9* device)
+{
+    if (m_entries.empty() || !device)
+        return;
     // The glow lies over the fish's layers: they go to the frame first. The multi-texture layers
     // are bound as targets, so they go before anything is drawn elsewhere; the peeled fish go
-    // after the glow's own images are drawn and blurred (which never read the frame), so that the
-    // frame is switched to once for both their blend and the glow.
+    // after the glow's own images are drawn (which never read the frame), so that the frame is
+    // switched to once for both their blend and the glow.
     LayerBatch::Instance().Flush(device);
     ComPtr<IDirect3DSurface9> frame;
     IDirect3DSurface9* target = nullptr;
     if (SUCCEEDED(device->GetRenderTarget(0, &target)))
         frame.Attach(target);
     DrawKept(device);
-    bool blurredA = false, blurredB = false;
-    BlurImages(device, &blurredA, &blurredB);
     if (frame)
         device->SetRenderTarget(0, frame.Get());
     PeelBatch::Instance().Flush(device);
-
-    ID3DXEffect* effect = m_composite.Effect();
-    FishTargetPair& sharp = FishTargetPair::Instance();
-    RenderTargetPair& blurred = RenderTargetPair::Instance();
-    if (effect) {
-        // Each rectangle holds only its own fish's glow, so every fish reads the same images.
-        effect->SetTexture("lightMap0", sharp.First() ? sharp.First()->Texture() : nullptr);
-        effect->SetTexture("lightMap1", sharp.Second() ? sharp.Second()->Texture() : nullptr);
-        effect->SetTexture("lightMap2", blurredA && blurred.First() ? blurred.First()->Texture() : nullptr);
-        effect->SetTexture("lightMap3", blurredB && blurred.Second() ? blurred.Second()->Texture() : nullptr);
-        for (const bool blur : {true, false}) {
-            effect->SetTechnique(blur ? "AddQuadLightmap4" : "AddQuadLightmap2");
-            UINT count = 0;
-            if (FAILED(effect->Begin(&count, 0)))
-                continue;
-            for (UINT p = 0; p < count; ++p) {
-                effect->BeginPass(p);
-                for (const Entry& entry : m_entries) {
-                    if (entry.blur != blur)
-                        continue;
-                    effect->SetValue("lightParam", entry.light, sizeof entry.light);
-                    effect->CommitChanges();
-                    TargetQuad quad = TargetQuad::FromPixelRects(entry.rect, entry.rect);
-                    quad.Scale(2.0f);
-                    quad.Draw(device);
-                }
-                effect->EndPass();
-            }
-            effect->End();
-        }
-        // The effect would hold on to the images, which must be gone before the device can be reset.
-        for (const char* name : {"lightMap0", "lightMap1", "lightMap2", "lightMap3"})
-            effect->SetTexture(name, nullptr);
+    AddSharpGlow(device);
+    for (const Entry& entry : m_entries) {
+        if (entry.blur)
+            m_blurred.push_back(entry);
     }
+    m_entries.clear();
+    m_kept.clear();
+    m_vertices.Forget();
+}
+
+void GlowBatch::Flush(IDirect3DDevice9* device)
+{
+    if (!device || (m_entries.empty() && m_blurred.empty())) {
+        Forget();
+        return;
+    }
+    // As AddSharp, with the images blurred before the frame is switched to again.
+    LayerBatch::Instance().Flush(device);
+    ComPtr<IDirect3DSurface9> frame;
+    IDirect3DSurface9* target = nullptr;
+    if (SUCCEEDED(device->GetRenderTarget(0, &target)))
+        frame.Attach(target);
+    DrawKept(device);
+    std::vector<Entry> blurred = m_blurred;
+    for (const Entry& entry : m_entries) {
+        if (entry.blur)
+            blurred.push_back(entry);
+    }
+    bool blurredA = false, blurredB = false;
+    BlurImages(device, blurred, &blurredA, &blurredB);
+    if (frame)
+        device->SetRenderTarget(0, frame.Get());
+    PeelBatch::Instance().Flush(device);
+    AddSharpGlow(device);
+    AddBlurredGlow(device, blurred, blurredA, blurredB);
     Forget();
 }

@@ -1,18 +1,26 @@
 #pragma once
 // The glow of the lightmap renderers, gathered over a frame. Each glowing fish draws its lightmaps
 // into the shared half-size images of FishTargetPair inside its own rectangle and leaves an entry
-// here: its rectangle and its light at that moment. A flush then blurs the images once for every
-// fish gathered (the blur is linear, so the bloom of the sum is the sum of the blooms) and adds
-// each fish's glow over the frame with its own light, inside its own rectangle.
+// here: its rectangle and its light at that moment. Its glow is the sharp images and their
+// blurred copies added over the frame inside that rectangle, each with its own light.
 //
-// A fish drawn over a rectangle whose glow is still gathered would cover less than it did when
-// each fish added its glow at once: the mesh node flushes before it draws over one (so gathered
-// rectangles never overlap each other), and the world flushes after its last fish.
+// A model drawn over a rectangle whose glow is still gathered would cover less than it did when
+// each fish added its glow at once: the mesh node has the sharp glow added before it draws over
+// one (so gathered rectangles never overlap each other), and the world flushes after its last
+// fish. Outside the world that is a whole flush: the images are blurred over the rectangles
+// gathered (the blur is linear, so the bloom of the sum is the sum of the blooms) and both parts
+// are added.
 //
 // While the world draws its fish the batch is deferred: a lightmap draw does not go to the images
 // at once (each fish would cost two render-target switches, and a software rasterizer finishes
-// all its queued work at each), but is kept with its fish's vertices and bone palettes, and the
-// flush draws every fish's lightmaps into the images in one go before it blurs them.
+// all its queued work at each), but is kept with its fish's vertices and bone palettes until the
+// sharp glow is added, when every kept draw goes to the images in one go. The blur (four target
+// switches and more) runs once, at the world's flush after its last fish, over every glowing
+// fish of the frame, and the blurred glow is added then: the soft halo of a fish lies over the
+// fish drawn after it, where it would have been covered. A fish drawn later over a rectangle
+// draws its own lightmaps over what the images held there, and rectangles may overlap: each
+// point of the blurred glow is added once, with the strongest light of the fish whose
+// rectangles hold it, each faded at its own rectangle's edges.
 
 #include "engine/math/Matrix4.h"
 #include "engine/math/StrongHandle.h"
@@ -42,14 +50,16 @@ public:
     struct Entry {
         ScreenRect screen; // where the fish lies on the screen
         PixelRect rect; // the same on the half-size images
-        float light[8] = {}; // "lightParam" of its glow
+        float light[4] = {}; // "lightParam[0]" of its glow (the composite adds its rectangle)
         bool blur = true; // the blurred images are added too
         bool sharpA = false; // it drew into the first image (lightmap 2)
         bool sharpB = false; // into the second (lightmaps 1 and 3)
     };
 
-    // No glow gathered: the images hold nothing anyone is waiting for.
+    // No glow gathered whose sharp part waits: nothing that a model drawn over it would cover.
     bool Empty() const { return m_entries.empty(); }
+    // Glow waits for its blur.
+    bool BlurPending() const { return !m_blurred.empty(); }
     const std::vector<Entry>& Entries() const { return m_entries; }
     // An entry whose lightmaps were drawn at once (not kept) has the images cleared already.
     void Add(const Entry& entry, bool drawnAtOnce = false)
@@ -68,10 +78,14 @@ public:
     // without a skin, which is placed by `world`.
     void AddSubset(const StrongHandle<Material>& owner, const StrongHandle<MeshWrapper>& mesh, size_t subset,
         const Matrix4& world, INT bones, const Matrix4* palette);
-    // Flushes first when a draw over the screen rectangle would cover gathered glow.
+    // When a draw over the screen rectangle would cover gathered glow: its sharp part is added
+    // first (deferred), or all of it.
     void FlushIfCovered(IDirect3DDevice9* device, const ScreenRect& rect);
-    // Blurs the images over the rectangles gathered and adds every fish's glow over the current
-    // target (the frame), then forgets the entries. Nothing without entries.
+    // Draws the kept lightmaps, lays the layers and peeled fish on the frame, and adds the sharp
+    // glow of the fish gathered over the current target (the frame); their blurred glow waits.
+    void AddSharp(IDirect3DDevice9* device);
+    // The sharp glow still gathered, then the images blurred once over every rectangle whose glow
+    // waits for it and the blurred glow added; then everything is forgotten.
     void Flush(IDirect3DDevice9* device);
 
     HRESULT DeviceCreated(IDirect3DDevice9*) override { return S_OK; }
@@ -103,12 +117,21 @@ private:
     // The kept lightmap draws into the images, then the meshes as they were found.
     void DrawKept(IDirect3DDevice9* device);
     void Forget();
-    // Blurs the images the entries drew into; whether each blurred copy was made.
-    void BlurImages(IDirect3DDevice9* device, bool* blurredA, bool* blurredB);
+    // Blurs the images over the entries' rectangles; whether each blurred copy was made.
+    void BlurImages(
+        IDirect3DDevice9* device, const std::vector<Entry>& entries, bool* blurredA, bool* blurredB);
+    // The sharp glow of the entries gathered, over the current target.
+    void AddSharpGlow(IDirect3DDevice9* device);
+    // The blurred glow of the entries (in the order they were drawn), over the current target.
+    void AddBlurredGlow(
+        IDirect3DDevice9* device, const std::vector<Entry>& entries, bool blurredA, bool blurredB);
+    // Unbinds the images from the composite effect.
+    static void ReleaseImages(ID3DXEffect* effect);
 
     std::unique_ptr<PostFilterChain> m_chain;
     EffectRef m_composite;
     std::vector<Entry> m_entries;
+    std::vector<Entry> m_blurred; // sharp glow added, blurred glow waiting
     EffectRef m_sceneParameters;
     std::vector<KeptDraw> m_kept;
     VertexSnapshots m_vertices;

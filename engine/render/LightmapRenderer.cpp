@@ -165,7 +165,7 @@ HRESULT LightmapRenderer::BeginPass(UINT pass)
             UINT count = 0;
             // The images are cleared for the first fish of a batch; the others draw where nothing
             // is.
-            m_lightmap.Begin(&count, 0, !m_lightmapsDrawn && glow.Empty());
+            m_lightmap.Begin(&count, 0, !m_lightmapsDrawn && glow.Empty() && !glow.BlurPending());
             if (count == 0)
                 return E_FAIL;
         }
@@ -214,8 +214,7 @@ GlowBatch::Entry LightmapRenderer::Glow() const
     glow.screen = m_screenRect;
     glow.rect = m_objectRect;
     const float pulse = m_light.Pulse(SceneClock::Instance().GetTime(), m_pulsePhase);
-    const float light[8]
-        = {pulse * 0.3f, m_light.base * 0.3f, pulse * 2.0f, m_light.base * 2.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    const float light[4] = {pulse * 0.3f, m_light.base * 0.3f, pulse * 2.0f, m_light.base * 2.0f};
     std::copy(std::begin(light), std::end(light), glow.light);
     glow.blur = m_blur;
     glow.sharpA = m_lightmap.TargetA() != nullptr;

@@ -9,9 +9,9 @@
 // The frame's target is kept once per Begin and is the target again at End, also when the passes
 // alternate (a node that drew pass 0 and pass 1 per subset): the base draw always goes to the
 // frame. The lightmap images are cleared at the first lightmap draw of a batch: later fish draw
-// where nothing is (gathered rectangles never overlap). While the GlowBatch is deferred (the world
-// drawing its fish) the lightmap draw is not made here: pass 1 binds nothing and the batch keeps
-// the draw and makes it at its flush, with every other fish's.
+// where nothing is (outside the world gathered rectangles never overlap). While the GlowBatch is
+// deferred (the world drawing its fish) the lightmap draw is not made here: pass 1 binds nothing
+// and the batch keeps the draw and makes it at its flush, with every other fish's.
 //
 // Inside a multi-texture pass the base draw goes into each layer, but the glow belongs to the
 // fish once, not once per layer, and over the layers, not inside them: the lightmaps are drawn in

@@ -279,13 +279,14 @@ TEST_F(LightmapPassTest, TheGlowOfAFrameIsBlurredOnceAndAddedForEachFish)
     EXPECT_TRUE(glow.Entries()[0].sharpA && glow.Entries()[0].sharpB);
     EXPECT_EQ(Target(0), BackBuffer());
 
-    // Both images blurred once, together (six filters, each pass drawing into both), then one
-    // quad per fish on the frame.
+    // Both images blurred once, together (six filters, each pass drawing into both), then the
+    // sharp and the blurred glow of each fish on the frame.
     const platform::d3d9::DeviceCounters before = platform::d3d9::GetDeviceCounters(m_device);
     glow.Flush(m_device);
     const platform::d3d9::DeviceCounters after = platform::d3d9::GetDeviceCounters(m_device);
     EXPECT_TRUE(glow.Empty());
-    EXPECT_EQ(after.draws - before.draws, 6u + 2u);
+    EXPECT_FALSE(glow.BlurPending());
+    EXPECT_EQ(after.draws - before.draws, 6u + 2u + 2u);
     EXPECT_EQ(after.targetSwitches - before.targetSwitches, 6u + 1u);
     EXPECT_EQ(Target(0), BackBuffer());
 
@@ -343,15 +344,24 @@ TEST_F(LightmapPassTest, DeferredTheLightmapDrawsWaitForTheFlushAndGoToTheImages
     const platform::d3d9::DeviceCounters gathered = platform::d3d9::GetDeviceCounters(m_device);
     EXPECT_EQ(gathered.draws + gathered.clears, before.draws + before.clears);
 
-    // One switch to the images for both fish's lightmaps, the blur of both images together, one
-    // back to the frame.
-    glow.Flush(m_device);
-    const platform::d3d9::DeviceCounters after = platform::d3d9::GetDeviceCounters(m_device);
-    EXPECT_EQ(after.draws - gathered.draws, 2u + 6u + 2u);
-    EXPECT_EQ(after.targetSwitches - gathered.targetSwitches, 1u + 6u + 1u);
+    // A model drawn over the first fish has the sharp glow of both added before it: one switch to
+    // the images for both fish's lightmaps, one back to the frame, no blur.
+    glow.FlushIfCovered(m_device, {-0.8f, -0.8f, -0.7f, -0.7f});
+    const platform::d3d9::DeviceCounters sharp = platform::d3d9::GetDeviceCounters(m_device);
+    EXPECT_EQ(sharp.draws - gathered.draws, 2u + 2u);
+    EXPECT_EQ(sharp.targetSwitches - gathered.targetSwitches, 1u + 1u);
     EXPECT_EQ(Target(0), BackBuffer());
     EXPECT_EQ(Target(1), nullptr);
     EXPECT_TRUE(glow.Empty());
+    EXPECT_TRUE(glow.BlurPending());
+
+    // The world's flush blurs both images together once and adds the blurred glow of both.
+    glow.Flush(m_device);
+    const platform::d3d9::DeviceCounters after = platform::d3d9::GetDeviceCounters(m_device);
+    EXPECT_EQ(after.draws - sharp.draws, 6u + 2u);
+    EXPECT_EQ(after.targetSwitches - sharp.targetSwitches, 6u + 1u);
+    EXPECT_EQ(Target(0), BackBuffer());
+    EXPECT_FALSE(glow.BlurPending());
     m_device->EndScene();
     glow.SetDeferred(false);
 }
