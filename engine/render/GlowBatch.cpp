@@ -288,9 +288,9 @@ void GlowBatch::AddSharp(IDirect3DDevice9* device)
     if (m_entries.empty() || !device)
         return;
     // The glow lies over the fish's layers: they go to the frame first. The multi-texture layers
-    // are bound as targets, so they go before anything is drawn elsewhere; the peeled fish go
-    // after the glow's own images are drawn (which never read the frame), so that the frame is
-    // switched to once for both their blend and the glow.
+    // are bound as targets, so they go before anything is drawn elsewhere; the peeled fish under
+    // the glow go after the glow's own images are drawn (which never read the frame), so that the
+    // frame is switched to once for both their blend and the glow.
     LayerBatch::Instance().Flush(device);
     ComPtr<IDirect3DSurface9> frame;
     IDirect3DSurface9* target = nullptr;
@@ -299,7 +299,14 @@ void GlowBatch::AddSharp(IDirect3DDevice9* device)
     DrawKept(device);
     if (frame)
         device->SetRenderTarget(0, frame.Get());
-    PeelBatch::Instance().Flush(device);
+    // Peeled fish gathered beside the glow may wait for more of their kind.
+    PeelBatch& peel = PeelBatch::Instance();
+    const D3DSURFACE_DESC& back = DeviceEventHub::Instance().BackBufferDesc();
+    for (const Entry& entry : m_entries) {
+        if (peel.Empty())
+            break;
+        peel.FlushIfCovered(device, NdcToClearRect(entry.screen, back.Width, back.Height));
+    }
     AddSharpGlow(device);
     for (const Entry& entry : m_entries) {
         if (entry.blur)
