@@ -238,7 +238,7 @@ void GlowBatch::AddBlurredGlow(
     rects.reserve(entries.size());
     for (const Entry& entry : entries)
         rects.push_back(entry.rect);
-    const std::vector<RectPiece> pieces = SplitIntoPieces(rects);
+    const std::vector<RectPiece> pieces = SplitIntoPieces(rects, kCovering);
     UINT count = 0;
     if (SUCCEEDED(effect->Begin(&count, 0))) {
         for (UINT p = 0; p < count; ++p) {
@@ -249,11 +249,8 @@ void GlowBatch::AddBlurredGlow(
             for (const RectPiece& piece : pieces) {
                 float edges[kCovering * 4] = {};
                 float weights[kCovering] = {};
-                const size_t first
-                    = piece.covering.size() > kCovering ? piece.covering.size() - kCovering : 0;
-                for (size_t i = first; i < piece.covering.size(); ++i) {
-                    const Entry& entry = entries[piece.covering[i]];
-                    const size_t slot = i - first;
+                for (size_t slot = 0; slot < piece.covering.size(); ++slot) {
+                    const Entry& entry = entries[piece.covering[slot]];
                     const float w = entry.rect.width ? static_cast<float>(entry.rect.width) : 1.0f;
                     const float h = entry.rect.height ? static_cast<float>(entry.rect.height) : 1.0f;
                     edges[slot * 4] = entry.rect.left / w;

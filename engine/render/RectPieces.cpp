@@ -12,7 +12,7 @@ void SortUnique(std::vector<float>& values)
 
 } // namespace
 
-std::vector<RectPiece> SplitIntoPieces(const std::vector<PixelRect>& rects)
+std::vector<RectPiece> SplitIntoPieces(const std::vector<PixelRect>& rects, size_t keep)
 {
     std::vector<float> ys;
     for (const PixelRect& rect : rects) {
@@ -50,6 +50,8 @@ std::vector<RectPiece> SplitIntoPieces(const std::vector<PixelRect>& rects)
                 if (rects[i].left <= x0 && rects[i].right >= x1)
                     covering.push_back(i);
             }
+            if (covering.size() > keep)
+                covering.erase(covering.begin(), covering.end() - static_cast<std::ptrdiff_t>(keep));
             if (covering.empty()) {
                 open = false;
                 continue;

@@ -7,14 +7,16 @@
 #include "engine/render/PixelRect.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 struct RectPiece {
     PixelRect rect; // width and height those of the rectangles
-    std::vector<size_t> covering; // the indices of the rectangles over it, in their order
+    std::vector<size_t> covering; // the indices of the last rectangles over it, in their order
     size_t Owner() const { return covering.back(); } // the last of them
 };
 
-// Pieces side by side and one under the other with the same rectangles over them and the same
-// edges are one. Empty rectangles cover nothing.
-std::vector<RectPiece> SplitIntoPieces(const std::vector<PixelRect>& rects);
+// A piece knows the last `keep` (at least 1) of the rectangles over it; pieces side by side and
+// one under the other with the same rectangles known and the same edges are one. Empty
+// rectangles cover nothing.
+std::vector<RectPiece> SplitIntoPieces(const std::vector<PixelRect>& rects, size_t keep = SIZE_MAX);

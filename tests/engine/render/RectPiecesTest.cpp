@@ -78,5 +78,20 @@ TEST(RectPieces, EveryPointLiesInOnePieceThatKnowsTheRectanglesOverIt)
     }
 }
 
+TEST(RectPieces, APieceKnowsOnlyTheLastRectanglesItIsAskedToKeep)
+{
+    // Two halves, then two rectangles over both: kept to the last two, the halves are one piece.
+    const std::vector<PixelRect> rects
+        = {Rect(0, 0, 5, 10), Rect(5, 0, 10, 10), Rect(0, 0, 10, 10), Rect(0, 0, 10, 10)};
+    const std::vector<RectPiece> all = SplitIntoPieces(rects);
+    const std::vector<RectPiece> kept = SplitIntoPieces(rects, 2);
+    EXPECT_EQ(all.size(), 2u);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].covering, (std::vector<size_t> {2, 3}));
+    EXPECT_EQ(kept[0].rect.left, 0.0f);
+    EXPECT_EQ(kept[0].rect.right, 10.0f);
+    EXPECT_EQ(kept[0].rect.bottom, 10.0f);
+}
+
 } // namespace
 } // namespace tmtest
