@@ -50,7 +50,7 @@ public:
     struct Entry {
         ScreenRect screen; // where the fish lies on the screen
         PixelRect rect; // the same on the half-size images
-        float light[4] = {}; // "lightParam[0]" of its glow (the composite adds its rectangle)
+        float light[4] = {}; // sharp pulse, sharp base, blurred pulse, blurred base ("lightParam[0]")
         bool blur = true; // the blurred images are added too
         bool sharpA = false; // it drew into the first image (lightmap 2)
         bool sharpB = false; // into the second (lightmaps 1 and 3)
@@ -81,8 +81,9 @@ public:
     // When a draw over the screen rectangle would cover gathered glow: its sharp part is added
     // first (deferred), or all of it.
     void FlushIfCovered(IDirect3DDevice9* device, const ScreenRect& rect);
-    // Draws the kept lightmaps, lays the layers and peeled fish on the frame, and adds the sharp
-    // glow of the fish gathered over the current target (the frame); their blurred glow waits.
+    // Draws the kept lightmaps, lays the multi-texture layers and the peeled fish under the glow on
+    // the frame, and adds the sharp glow of the fish gathered over the current target (the frame);
+    // their blurred glow waits.
     void AddSharp(IDirect3DDevice9* device);
     // The sharp glow still gathered, then the images blurred once over every rectangle whose glow
     // waits for it and the blurred glow added; then everything is forgotten.
