@@ -249,6 +249,7 @@ void GlowBatch::AddBlurredGlow(
             for (const RectPiece& piece : pieces) {
                 float edges[kCovering * 4] = {};
                 float weights[kCovering] = {};
+                float nearest = 1.0f;
                 for (size_t slot = 0; slot < piece.covering.size(); ++slot) {
                     const Entry& entry = entries[piece.covering[slot]];
                     const float w = entry.rect.width ? static_cast<float>(entry.rect.width) : 1.0f;
@@ -258,12 +259,17 @@ void GlowBatch::AddBlurredGlow(
                     edges[slot * 4 + 2] = entry.rect.right / w;
                     edges[slot * 4 + 3] = entry.rect.bottom / h;
                     weights[slot] = entry.light[2] + entry.light[3];
+                    nearest = std::min(nearest, entry.screen.nearZ);
                 }
                 effect->SetValue("glowRects", edges, sizeof edges);
                 effect->SetValue("glowWeights", weights, sizeof weights);
                 effect->CommitChanges();
                 TargetQuad quad = TargetQuad::FromPixelRects(piece.rect, piece.rect);
                 quad.Scale(2.0f);
+                // Added after every fish: what lies nearer than the glowing fish there (a fish that
+                // would have covered the glow) stays clear of it.
+                for (TargetQuad::Vertex& corner : quad.corners)
+                    corner.z = nearest;
                 quad.Draw(device);
             }
             effect->EndPass();

@@ -16,11 +16,12 @@
 // all its queued work at each), but is kept with its fish's vertices and bone palettes until the
 // sharp glow is added, when every kept draw goes to the images in one go. The blur (six target
 // switches) runs once, at the world's flush after its last fish, over every glowing fish of the
-// frame, and the blurred glow is added then: the soft halo of a fish lies over the fish drawn
-// after it, where it would have been covered. A fish drawn later over a rectangle draws its own
-// lightmaps over what the images held there, and rectangles may overlap: each point of the
-// blurred glow is added once, with the strongest light of the fish whose rectangles hold it,
-// each faded at its own rectangle's edges.
+// frame, and the blurred glow is added then, at the depth of the nearest glowing fish there:
+// what lies well in front of it (a fish drawn later over it) stays clear of its halo, a fish
+// drawn after it at about its depth takes its halo over it. A fish drawn later over a rectangle
+// draws its own lightmaps over what the images held there, and rectangles may overlap: each
+// point of the blurred glow is added once, with the strongest light of the fish whose rectangles
+// hold it, each faded at its own rectangle's edges.
 
 #include "engine/math/Matrix4.h"
 #include "engine/math/StrongHandle.h"

@@ -1,6 +1,7 @@
 #include "engine/render/LightmapRenderer.h"
 
 #include "engine/io/SceneClock.h"
+#include "engine/math/BoundingBox.h"
 #include "engine/render/LayerTextureNames.h"
 #include "engine/render/MaterialRecord.h"
 #include "engine/render/MaterialVisitor.h"
@@ -81,6 +82,14 @@ HRESULT LightmapRenderer::PrepareMesh(ID3DXMesh*& mesh)
 bool LightmapRenderer::SetObjectBounds(const BoundingBox& box, const Matrix4& world)
 {
     m_screenRect = ProjectBoxToScreen(m_device, box, world);
+    // The blurred glow stays clear of what lies nearer than the fish; moving parts (fins, mouth)
+    // may reach a little outside the box, which only something well in front of it hides.
+    if (!box.IsEmpty()) {
+        const Vector3 centre = box.Centre();
+        const Vector3 reach = box.HalfExtents() * 1.5f;
+        m_screenRect.nearZ
+            = ProjectBoxToScreen(m_device, BoundingBox(centre - reach, centre + reach), world).nearZ;
+    }
     m_objectRect = PixelRect::FromScreenRect(m_lightmap.HalfWidth(), m_lightmap.HalfHeight(), m_screenRect);
     m_newDraw = true;
     return true;

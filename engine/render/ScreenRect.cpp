@@ -60,7 +60,7 @@ ScreenRect ProjectPointsToScreen(IDirect3DDevice9* device, const Vector3* points
     std::vector<Vector4> clip;
     if (!ViewProjection(device, &m) || !ToClipSpace(points, count, m, &clip))
         return whole;
-    ScreenRect rect = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+    ScreenRect rect = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, 1.0f};
     bool any = false;
     bool fits = true;
     const auto add = [&](const Vector4& c) {
@@ -69,6 +69,7 @@ ScreenRect ProjectPointsToScreen(IDirect3DDevice9* device, const Vector3* points
             fits = false;
             return;
         }
+        rect.nearZ = std::min(rect.nearZ, std::clamp(c.z / c.w, 0.0f, 1.0f));
         // A point far off the screen (the quotient may even overflow) lies on its edge.
         const float sx = std::clamp(c.x / c.w, -1.0f, 1.0f);
         const float sy = std::clamp(c.y / c.w, -1.0f, 1.0f);

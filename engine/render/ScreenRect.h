@@ -12,6 +12,8 @@ struct Vector3;
 
 struct ScreenRect {
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    // The window depth (0 .. 1) of the nearest point, 0 when that cannot be told.
+    float nearZ = 0;
 };
 
 // The rectangle of the convex hull of the points (in the world) seen through the device's view and
@@ -19,7 +21,8 @@ struct ScreenRect {
 // the near plane only the part before it counts (the rasterizer clips the rest): its points there
 // and the points where the lines between them and those behind cross the plane. A hull with no
 // such part, or with a point that is not finite, covers the whole screen. *clipped, when given,
-// tells whether the hull reached behind the plane (true for the whole screen).
+// tells whether the hull reached behind the plane (true for the whole screen). The nearest depth
+// is that of the hull's nearest point, 0 for a hull reaching the near plane.
 ScreenRect ProjectPointsToScreen(
     IDirect3DDevice9* device, const Vector3* points, size_t count, bool* clipped = nullptr);
 // The same for the box placed by world.

@@ -1,6 +1,7 @@
 // Where a model lies on the screen: the projected rectangle of its box (clamped to the screen,
-// clipped at the near plane, the edge for one far off it), whether it lies outside the view, clear rectangles
-// with their margins, pixel rectangles and the pre-transformed quads laid over them.
+// clipped at the near plane, the edge for one far off it) and its nearest depth, whether it lies
+// outside the view, clear rectangles with their margins, pixel rectangles and the pre-transformed
+// quads laid over them.
 
 #include "engine/render/ScreenRect.h"
 #include "engine/math/BoundingBox.h"
@@ -59,6 +60,7 @@ TEST_F(ScreenRectTest, ABoxProjectsToItsRectangleClampedToTheScreen)
     EXPECT_FLOAT_EQ(inside.maxX, 0.5f);
     EXPECT_FLOAT_EQ(inside.minY, -0.25f);
     EXPECT_FLOAT_EQ(inside.maxY, 0.25f);
+    EXPECT_FLOAT_EQ(inside.nearZ, (4.0f - 0.1f) / 4.0f); // the window depth of the nearest corners
 
     const ScreenRect wide
         = ProjectBoxToScreen(m_device, BoundingBox(Vector3(-9, -9, 0), Vector3(9, 9, 1)), world);
@@ -76,6 +78,7 @@ TEST_F(ScreenRectTest, ABoxProjectsToItsRectangleClampedToTheScreen)
     EXPECT_FLOAT_EQ(straddling.minY, 1.0f / 3);
     EXPECT_EQ(straddling.maxX, 1.0f);
     EXPECT_EQ(straddling.maxY, 1.0f);
+    EXPECT_EQ(straddling.nearZ, 0.0f);
     Matrix4 ahead;
     ahead.SetRow(3, Vector3(0, 0, 4));
     ProjectBoxToScreen(m_device, BoundingBox(Vector3(-1, -1, 0), Vector3(2, 1, 1)), ahead, &clipped);
@@ -89,6 +92,7 @@ TEST_F(ScreenRectTest, ABoxProjectsToItsRectangleClampedToTheScreen)
     EXPECT_TRUE(clipped);
     EXPECT_EQ(behind.minX, -1.0f);
     EXPECT_EQ(behind.maxY, 1.0f);
+    EXPECT_EQ(behind.nearZ, 0.0f);
 }
 
 TEST_F(ScreenRectTest, TheHullOfPointsIsClippedWhereTheLinesToThoseBehindCrossTheNearPlane)
