@@ -98,9 +98,16 @@ void GlowBatch::DrawKept(IDirect3DDevice9* device)
     DWORD cull = D3DCULL_CCW;
     device->GetRenderState(D3DRS_CULLMODE, &cull);
     ID3DXEffect* scene = m_sceneParameters.Effect();
-    // Images drawn into at once hold glow already, and so do they when glow whose sharp part was
-    // added waits for its blur; else they hold the last frame's.
-    bool clear = !m_drawnAtOnce && m_blurred.empty();
+    // Images drawn into at once hold glow already; else they hold the last frame's, cleared whole.
+    // Glow whose sharp part was added waits there for its blur: only the rectangles of the fish
+    // gathered since are cleared, so that each adds its own lightmaps and nothing of earlier ones
+    // (which loses the halo of an earlier fish's lightmaps inside them).
+    bool clear = !m_drawnAtOnce;
+    std::vector<D3DRECT> rects;
+    if (!m_blurred.empty()) {
+        for (const Entry& entry : m_entries)
+            rects.push_back(entry.rect.ToD3DRect());
+    }
     for (const KeptDraw& draw : m_kept) {
         if (!draw.renderer || !draw.mesh || !draw.mesh->Mesh())
             continue;
@@ -114,7 +121,8 @@ void GlowBatch::DrawKept(IDirect3DDevice9* device)
         }
         m_vertices.Hold(draw.mesh->Mesh(), draw.vertices);
         UINT count = 0;
-        lightmaps.Begin(&count, 0, clear);
+        lightmaps.Begin(
+            &count, 0, clear, static_cast<DWORD>(rects.size()), rects.empty() ? nullptr : rects.data());
         if (count == 0)
             continue;
         clear = false;

@@ -56,7 +56,7 @@ bool LightmapEffect::CanDraw() const
         && !((m_bits & 5) && !(b && b->Surface()));
 }
 
-HRESULT LightmapEffect::Begin(UINT* passes, DWORD flags, bool clear)
+HRESULT LightmapEffect::Begin(UINT* passes, DWORD flags, bool clear, DWORD rectCount, const D3DRECT* rects)
 {
     if (passes)
         *passes = 0;
@@ -91,7 +91,7 @@ HRESULT LightmapEffect::Begin(UINT* passes, DWORD flags, bool clear)
         m_device->SetRenderTarget(1, pair.First()->Surface());
         // Both images, whole: the glow of several fish is blurred over a rectangle around them all.
         if (clear)
-            m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+            m_device->Clear(rects ? rectCount : 0, rects, D3DCLEAR_TARGET, 0, 1.0f, 0);
         m_device->SetRenderState(kWriteMasks[0], (m_bits & 5) ? kAllChannels : 0);
         m_device->SetRenderState(kWriteMasks[1], (m_bits & 2) ? kAllChannels : 0);
     } else if (m_bits & 5) {

@@ -35,11 +35,12 @@ public:
     // Lightmaps to draw and the targets they go to.
     bool CanDraw() const;
     // Without lightmaps (or without the half-size targets) nothing is set up: the pass count is
-    // 0. Otherwise the shift, the frame's target kept, both images cleared whole when clear is set
-    // (the first fish of a batch of glow; a draw that goes on after a break keeps what it drew),
-    // the targets bound, the technique, the diffuse texture and the lightmaps; then the effect's
-    // Begin with one pass.
-    HRESULT Begin(UINT* passes, DWORD flags, bool clear = true);
+    // 0. Otherwise the shift, the frame's target kept, both images cleared when clear is set (the
+    // first fish of a batch of glow; a draw that goes on after a break keeps what it drew): whole,
+    // or only the rectCount rectangles given, the targets bound, the technique, the diffuse texture
+    // and the lightmaps; then the effect's Begin with one pass.
+    HRESULT Begin(
+        UINT* passes, DWORD flags, bool clear = true, DWORD rectCount = 0, const D3DRECT* rects = nullptr);
     // Pass 0 only.
     HRESULT BeginPass(UINT pass);
     HRESULT EndPass();

@@ -323,8 +323,7 @@ TEST_F(LightmapPassTest, DeferredTheLightmapDrawsWaitForTheFlushAndGoToTheImages
     GlowBatch& glow = GlowBatch::Instance();
     glow.SetDeferred(true);
     ASSERT_EQ(m_device->BeginScene(), D3D_OK);
-    const platform::d3d9::DeviceCounters before = platform::d3d9::GetDeviceCounters(m_device);
-    for (const float x : {-0.9f, 0.5f}) {
+    const auto gather = [&](float x) {
         renderer->SetObjectBounds(
             BoundingBox(Vector3(x, x, 0.5f), Vector3(x + 0.4f, x + 0.4f, 0.6f)), Matrix4());
         UINT passes = 0;
@@ -338,7 +337,10 @@ TEST_F(LightmapPassTest, DeferredTheLightmapDrawsWaitForTheFlushAndGoToTheImages
         renderer->EndPass();
         ASSERT_EQ(renderer->End(), S_OK);
         EXPECT_EQ(Target(0), BackBuffer());
-    }
+    };
+    const platform::d3d9::DeviceCounters before = platform::d3d9::GetDeviceCounters(m_device);
+    gather(-0.9f);
+    gather(0.5f);
     ASSERT_EQ(glow.Entries().size(), 2u);
     // Nothing went to the images yet.
     const platform::d3d9::DeviceCounters gathered = platform::d3d9::GetDeviceCounters(m_device);
@@ -355,11 +357,16 @@ TEST_F(LightmapPassTest, DeferredTheLightmapDrawsWaitForTheFlushAndGoToTheImages
     EXPECT_TRUE(glow.Empty());
     EXPECT_TRUE(glow.BlurPending());
 
-    // The world's flush blurs both images together once and adds the blurred glow of both.
+    // A third fish over the first: the images keep the first two's lightmaps for the blur, and
+    // only its own rectangle is cleared for its own. The world's flush adds its sharp glow, blurs
+    // both images together once and adds the blurred glow of all three (the first and the third
+    // over the same rectangle: one quad).
+    gather(-0.9f);
     glow.Flush(m_device);
     const platform::d3d9::DeviceCounters after = platform::d3d9::GetDeviceCounters(m_device);
-    EXPECT_EQ(after.draws - sharp.draws, 6u + 2u);
-    EXPECT_EQ(after.targetSwitches - sharp.targetSwitches, 6u + 1u);
+    EXPECT_EQ(after.clears - sharp.clears, 1u + 6u); // its rectangle, then each filter's target
+    EXPECT_EQ(after.draws - sharp.draws, 1u + 1u + 6u + 2u);
+    EXPECT_EQ(after.targetSwitches - sharp.targetSwitches, 1u + 6u + 1u);
     EXPECT_EQ(Target(0), BackBuffer());
     EXPECT_FALSE(glow.BlurPending());
     m_device->EndScene();
