@@ -154,9 +154,9 @@ void GlowBatch::FlushIfCovered(IDirect3DDevice9* device, const ScreenRect& rect)
     }
 }
 
-void GlowBatch::BlurImages(
-    IDirect3DDevice9* device, const std::vector<Entry>& entries, bool* blurredA, bool* blurredB)
+void GlowBatch::BlurImages(IDirect3DDevice9* device, bool* blurredA, bool* blurredB)
 {
+    const std::vector<Entry>& entries = m_blurred;
     *blurredA = *blurredB = false;
     if (entries.empty())
         return;
@@ -230,9 +230,9 @@ void GlowBatch::AddSharpGlow(IDirect3DDevice9* device)
     ReleaseImages(effect);
 }
 
-void GlowBatch::AddBlurredGlow(
-    IDirect3DDevice9* device, const std::vector<Entry>& entries, bool blurredA, bool blurredB)
+void GlowBatch::AddBlurredGlow(IDirect3DDevice9* device, bool blurredA, bool blurredB)
 {
+    const std::vector<Entry>& entries = m_blurred;
     ID3DXEffect* effect = m_composite.Effect();
     if (!effect || entries.empty() || !(blurredA || blurredB))
         return;
@@ -294,20 +294,29 @@ void GlowBatch::ReleaseImages(ID3DXEffect* effect)
         effect->SetTexture(name, nullptr);
 }
 
-void GlowBatch::AddSharp(IDirect3DDevice9* device)
+void GlowBatch::DrawKeptOffFrame(IDirect3DDevice9* device, ComPtr<IDirect3DSurface9>* frame)
 {
-    if (m_entries.empty() || !device)
-        return;
     // The glow lies over the fish's layers: they go to the frame first. The multi-texture layers
     // are bound as targets, so they go before anything is drawn elsewhere; the peeled fish under
     // the glow go after the glow's own images are drawn (which never read the frame), so that the
     // frame is switched to once for both their blend and the glow.
     LayerBatch::Instance().Flush(device);
-    ComPtr<IDirect3DSurface9> frame;
     IDirect3DSurface9* target = nullptr;
     if (SUCCEEDED(device->GetRenderTarget(0, &target)))
-        frame.Attach(target);
+        frame->Attach(target);
     DrawKept(device);
+    for (const Entry& entry : m_entries) {
+        if (entry.blur)
+            m_blurred.push_back(entry);
+    }
+}
+
+void GlowBatch::AddSharp(IDirect3DDevice9* device)
+{
+    if (m_entries.empty() || !device)
+        return;
+    ComPtr<IDirect3DSurface9> frame;
+    DrawKeptOffFrame(device, &frame);
     if (frame)
         device->SetRenderTarget(0, frame.Get());
     // Peeled fish gathered beside the glow may wait for more of their kind.
@@ -319,10 +328,6 @@ void GlowBatch::AddSharp(IDirect3DDevice9* device)
         peel.FlushIfCovered(device, NdcToClearRect(entry.screen, back.Width, back.Height));
     }
     AddSharpGlow(device);
-    for (const Entry& entry : m_entries) {
-        if (entry.blur)
-            m_blurred.push_back(entry);
-    }
     m_entries.clear();
     m_kept.clear();
     m_vertices.Forget();
@@ -335,23 +340,14 @@ void GlowBatch::Flush(IDirect3DDevice9* device)
         return;
     }
     // As AddSharp, with the images blurred before the frame is switched to again.
-    LayerBatch::Instance().Flush(device);
     ComPtr<IDirect3DSurface9> frame;
-    IDirect3DSurface9* target = nullptr;
-    if (SUCCEEDED(device->GetRenderTarget(0, &target)))
-        frame.Attach(target);
-    DrawKept(device);
-    std::vector<Entry> blurred = m_blurred;
-    for (const Entry& entry : m_entries) {
-        if (entry.blur)
-            blurred.push_back(entry);
-    }
+    DrawKeptOffFrame(device, &frame);
     bool blurredA = false, blurredB = false;
-    BlurImages(device, blurred, &blurredA, &blurredB);
+    BlurImages(device, &blurredA, &blurredB);
     if (frame)
         device->SetRenderTarget(0, frame.Get());
     PeelBatch::Instance().Flush(device);
     AddSharpGlow(device);
-    AddBlurredGlow(device, blurred, blurredA, blurredB);
+    AddBlurredGlow(device, blurredA, blurredB);
     Forget();
 }

@@ -25,6 +25,7 @@
 
 #include "engine/math/Matrix4.h"
 #include "engine/math/StrongHandle.h"
+#include "engine/render/ComPtr.h"
 #include "engine/render/DeviceResource.h"
 #include "engine/render/EffectRef.h"
 #include "engine/render/PixelRect.h"
@@ -119,21 +120,24 @@ private:
     // The kept lightmap draws into the images, then the meshes as they were found.
     void DrawKept(IDirect3DDevice9* device);
     void Forget();
-    // Blurs the images over the entries' rectangles; whether each blurred copy was made.
-    void BlurImages(
-        IDirect3DDevice9* device, const std::vector<Entry>& entries, bool* blurredA, bool* blurredB);
+    // Lays the multi-texture layers on the frame, draws the kept lightmaps into the images and
+    // has the gathered fish's blurred glow wait with the rest; *frame takes the frame's target, to
+    // go back to.
+    void DrawKeptOffFrame(IDirect3DDevice9* device, ComPtr<IDirect3DSurface9>* frame);
+    // Blurs the images over the rectangles whose glow waits for it; whether each blurred copy was
+    // made.
+    void BlurImages(IDirect3DDevice9* device, bool* blurredA, bool* blurredB);
     // The sharp glow of the entries gathered, over the current target.
     void AddSharpGlow(IDirect3DDevice9* device);
-    // The blurred glow of the entries (in the order they were drawn), over the current target.
-    void AddBlurredGlow(
-        IDirect3DDevice9* device, const std::vector<Entry>& entries, bool blurredA, bool blurredB);
+    // The blurred glow of every entry waiting for it, over the current target.
+    void AddBlurredGlow(IDirect3DDevice9* device, bool blurredA, bool blurredB);
     // Unbinds the images from the composite effect.
     static void ReleaseImages(ID3DXEffect* effect);
 
     std::unique_ptr<PostFilterChain> m_chain;
     EffectRef m_composite;
     std::vector<Entry> m_entries;
-    std::vector<Entry> m_blurred; // sharp glow added, blurred glow waiting
+    std::vector<Entry> m_blurred; // blurred glow waiting, in the order the fish were drawn
     EffectRef m_sceneParameters;
     std::vector<KeptDraw> m_kept;
     VertexSnapshots m_vertices;
