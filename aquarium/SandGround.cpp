@@ -192,6 +192,10 @@ HRESULT SandGround::Render(IDirect3DDevice9* device)
     device->SetTexture(0, m_sandTexture.GetTexture());
     sand->SetTexture("g_RockTexture", m_rockTexture.GetTexture());
 
+    // The depth first where the effect has a depth pass: the sand's shading is dear (several
+    // filtered samples a pixel) and, looking along slopes, hills lie drawn over hills.
+    if (SUCCEEDED(sand->SetTechnique("RenderDepth")))
+        m_declaration.Draw(device, sand, m_tiles, TileBlock::kTiles);
     sand->SetTechnique("RenderDiffuse");
     return m_declaration.Draw(device, sand, m_tiles, TileBlock::kTiles);
 }

@@ -50,8 +50,8 @@ public:
     // Moves the block's centre tile to grid position (x, z).
     void MoveTo(int x, int z);
 
-    // Advances the caustics and draws the nine tiles with the sand effect; E_FAIL without the
-    // effect or the vertex declaration.
+    // Advances the caustics and draws the nine tiles with the sand effect, their depth alone first
+    // where the effect has a depth pass; E_FAIL without the effect or the vertex declaration.
     HRESULT Render(IDirect3DDevice9* device);
 
     // The height of the ground's triangle under (x, z), or -FLT_MAX outside the nine tiles.
