@@ -15,7 +15,7 @@
 SandGround::SandGround(
     unsigned quadsAcross, unsigned quadsDeep, float tileWidth, float tileDepth, float baseHeight)
     : m_columns(quadsAcross + 1), m_rows(quadsDeep + 1), m_tileWidth(tileWidth), m_tileDepth(tileDepth),
-      m_baseHeight(baseHeight), m_centreX(0), m_centreZ(0), m_sandPath("media\\sand.kmf"),
+      m_baseHeight(baseHeight), m_centreX(0), m_centreZ(0), m_eye(0, 0, 0), m_sandPath("media\\sand.kmf"),
       m_rockPathBase("media\\rock0.kmf"), m_causticFrame(0), m_causticRate(15), m_sandEffect("SandGround.fx"),
       m_globalEffect("GlobalParameter.fx"), m_dirty()
 {
@@ -148,6 +148,7 @@ void SandGround::FollowCamera(const Vector3& position)
 {
     if (!std::isfinite(position.x) || !std::isfinite(position.z))
         return;
+    m_eye = position;
     int dx = 0, dz = 0;
     TileBlock::StepsToward(position.x, position.z, m_centreX, m_centreZ, m_tileWidth, m_tileDepth, &dx, &dz);
     if (dx != 0 || dz != 0)
@@ -172,6 +173,23 @@ void SandGround::MoveTo(int x, int z)
     Stitch();
 }
 
+void SandGround::NearestFirst(StrongHandle<TileMesh>* order) const
+{
+    // How far the eye lies outside each tile, across the ground.
+    float away[TileBlock::kTiles];
+    int index[TileBlock::kTiles];
+    for (int i = 0; i < TileBlock::kTiles; ++i) {
+        const Vector3 centre = TileBlock::TileCentre(i, m_centreX, m_centreZ, m_tileWidth, m_tileDepth, 0.0f);
+        const float dx = std::max(std::fabs(m_eye.x - centre.x) - 0.5f * m_tileWidth, 0.0f);
+        const float dz = std::max(std::fabs(m_eye.z - centre.z) - 0.5f * m_tileDepth, 0.0f);
+        away[i] = dx * dx + dz * dz;
+        index[i] = i;
+    }
+    std::stable_sort(index, index + TileBlock::kTiles, [&away](int a, int b) { return away[a] < away[b]; });
+    for (int i = 0; i < TileBlock::kTiles; ++i)
+        order[i] = m_tiles[index[i]];
+}
+
 HRESULT SandGround::Render(IDirect3DDevice9* device)
 {
     const float step = static_cast<float>(SceneClock::Instance().GetSmoothedDt());
@@ -192,12 +210,10 @@ HRESULT SandGround::Render(IDirect3DDevice9* device)
     device->SetTexture(0, m_sandTexture.GetTexture());
     sand->SetTexture("g_RockTexture", m_rockTexture.GetTexture());
 
-    // The depth first where the effect has a depth pass: the sand's shading is dear (several
-    // filtered samples a pixel) and, looking along slopes, hills lie drawn over hills.
-    if (SUCCEEDED(sand->SetTechnique("RenderDepth")))
-        m_declaration.Draw(device, sand, m_tiles, TileBlock::kTiles);
     sand->SetTechnique("RenderDiffuse");
-    return m_declaration.Draw(device, sand, m_tiles, TileBlock::kTiles);
+    StrongHandle<TileMesh> nearestFirst[TileBlock::kTiles];
+    NearestFirst(nearestFirst);
+    return m_declaration.Draw(device, sand, nearestFirst, TileBlock::kTiles);
 }
 
 float SandGround::Height(float x, float z) const

@@ -50,8 +50,8 @@ public:
     // Moves the block's centre tile to grid position (x, z).
     void MoveTo(int x, int z);
 
-    // Advances the caustics and draws the nine tiles with the sand effect, their depth alone first
-    // where the effect has a depth pass; E_FAIL without the effect or the vertex declaration.
+    // Advances the caustics and draws the nine tiles with the sand effect, the nearest to the eye
+    // first; E_FAIL without the effect or the vertex declaration.
     HRESULT Render(IDirect3DDevice9* device);
 
     // The height of the ground's triangle under (x, z), or -FLT_MAX outside the nine tiles.
@@ -72,6 +72,10 @@ private:
     // Every border vertex gets the normalised sum of both neighbours' normal sums.
     void Stitch();
     void SwapTiles(int i, int j);
+    // The tiles by how far the eye last followed lies outside them, the nearest first: where hills
+    // lie behind hills, the depth test then turns away the farther before they are shaded, and
+    // the sand's shading is the dearest of the scenery's.
+    void NearestFirst(StrongHandle<TileMesh>* order) const;
 
     StrongHandle<TileMesh> m_tiles[TileBlock::kTiles];
     std::vector<float> m_heights[TileBlock::kTiles];
@@ -82,6 +86,8 @@ private:
     float m_baseHeight;
     int m_centreX;
     int m_centreZ;
+    // The position FollowCamera was last given.
+    Vector3 m_eye;
     TextureHandle m_sandTexture;
     TextureHandle m_rockTexture;
     std::string m_sandPath;
