@@ -5,6 +5,7 @@
 #include "engine/render/EffectMaterial.h"
 #include "engine/render/GlowBatch.h"
 #include "engine/render/LayerBatch.h"
+#include "engine/render/LightmapRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialVisitor.h"
 #include "engine/render/MeshWrapper.h"
@@ -15,6 +16,18 @@
 #include "engine/render/SkinBinding.h"
 
 #include <climits>
+
+namespace {
+
+// The lightmap renderer that draws the model's glow, on its own or under layers.
+LightmapRenderer* GlowingRenderer(Material& material)
+{
+    if (auto* layers = dynamic_cast<MultiTexturePass*>(&material))
+        return dynamic_cast<LightmapRenderer*>(&layers->Inner());
+    return dynamic_cast<LightmapRenderer*>(&material);
+}
+
+} // namespace
 
 MeshNode::MeshNode() : m_sceneParameters("GlobalParameter.fx") { }
 
@@ -203,15 +216,20 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     // is often much smaller than the one of their box (a fish turned across the view). A material
     // that lays its glow or its layers over its box's rectangle covers all of that one.
     const bool byHull = skinned && (peeled || !m_material->NeedsObjectBounds());
+    // Its pixels, though, lie inside the hull: the sharp glow a lightmap renderer adds, and what
+    // is drawn over gathered glow, are told by it.
+    LightmapRenderer* const glowing = GlowingRenderer(*m_material);
+    GlowBatch& glow = GlowBatch::Instance();
     // Where the vertices themselves can be: the bounds placed by every bone are far larger than
     // the fish (each bone carries all of them).
     std::vector<Vector3> hull;
-    const bool tight = byHull
+    const bool tight = (byHull || (skinned && (glowing || !glow.Empty())))
         && m_hull.Corners(
             m_mesh->Mesh(), m_mesh->Subsets(), m_skin->MaxFaceInfluences(),
             [this](size_t subset, Matrix4 palette[SkinHull::kPalette]) { BuildPalette(subset, palette); },
             &hull);
-    const std::vector<Vector3>& reach = tight ? hull : corners;
+    // Culled by its box, a glowing fish's halo still reaches the view from just outside it.
+    const std::vector<Vector3>& reach = tight && byHull ? hull : corners;
     // A model wholly outside the view reaches no pixel: it neither draws nor waits for others.
     if (skinned ? PointsOutsideView(device, reach.data(), reach.size())
                 : box && BoxOutsideView(device, *box, world))
@@ -228,20 +246,23 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     const bool gather = peeled && layers.Deferred() && m_bounds && PeelBatch::Ready();
     if (!peel.Empty() && !gather && (peeled || !m_bounds))
         peel.Flush(device);
-    GlowBatch& glow = GlowBatch::Instance();
     if (m_bounds && (m_material->NeedsObjectBounds() || !glow.Empty() || !peel.Empty())) {
         // A model waits for gathered work only where its rectangle meets it.
         const ScreenRect covered = byHull ? ProjectPointsToScreen(device, reach.data(), reach.size())
                                           : ProjectBoxToScreen(device, *box, world);
+        const ScreenRect pixels
+            = tight && !byHull ? ProjectPointsToScreen(device, hull.data(), hull.size()) : covered;
         // Glow still gathered under this model must be added before the model covers it.
         if (!glow.Empty())
-            glow.FlushIfCovered(device, covered);
+            glow.FlushIfCovered(device, pixels);
         if (!gather && !peel.Empty()) {
             const D3DSURFACE_DESC& back = DeviceEventHub::Instance().BackBufferDesc();
             peel.FlushIfCovered(device, NdcToClearRect(covered, back.Width, back.Height));
         }
         if (m_material->NeedsObjectBounds())
             m_material->SetObjectBounds(*box, world);
+        if (glowing && tight)
+            glowing->SetPixelScreenRect(pixels);
         // The layered pass clears, peels and blends only inside its rectangle, which may then be
         // as tight as the skin allows.
         if (peeled && skinned)

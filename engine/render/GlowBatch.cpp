@@ -62,6 +62,16 @@ void GlowBatch::Forget()
     m_drawnAtOnce = false;
 }
 
+void GlowBatch::Add(const Entry& entry, bool drawnAtOnce)
+{
+    Entry& added = m_entries.emplace_back(entry);
+    if (added.sharpRect.width == 0) {
+        added.sharpScreen = added.screen;
+        added.sharpRect = added.rect;
+    }
+    m_drawnAtOnce = m_drawnAtOnce || drawnAtOnce;
+}
+
 void GlowBatch::BeginDraw(IDirect3DDevice9* device, LightmapRenderer& renderer)
 {
     KeptDraw& draw = m_kept.emplace_back();
@@ -144,7 +154,7 @@ void GlowBatch::DrawKept(IDirect3DDevice9* device)
 void GlowBatch::FlushIfCovered(IDirect3DDevice9* device, const ScreenRect& rect)
 {
     for (const Entry& entry : m_entries) {
-        if (Overlap(entry.screen, rect)) {
+        if (Overlap(entry.sharpScreen, rect)) {
             if (m_deferred)
                 AddSharp(device);
             else
@@ -204,7 +214,8 @@ void GlowBatch::AddSharpGlow(IDirect3DDevice9* device)
     if (!effect || m_entries.empty())
         return;
     FishTargetPair& sharp = FishTargetPair::Instance();
-    // The rectangles gathered never overlap: each holds only its own fish's lightmaps.
+    // The sharp rectangles gathered never overlap (a draw over one adds it first): each holds
+    // only its own fish's lightmaps, and nothing outside them is drawn into the images.
     effect->SetTexture("lightMap0", sharp.First() ? sharp.First()->Texture() : nullptr);
     effect->SetTexture("lightMap1", sharp.Second() ? sharp.Second()->Texture() : nullptr);
     effect->SetTechnique("AddQuadLightmap2");
@@ -219,7 +230,7 @@ void GlowBatch::AddSharpGlow(IDirect3DDevice9* device)
                 const float light[8] = {entry.light[0] * half, entry.light[1] * half, 0, 0, 1, 1, 1, 1};
                 effect->SetValue("lightParam", light, sizeof light);
                 effect->CommitChanges();
-                TargetQuad quad = TargetQuad::FromPixelRects(entry.rect, entry.rect);
+                TargetQuad quad = TargetQuad::FromPixelRects(entry.sharpRect, entry.sharpRect);
                 quad.Scale(2.0f);
                 quad.Draw(device);
             }
@@ -325,7 +336,7 @@ void GlowBatch::AddSharp(IDirect3DDevice9* device)
     for (const Entry& entry : m_entries) {
         if (peel.Empty())
             break;
-        peel.FlushIfCovered(device, NdcToClearRect(entry.screen, back.Width, back.Height));
+        peel.FlushIfCovered(device, NdcToClearRect(entry.sharpScreen, back.Width, back.Height));
     }
     AddSharpGlow(device);
     m_entries.clear();

@@ -91,8 +91,22 @@ bool LightmapRenderer::SetObjectBounds(const BoundingBox& box, const Matrix4& wo
             = ProjectBoxToScreen(m_device, BoundingBox(centre - reach, centre + reach), world).nearZ;
     }
     m_objectRect = PixelRect::FromScreenRect(m_lightmap.HalfWidth(), m_lightmap.HalfHeight(), m_screenRect);
+    m_pixelScreenRect = m_screenRect;
+    m_pixelRect = m_objectRect;
     m_newDraw = true;
     return true;
+}
+
+void LightmapRenderer::SetPixelScreenRect(const ScreenRect& rect)
+{
+    // Both rectangles hold every pixel of the fish, so their overlap does too.
+    ScreenRect& inside = m_pixelScreenRect;
+    inside = m_screenRect;
+    inside.minX = std::max(inside.minX, rect.minX);
+    inside.minY = std::max(inside.minY, rect.minY);
+    inside.maxX = std::max(inside.minX, std::min(inside.maxX, rect.maxX));
+    inside.maxY = std::max(inside.minY, std::min(inside.maxY, rect.maxY));
+    m_pixelRect = PixelRect::FromScreenRect(m_lightmap.HalfWidth(), m_lightmap.HalfHeight(), inside);
 }
 
 HRESULT LightmapRenderer::Begin(UINT* passes, DWORD flags)
@@ -222,6 +236,8 @@ GlowBatch::Entry LightmapRenderer::Glow() const
     GlowBatch::Entry glow;
     glow.screen = m_screenRect;
     glow.rect = m_objectRect;
+    glow.sharpScreen = m_pixelScreenRect;
+    glow.sharpRect = m_pixelRect;
     const float pulse = m_light.Pulse(SceneClock::Instance().GetTime(), m_pulsePhase);
     const float light[4] = {pulse * 0.3f, m_light.base * 0.3f, pulse * 2.0f, m_light.base * 2.0f};
     std::copy(std::begin(light), std::end(light), glow.light);

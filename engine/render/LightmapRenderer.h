@@ -60,6 +60,10 @@ public:
     bool NeedsObjectBounds() override { return true; }
     // The fish's rectangle on the half-size images, for the lightmap draw, the blur and the sum.
     bool SetObjectBounds(const BoundingBox& box, const Matrix4& world) override;
+    // Where the fish's pixels can lie, when the caller knows it tighter than the box (the hull of
+    // a skin), after SetObjectBounds: its sharp glow is added there only, and only what is drawn
+    // over that waits for it.
+    void SetPixelScreenRect(const ScreenRect& rect);
     void Accept(MaterialVisitor& visitor) override;
 
     void SetLightParameters(const LightParameters& light);
@@ -95,6 +99,8 @@ private:
     float m_shiftPhase;
     ScreenRect m_screenRect;
     PixelRect m_objectRect;
+    ScreenRect m_pixelScreenRect; // inside m_screenRect
+    PixelRect m_pixelRect; // the same on the half-size images
     UINT m_width = 0;
     UINT m_height = 0;
     UINT m_passCount = 0;

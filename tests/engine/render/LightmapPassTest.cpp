@@ -305,6 +305,35 @@ TEST_F(LightmapPassTest, TheGlowOfAFrameIsBlurredOnceAndAddedForEachFish)
     ResetDevice();
 }
 
+TEST_F(LightmapPassTest, OnlyADrawOverTheFishsPixelsWaitsForItsSharpGlow)
+{
+    auto renderer = Renderer({"Fish03-d.tga", "Fish03-L1.tga"}, true);
+    GlowBatch& glow = GlowBatch::Instance();
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    // A fish turned across the view: its pixels lie in a band along the bottom of its box.
+    renderer->SetObjectBounds(BoundingBox(Vector3(-0.9f, -0.9f, 0.5f), Vector3(0.1f, 0.1f, 0.6f)), Matrix4());
+    renderer->SetPixelScreenRect({-0.95f, -0.9f, 0.1f, -0.7f});
+    UINT passes = 0;
+    ASSERT_EQ(renderer->Begin(&passes, 0), S_OK);
+    for (UINT pass = 0; pass < passes; ++pass) {
+        ASSERT_EQ(renderer->BeginPass(pass), S_OK);
+        renderer->EndPass();
+    }
+    ASSERT_EQ(renderer->End(), S_OK);
+    ASSERT_EQ(glow.Entries().size(), 1u);
+    const GlowBatch::Entry& entry = glow.Entries()[0];
+    // The sharp glow keeps inside both rectangles; the blur still spreads over the box's.
+    EXPECT_EQ(entry.sharpRect.left, entry.rect.left);
+    EXPECT_EQ(entry.sharpRect.bottom, entry.rect.bottom);
+    EXPECT_LT(entry.sharpRect.bottom - entry.sharpRect.top, (entry.rect.bottom - entry.rect.top) / 2);
+
+    glow.FlushIfCovered(m_device, {-0.5f, -0.5f, 0.0f, 0.0f}); // over the box, above the fish
+    EXPECT_FALSE(glow.Empty());
+    glow.FlushIfCovered(m_device, {-0.5f, -0.85f, 0.0f, -0.75f});
+    EXPECT_TRUE(glow.Empty());
+    m_device->EndScene();
+}
+
 TEST_F(LightmapPassTest, DeferredTheLightmapDrawsWaitForTheFlushAndGoToTheImagesInOneRound)
 {
     auto renderer = Renderer({"Fish03-d.tga", "Fish03-L1.tga", "Fish03-L2.tga"}, true);
