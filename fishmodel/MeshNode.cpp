@@ -14,6 +14,7 @@
 #include "engine/render/ScreenRect.h"
 #include "engine/render/ShadowLayerPass.h"
 #include "engine/render/SkinBinding.h"
+#include "engine/render/SkinnedVertices.h"
 
 #include <climits>
 
@@ -268,30 +269,29 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
         if (peeled && skinned)
             peeled->SetScreenRect(covered);
     }
+    // A skinned model's vertices are placed in the world once, for all of its draws (its layers,
+    // its glow); the effects place vertices by g_WorldMatrix alone. One that cannot be placed is
+    // drawn as its mesh lies, by its world matrix.
+    SkinnedVertices::Buffer placedVertices;
+    if (m_skin)
+        placedVertices = SkinnedVertices::Instance().Place(device, *m_mesh,
+            static_cast<int>(m_skin->MaxFaceInfluences()),
+            [this](size_t subset, Matrix4* palette) { BuildPalette(subset, palette); });
+    const Matrix4& placing = placedVertices ? Matrix4::Identity() : m_world;
     if (gather) {
-        Gather(*peeled);
+        Gather(*peeled, placing, placedVertices);
         return S_OK;
     }
     // Set after the flushes above: the fish they draw set these shared parameters for their own.
-    ID3DXEffect* scene = m_sceneParameters.Effect();
-    if (scene) {
-        if (m_skin) {
-            scene->SetInt("g_iNumBones", static_cast<INT>(m_skin->MaxFaceInfluences()));
-        } else {
-            scene->SetInt("g_iNumBones", 0);
-            scene->SetMatrix("g_WorldMatrix", &m_world);
-        }
+    if (ID3DXEffect* scene = m_sceneParameters.Effect()) {
+        scene->SetInt("g_iNumBones", 0);
+        scene->SetMatrix("g_WorldMatrix", &placing);
     }
     device->SetTransform(D3DTS_WORLD, &m_world);
     UINT passes = 0;
     m_material->Begin(&passes, 0);
     std::vector<SubsetRecord>& subsets = m_mesh->Subsets();
     const auto drawSubset = [&](size_t subset, UINT pass) {
-        Matrix4 palette[SkinBinding::kMaxPalette];
-        if (m_skin && scene) {
-            BuildPalette(subset, palette);
-            scene->SetMatrixArray("mWorldMatrixArray", palette, SkinBinding::kMaxPalette);
-        }
         // A pass that could not begin has set nothing up: drawing would go out with whatever the
         // device holds.
         const HRESULT begun = m_material->BeginPass(pass);
@@ -299,11 +299,9 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
             return;
         // S_FALSE: the glow batch draws this pass later, with the other fish's.
         if (begun == S_FALSE)
-            glow.AddSubset(m_material, m_mesh, subset, m_world,
-                m_skin ? static_cast<INT>(m_skin->MaxFaceInfluences()) : 0,
-                m_skin && scene ? palette : nullptr);
+            glow.AddSubset(m_material, m_mesh, subset, placing, placedVertices);
         else
-            m_mesh->DrawSubset(subset, device);
+            m_mesh->DrawSubset(subset, device, placedVertices.get());
         m_material->EndPass();
     };
     if (m_material->NeedsObjectBounds()) {
@@ -329,22 +327,16 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     return m_material->End();
 }
 
-void MeshNode::Gather(ShadowLayerPass& pass)
+void MeshNode::Gather(ShadowLayerPass& pass, const Matrix4& placing, const SkinnedVertices::Buffer& placed)
 {
     PeelBatch& peel = PeelBatch::Instance();
-    PeelBatch::Entry& entry = peel.Add(m_material, pass, m_mesh);
-    entry.world = m_world;
-    entry.skinned = static_cast<bool>(m_skin);
-    entry.bones = m_skin ? static_cast<INT>(m_skin->MaxFaceInfluences()) : 0;
+    PeelBatch::Entry& entry = peel.Add(m_material, pass, m_mesh, placed);
+    entry.world = placing;
     const std::vector<SubsetRecord>& subsets = m_mesh->Subsets();
     for (size_t i = 0; i < subsets.size(); ++i) {
         const size_t subset = subsets[i].index;
-        if (subset >= subsets.size() || !subsets[subset].enabled)
-            continue;
-        PeelBatch::SubsetDraw& draw = entry.draws.emplace_back();
-        draw.subset = subset;
-        if (m_skin)
-            BuildPalette(subset, draw.palette);
+        if (subset < subsets.size() && subsets[subset].enabled)
+            entry.subsets.push_back(subset);
     }
 }
 

@@ -5,9 +5,10 @@
 // device's loss and reset on to its material.
 //
 // Drawing takes one of two roads: with vertex shaders the material's effect draws every subset,
-// a skinned subset with its bone palette in "mWorldMatrixArray"; without them (vertex shader
-// level 0) the fixed-function pipeline blends the vertices with its world matrices, which only an
-// effect material's diffuse texture can serve.
+// a skinned model's vertices placed in the world on the CPU first, each subset's under its bone
+// palette (SkinnedVertices); without them (vertex shader level 0) the fixed-function pipeline
+// blends the vertices with its world matrices, which only an effect material's diffuse texture
+// can serve.
 
 #include "engine/math/BoundingBox.h"
 #include "engine/math/Matrix4.h"
@@ -21,6 +22,7 @@
 #include "engine/render/Renderable.h"
 #include "engine/render/SkinBinding.h"
 #include "engine/render/SkinHull.h"
+#include "engine/render/SkinnedVertices.h"
 
 #include <d3dx9.h>
 
@@ -85,8 +87,9 @@ public:
 private:
     HRESULT DrawWithEffect(IDirect3DDevice9* device);
     HRESULT DrawFixedFunction(IDirect3DDevice9* device);
-    // Leaves what the layered pass would draw to the frame's shared peel.
-    void Gather(ShadowLayerPass& pass);
+    // Leaves what the layered pass would draw to the frame's shared peel: its subsets, placed by
+    // `placing`, and its placed vertices when it has them.
+    void Gather(ShadowLayerPass& pass, const Matrix4& placing, const SkinnedVertices::Buffer& placed);
     // The corners of a skinned mesh's bounds placed by each of its bones, in the world. Every
     // skinned vertex is a weighted mean of its places under its bones, so it lies inside their
     // hull. False when the skin has no bones to place them.

@@ -81,7 +81,7 @@ void GlowBatch::BeginDraw(IDirect3DDevice9* device, LightmapRenderer& renderer)
 }
 
 void GlowBatch::AddSubset(const StrongHandle<Material>& owner, const StrongHandle<MeshWrapper>& mesh,
-    size_t subset, const Matrix4& world, INT bones, const Matrix4* palette)
+    size_t subset, const Matrix4& world, const SkinnedVertices::Buffer& placed)
 {
     if (m_kept.empty())
         return;
@@ -90,14 +90,11 @@ void GlowBatch::AddSubset(const StrongHandle<Material>& owner, const StrongHandl
         draw.owner = owner;
         draw.mesh = mesh;
         draw.world = world;
-        draw.skinned = palette != nullptr;
-        draw.bones = bones;
-        draw.vertices = m_vertices.Take(mesh ? mesh->Mesh() : nullptr);
+        draw.placed = placed;
+        if (!placed)
+            draw.vertices = m_vertices.Take(mesh ? mesh->Mesh() : nullptr);
     }
-    SubsetDraw& added = draw.subsets.emplace_back();
-    added.subset = subset;
-    if (palette)
-        std::copy(palette, palette + SkinBinding::kMaxPalette, added.palette);
+    draw.subsets.push_back(subset);
 }
 
 void GlowBatch::DrawKept(IDirect3DDevice9* device)
@@ -125,23 +122,21 @@ void GlowBatch::DrawKept(IDirect3DDevice9* device)
         device->SetRenderState(D3DRS_CULLMODE, draw.cull);
         device->SetTransform(D3DTS_WORLD, &draw.world);
         if (scene) {
-            scene->SetInt("g_iNumBones", draw.bones);
-            if (!draw.skinned)
-                scene->SetMatrix("g_WorldMatrix", &draw.world);
+            scene->SetInt("g_iNumBones", 0);
+            scene->SetMatrix("g_WorldMatrix", &draw.world);
         }
-        m_vertices.Hold(draw.mesh->Mesh(), draw.vertices);
+        if (!draw.placed)
+            m_vertices.Hold(draw.mesh->Mesh(), draw.vertices);
         UINT count = 0;
         lightmaps.Begin(
             &count, 0, clear, static_cast<DWORD>(rects.size()), rects.empty() ? nullptr : rects.data());
         if (count == 0)
             continue;
         clear = false;
-        for (const SubsetDraw& subset : draw.subsets) {
-            if (draw.skinned && scene)
-                scene->SetMatrixArray("mWorldMatrixArray", subset.palette, SkinBinding::kMaxPalette);
+        for (size_t subset : draw.subsets) {
             if (FAILED(lightmaps.BeginPass(0)))
                 continue;
-            draw.mesh->DrawSubset(subset.subset, device);
+            draw.mesh->DrawSubset(subset, device, draw.placed.get());
             lightmaps.EndPass();
         }
         lightmaps.End();

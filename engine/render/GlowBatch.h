@@ -13,7 +13,7 @@
 //
 // While the world draws its fish the batch is deferred: a lightmap draw does not go to the images
 // at once (each fish would cost two render-target switches, and a software rasterizer finishes
-// all its queued work at each), but is kept with its fish's vertices and bone palettes until the
+// all its queued work at each), but is kept with its fish's vertices (placed, when skinned) until the
 // sharp glow is added, when every kept draw goes to the images in one go. The blur (six target
 // switches) runs once, at the world's flush after its last fish, over every glowing fish of the
 // frame, and the blurred glow is added then, at the depth of the nearest glowing fish there:
@@ -32,6 +32,7 @@
 #include "engine/render/PostFilterChain.h"
 #include "engine/render/ScreenRect.h"
 #include "engine/render/SkinBinding.h"
+#include "engine/render/SkinnedVertices.h"
 #include "engine/render/VertexSnapshots.h"
 
 #include <memory>
@@ -76,10 +77,10 @@ public:
     // A new kept draw of the renderer, with the device's culling as it is now.
     void BeginDraw(IDirect3DDevice9* device, LightmapRenderer& renderer);
     // A subset of the kept draw begun last: `owner` keeps the renderer alive, the mesh's vertices
-    // are copied with the first subset, `palette` (kMaxPalette matrices) is null for a model
-    // without a skin, which is placed by `world`.
+    // are copied with the first subset unless `placed` holds a skinned model's placed vertices;
+    // `world` places the vertices drawn.
     void AddSubset(const StrongHandle<Material>& owner, const StrongHandle<MeshWrapper>& mesh, size_t subset,
-        const Matrix4& world, INT bones, const Matrix4* palette);
+        const Matrix4& world, const SkinnedVertices::Buffer& placed = nullptr);
     // When a draw over the screen rectangle would cover gathered glow: its sharp part is added
     // first (deferred), or all of it.
     void FlushIfCovered(IDirect3DDevice9* device, const ScreenRect& rect);
@@ -101,20 +102,15 @@ public:
 private:
     GlowBatch();
 
-    struct SubsetDraw {
-        size_t subset = 0;
-        Matrix4 palette[SkinBinding::kMaxPalette];
-    };
     struct KeptDraw {
         LightmapRenderer* renderer = nullptr;
         StrongHandle<Material> owner; // keeps renderer alive
         StrongHandle<MeshWrapper> mesh;
-        Matrix4 world;
-        bool skinned = false;
-        INT bones = 0;
+        Matrix4 world; // "g_WorldMatrix": the identity for placed vertices
         DWORD cull = D3DCULL_CCW;
         size_t vertices = VertexSnapshots::kNone;
-        std::vector<SubsetDraw> subsets;
+        SkinnedVertices::Buffer placed;
+        std::vector<size_t> subsets;
     };
 
     // The kept lightmap draws into the images, then the meshes as they were found.

@@ -4,6 +4,7 @@
 #include "engine/render/ConvertBlendIndicesToColor.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinBinding.h"
+#include "engine/render/SkinnedVertices.h"
 #include "engine/render/VertexElementMap.h"
 
 #include <algorithm>
@@ -247,11 +248,15 @@ void MeshWrapper::BindBuffers(IDirect3DDevice9* device)
     device->SetVertexDeclaration(m_declaration);
 }
 
-HRESULT MeshWrapper::DrawSubset(size_t index, IDirect3DDevice9* device)
+HRESULT MeshWrapper::DrawSubset(size_t index, IDirect3DDevice9* device, const PlacedVertices* placed)
 {
     if (index >= m_subsets.size() || !device)
         return E_INVALIDARG;
     BindBuffers(device);
+    if (placed && placed->buffer) {
+        device->SetStreamSource(0, placed->buffer.get(), 0, placed->stride);
+        device->SetVertexDeclaration(placed->declaration);
+    }
     const SubsetRecord& record = m_subsets[index];
     DWORD cull = D3DCULL_CCW;
     if (record.twoSided) {

@@ -16,6 +16,7 @@
 
 class Material;
 class SkinBinding;
+struct PlacedVertices;
 
 // One subset: the attribute range (or the first five fields of a bone combination), its slot in
 // the draw order, whether it is drawn and drawn from both sides, and its centre once computed.
@@ -61,8 +62,9 @@ public:
     const BoundingBox* GetBoundingBox();
     // Draws subset index (below the number of records: E_INVALIDARG otherwise) with the mesh's
     // buffers and declaration; a two-sided subset back faces first, then front faces, the cull
-    // mode as before afterwards.
-    HRESULT DrawSubset(size_t index, IDirect3DDevice9* device);
+    // mode as before afterwards. `placed`, when given, stands in for the mesh's vertices and their
+    // layout: the same vertices placed in the world (SkinnedVertices).
+    HRESULT DrawSubset(size_t index, IDirect3DDevice9* device, const PlacedVertices* placed = nullptr);
     void SetTwoSided(bool twoSided);
     // The mean of the distinct vertices of the subset, computed once; null for a subset that uses
     // none (computed again on the next call).

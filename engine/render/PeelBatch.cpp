@@ -46,8 +46,8 @@ void PeelBatch::FlushIfCovered(IDirect3DDevice9* device, const D3DRECT& clearRec
     }
 }
 
-PeelBatch::Entry& PeelBatch::Add(
-    const StrongHandle<Material>& material, ShadowLayerPass& pass, const StrongHandle<MeshWrapper>& mesh)
+PeelBatch::Entry& PeelBatch::Add(const StrongHandle<Material>& material, ShadowLayerPass& pass,
+    const StrongHandle<MeshWrapper>& mesh, const SkinnedVertices::Buffer& placed)
 {
     Entry& entry = m_entries.emplace_back();
     entry.material = material;
@@ -57,7 +57,9 @@ PeelBatch::Entry& PeelBatch::Add(
     entry.quad = pass.Quad();
     Place(entry);
     m_rounds = std::max(m_rounds, entry.round + 1);
-    if (ID3DXMesh* vertices = mesh ? mesh->Mesh() : nullptr)
+    entry.placed = placed;
+    ID3DXMesh* vertices = mesh ? mesh->Mesh() : nullptr;
+    if (vertices && !placed)
         entry.vertices = m_vertices.Take(vertices);
     return entry;
 }
@@ -218,9 +220,8 @@ void PeelBatch::DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& ent
     ID3DXEffect* scene = m_sceneParameters.Effect();
     if (layer < passes) {
         if (scene) {
-            scene->SetInt("g_iNumBones", entry.bones);
-            if (!entry.skinned)
-                scene->SetMatrix("g_WorldMatrix", &entry.world);
+            scene->SetInt("g_iNumBones", 0);
+            scene->SetMatrix("g_WorldMatrix", &entry.world);
         }
         // A fish peeled away from its place is drawn moved there by whole pixels.
         const bool moved = (entry.dx != 0 || entry.dy != 0) && m_canMove && scene;
@@ -233,14 +234,12 @@ void PeelBatch::DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& ent
             scene->SetMatrix("g_mViewProj", &shifted);
         }
         device->SetTransform(D3DTS_WORLD, &entry.world);
-        if (entry.mesh && entry.mesh->Mesh())
+        if (entry.mesh && entry.mesh->Mesh() && !entry.placed)
             m_vertices.Hold(entry.mesh->Mesh(), entry.vertices);
-        for (const SubsetDraw& draw : entry.draws) {
-            if (entry.skinned && scene)
-                scene->SetMatrixArray("mWorldMatrixArray", draw.palette, SkinBinding::kMaxPalette);
+        for (size_t subset : entry.subsets) {
             if (FAILED(effect->BeginPass(layer)))
                 continue;
-            entry.mesh->DrawSubset(draw.subset, device);
+            entry.mesh->DrawSubset(subset, device, entry.placed.get());
             effect->EndPass();
         }
         if (moved)

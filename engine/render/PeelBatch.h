@@ -1,8 +1,8 @@
 #pragma once
 // The depth-peeled layers of the layered material, shared over a frame. While the world draws its
 // fish (the layer batch is deferred), a layered fish does not draw at once: it leaves here what
-// its passes would draw (its mesh, the subsets in draw order with their bone palettes, its
-// rectangle). A flush then peels the gathered fish together in rounds: layer 1 of all the fish of
+// its passes would draw (its mesh, its placed vertices when skinned, the subsets in draw order,
+// its rectangle). A flush then peels the gathered fish together in rounds: layer 1 of all the fish of
 // a round, then layer 2, and so on, each layer's rectangles cleared in one go, then the round's
 // fish blended over the frame in the order they came: five target switches a round instead of
 // five a fish. Each fish of a round is peeled in a rectangle of the layers that no other fish of
@@ -30,6 +30,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshWrapper.h"
 #include "engine/render/SkinBinding.h"
+#include "engine/render/SkinnedVertices.h"
 #include "engine/render/TargetQuad.h"
 #include "engine/render/VertexSnapshots.h"
 
@@ -41,22 +42,16 @@ class ShadowLayerPass;
 class PeelBatch : public DeviceResource {
 public:
     static constexpr size_t kNone = VertexSnapshots::kNone;
-    // One subset of a gathered fish: its bone palette when the fish is skinned.
-    struct SubsetDraw {
-        size_t subset = 0;
-        Matrix4 palette[SkinBinding::kMaxPalette];
-    };
     struct Entry {
         StrongHandle<Material> material; // keeps pass alive
         ShadowLayerPass* pass = nullptr;
         StrongHandle<MeshWrapper> mesh;
-        Matrix4 world;
-        bool skinned = false; // the subsets' palettes, else "g_WorldMatrix"
-        INT bones = 0; // "g_iNumBones"
-        std::vector<SubsetDraw> draws;
+        Matrix4 world; // "g_WorldMatrix": the identity for placed vertices
+        std::vector<size_t> subsets; // in draw order
         D3DRECT clearRect = {}; // on the screen
         TargetQuad quad;
         size_t vertices = kNone; // its snapshot of the mesh's vertices
+        SkinnedVertices::Buffer placed; // or a skinned fish's vertices placed, drawn instead
         size_t round = 0; // peeled and blended after the rounds before
         D3DRECT place = {}; // where it is peeled in the layers: clearRect moved by dx, dy
         LONG dx = 0, dy = 0;
@@ -73,10 +68,10 @@ public:
     static bool Ready();
     // Flushes when the clear rectangle meets a gathered one.
     void FlushIfCovered(IDirect3DDevice9* device, const D3DRECT& clearRect);
-    // A new entry with the pass's rectangle and the mesh's vertices as they are now; the caller
-    // fills in the rest.
-    Entry& Add(
-        const StrongHandle<Material>& material, ShadowLayerPass& pass, const StrongHandle<MeshWrapper>& mesh);
+    // A new entry with the pass's rectangle and the mesh's vertices as they are now (or, when
+    // given, placed); the caller fills in the rest.
+    Entry& Add(const StrongHandle<Material>& material, ShadowLayerPass& pass,
+        const StrongHandle<MeshWrapper>& mesh, const SkinnedVertices::Buffer& placed = nullptr);
     // Draws the gathered fish layer by layer, puts the frame's target back and blends their
     // layers over it, then forgets them.
     void Flush(IDirect3DDevice9* device);

@@ -40,7 +40,7 @@ public:
     std::vector<const Matrix4*>& BoneMatrices() { return m_boneMatrices; }
     const std::vector<const Matrix4*>& BoneMatrices() const { return m_boneMatrices; }
 
-    // The palette the effects hold ("mWorldMatrixArray" has 20 entries).
+    // The most entries of a bone combination's palette.
     static constexpr DWORD kMaxPalette = 20;
 
 private:

@@ -25,7 +25,7 @@ public:
     using PaletteOf = std::function<void(size_t subset, Matrix4 palette[kPalette])>;
 
     // The corners of the boxes placed by their palette entries, for the enabled subsets of mesh
-    // blended over `influences` matrices ("g_iNumBones", 1 .. 4) as the vertex stage blends them.
+    // blended over `influences` matrices (1 .. 4) as SkinnedVertices blends them.
     // False, with out empty, when the hull cannot be trusted: the vertices or faces cannot be read,
     // a layout the vertex stage would not blend, a weight outside 0 .. 1 (a vertex could then lie
     // outside), a position that is not finite, or no vertex drawn at all.

@@ -362,7 +362,7 @@ TEST_F(LightmapPassTest, DeferredTheLightmapDrawsWaitForTheFlushAndGoToTheImages
         renderer->EndPass();
         ASSERT_EQ(renderer->BeginPass(1), S_FALSE);
         EXPECT_EQ(Target(0), BackBuffer());
-        glow.AddSubset(StrongHandle<Material>(), wrapper, 0, Matrix4(), 0, nullptr);
+        glow.AddSubset(StrongHandle<Material>(), wrapper, 0, Matrix4());
         renderer->EndPass();
         ASSERT_EQ(renderer->End(), S_OK);
         EXPECT_EQ(Target(0), BackBuffer());

@@ -12,6 +12,7 @@
 #include "engine/render/MaterialRecord.h"
 #include "engine/render/MeshWrapper.h"
 #include "engine/render/SkinBinding.h"
+#include "engine/render/SkinnedVertices.h"
 #include "fishmodel/MeshFactory.h"
 #include "fishmodel/XSceneLoader.h"
 #include "platform/win32/HostPath.h"
@@ -159,32 +160,36 @@ protected:
         D3DXMatrixPerspectiveFovLH(&projection, 3.14159265f / 4, float(kWidth) / kHeight, 0.5f, 100.0f);
         const float towardsLight[3] = {-0.3f, 0.8f, -0.5f};
         SetCamera(view, projection, towardsLight);
+        // The mesh node's effect road: the vertices placed by each bone combination's palette,
+        // then each subset's passes with no bones to blend.
+        const D3DXBONECOMBINATION* combinations = m_node->skin->Combinations();
+        ID3DXSkinInfo* skin = m_node->skin->Skin();
+        const SkinnedVertices::Buffer placed = SkinnedVertices::Instance().Place(m_device, m_node->mesh,
+            static_cast<int>(m_node->skin->MaxFaceInfluences()), [&](size_t subset, Matrix4* palette) {
+                for (DWORD j = 0; j < m_node->skin->PaletteSize(); ++j) {
+                    const DWORD bone = combinations[subset].BoneId[j];
+                    if (bone == UINT32_MAX)
+                        continue;
+                    SceneFrame* frame = m_root->Find(skin->GetBoneName(bone), nullptr);
+                    palette[j] = Matrix4(*skin->GetBoneOffsetMatrix(bone)) * frame->CombinedMatrix();
+                }
+            });
+        EXPECT_TRUE(placed);
         ID3DXEffect* global = m_global->Effect();
-        global->SetInt("g_iNumBones", static_cast<INT>(m_node->skin->MaxFaceInfluences()));
+        global->SetInt("g_iNumBones", 0);
+        global->SetMatrix("g_WorldMatrix", &Matrix4::Identity());
 
         m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
         m_device->BeginScene();
-        // The mesh node's effect road: the palette of each bone combination, then its passes.
         UINT passes = 0;
         EXPECT_EQ(m_node->material->Begin(&passes, 0), D3D_OK);
-        const D3DXBONECOMBINATION* combinations = m_node->skin->Combinations();
-        ID3DXSkinInfo* skin = m_node->skin->Skin();
         for (const SubsetRecord& record : m_node->mesh.Subsets()) {
             const SubsetRecord& subset = m_node->mesh.Subsets()[record.index];
             if (!subset.enabled)
                 continue;
-            Matrix4 palette[20];
-            for (DWORD j = 0; j < m_node->skin->PaletteSize(); ++j) {
-                const DWORD bone = combinations[record.index].BoneId[j];
-                if (bone == UINT32_MAX)
-                    continue;
-                SceneFrame* frame = m_root->Find(skin->GetBoneName(bone), nullptr);
-                palette[j] = Matrix4(*skin->GetBoneOffsetMatrix(bone)) * frame->CombinedMatrix();
-            }
-            global->SetMatrixArray("mWorldMatrixArray", palette, 20);
             for (UINT p = 0; p < passes; ++p) {
                 m_node->material->BeginPass(p);
-                EXPECT_EQ(m_node->mesh.DrawSubset(record.index, m_device), S_OK);
+                EXPECT_EQ(m_node->mesh.DrawSubset(record.index, m_device, placed.get()), S_OK);
                 m_node->material->EndPass();
             }
         }
