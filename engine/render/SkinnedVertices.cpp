@@ -120,10 +120,9 @@ SkinnedVertices::Layout SkinnedVertices::Layout::Placed() const
     return placed;
 }
 
-void SkinnedVertices::PlaceVertex(
-    const Layout& in, const unsigned char* vertex, unsigned char* out, int bones, const Matrix4* palette)
+void SkinnedVertices::PlaceVertex(const Layout& in, const Layout& placedLayout, const unsigned char* vertex,
+    unsigned char* out, int bones, const Matrix4* palette)
 {
-    const Layout placedLayout = in.Placed();
     const size_t end = static_cast<size_t>(in.position) + 12;
     std::memcpy(out, vertex, end);
     std::memcpy(out + end + 4, vertex + end, in.size - end);
@@ -267,7 +266,12 @@ SkinnedVertices::Buffer SkinnedVertices::Place(
     // Vertices no subset draws are passed on as they are, at the fourth coordinate's 1.
     const size_t end = static_cast<size_t>(layout.position) + 12;
     const float one = 1.0f;
+    std::vector<bool> drawn(vertices, false);
+    for (const auto& [first, last] : ranges)
+        std::fill(drawn.begin() + first, drawn.begin() + last, true);
     for (DWORD v = 0; v < vertices; ++v) {
+        if (drawn[v])
+            continue;
         const unsigned char* from = in + static_cast<size_t>(v) * layout.size;
         unsigned char* to = out + static_cast<size_t>(v) * placedLayout.size;
         std::memcpy(to, from, end);
@@ -282,7 +286,7 @@ SkinnedVertices::Buffer SkinnedVertices::Place(
         Matrix4 matrices[SkinBinding::kMaxPalette];
         palette(subset, matrices);
         for (uint32_t v = record.vertexStart; v < record.vertexStart + record.vertexCount; ++v) {
-            PlaceVertex(layout, in + static_cast<size_t>(v) * layout.size,
+            PlaceVertex(layout, placedLayout, in + static_cast<size_t>(v) * layout.size,
                 out + static_cast<size_t>(v) * placedLayout.size, bones, matrices);
         }
     }

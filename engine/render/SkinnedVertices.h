@@ -70,10 +70,10 @@ public:
         // The same vertex with a four-float position: everything after the position moves on.
         Layout Placed() const;
     };
-    // Places one vertex (laid out by `in`) into `out` (laid out by in.Placed()); the rest of the
-    // vertex is copied.
-    static void PlaceVertex(
-        const Layout& in, const unsigned char* vertex, unsigned char* out, int bones, const Matrix4* palette);
+    // Places one vertex (laid out by `in`) into `out` (laid out by `placed`, in.Placed()); the rest
+    // of the vertex is copied.
+    static void PlaceVertex(const Layout& in, const Layout& placed, const unsigned char* vertex,
+        unsigned char* out, int bones, const Matrix4* palette);
 
 private:
     SkinnedVertices();
