@@ -5,6 +5,7 @@
 #include "engine/render/SkinBinding.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -248,8 +249,11 @@ SkinnedVertices::Buffer SkinnedVertices::Place(
     auto placed = std::make_shared<PlacedVertices>();
     placed->declaration = PlacedDeclaration(device, declaration, layout);
     placed->stride = placedLayout.size;
-    placed->buffer
-        = vertices > 0 && placed->declaration ? Take(device, vertices * placedLayout.size) : nullptr;
+    // A buffer's size is 32 bits: a mesh too large to be placed in one is drawn as it lies.
+    const uint64_t bytes = static_cast<uint64_t>(vertices) * placedLayout.size;
+    placed->buffer = bytes > 0 && bytes <= UINT32_MAX && placed->declaration
+        ? Take(device, static_cast<UINT>(bytes))
+        : nullptr;
     if (!placed->buffer)
         return nullptr;
     const unsigned char* in = nullptr;
