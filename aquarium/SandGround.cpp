@@ -203,7 +203,6 @@ HRESULT SandGround::Render(IDirect3DDevice9* device)
     sand->SetTexture("causticsTexture", caustics);
     if (ID3DXEffect* global = m_globalEffect.Effect()) {
         global->SetTexture("g_WaterTexture", caustics);
-        global->SetInt("g_iNumBones", 0);
         global->SetMatrix("g_WorldMatrix", &Matrix4::Identity());
     }
     sand->SetTexture("diffuseTexture", m_sandTexture.GetTexture());

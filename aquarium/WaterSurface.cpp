@@ -149,7 +149,6 @@ HRESULT WaterSurface::Render(IDirect3DDevice9* device)
     if (!water || !m_declaration.Exists())
         return E_FAIL;
     if (ID3DXEffect* global = m_globalEffect.Effect()) {
-        global->SetInt("g_iNumBones", 0);
         global->SetMatrix("g_WorldMatrix", &Matrix4::Identity());
     }
     water->SetTexture("diffuseTexture", m_waterTexture.GetTexture());

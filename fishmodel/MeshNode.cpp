@@ -16,6 +16,8 @@
 #include "engine/render/SkinBinding.h"
 #include "engine/render/SkinnedVertices.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
 
 namespace {
@@ -221,14 +223,27 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     // is drawn over gathered glow, are told by it.
     LightmapRenderer* const glowing = GlowingRenderer(*m_material);
     GlowBatch& glow = GlowBatch::Instance();
+    // Each subset's palette, built once for the hull and for placing the vertices.
+    std::vector<std::array<Matrix4, SkinBinding::kMaxPalette>> palettes;
+    std::vector<bool> built;
+    const auto paletteOf = [&](size_t subset, Matrix4* palette) {
+        if (subset >= m_mesh->Subsets().size())
+            return;
+        if (built.empty()) {
+            palettes.resize(m_mesh->Subsets().size());
+            built.resize(m_mesh->Subsets().size());
+        }
+        if (!built[subset]) {
+            BuildPalette(subset, palettes[subset].data());
+            built[subset] = true;
+        }
+        std::copy(palettes[subset].begin(), palettes[subset].end(), palette);
+    };
     // Where the vertices themselves can be: the bounds placed by every bone are far larger than
     // the fish (each bone carries all of them).
     std::vector<Vector3> hull;
     const bool tight = (byHull || (skinned && (glowing || !glow.Empty())))
-        && m_hull.Corners(
-            m_mesh->Mesh(), m_mesh->Subsets(), m_skin->MaxFaceInfluences(),
-            [this](size_t subset, Matrix4 palette[SkinHull::kPalette]) { BuildPalette(subset, palette); },
-            &hull);
+        && m_hull.Corners(m_mesh->Mesh(), m_mesh->Subsets(), m_skin->MaxFaceInfluences(), paletteOf, &hull);
     // Culled by its box, a glowing fish's halo still reaches the view from just outside it.
     const std::vector<Vector3>& reach = tight && byHull ? hull : corners;
     // A model wholly outside the view reaches no pixel: it neither draws nor waits for others.
@@ -274,19 +289,16 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     // drawn as its mesh lies, by its world matrix.
     SkinnedVertices::Buffer placedVertices;
     if (m_skin)
-        placedVertices = SkinnedVertices::Instance().Place(device, *m_mesh,
-            static_cast<int>(m_skin->MaxFaceInfluences()),
-            [this](size_t subset, Matrix4* palette) { BuildPalette(subset, palette); });
+        placedVertices = SkinnedVertices::Instance().Place(
+            device, *m_mesh, static_cast<int>(m_skin->MaxFaceInfluences()), paletteOf);
     const Matrix4& placing = placedVertices ? Matrix4::Identity() : m_world;
     if (gather) {
         Gather(*peeled, placing, placedVertices);
         return S_OK;
     }
     // Set after the flushes above: the fish they draw set these shared parameters for their own.
-    if (ID3DXEffect* scene = m_sceneParameters.Effect()) {
-        scene->SetInt("g_iNumBones", 0);
+    if (ID3DXEffect* scene = m_sceneParameters.Effect())
         scene->SetMatrix("g_WorldMatrix", &placing);
-    }
     device->SetTransform(D3DTS_WORLD, &m_world);
     UINT passes = 0;
     m_material->Begin(&passes, 0);

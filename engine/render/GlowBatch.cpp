@@ -62,16 +62,6 @@ void GlowBatch::Forget()
     m_drawnAtOnce = false;
 }
 
-void GlowBatch::Add(const Entry& entry, bool drawnAtOnce)
-{
-    Entry& added = m_entries.emplace_back(entry);
-    if (added.sharpRect.width == 0) {
-        added.sharpScreen = added.screen;
-        added.sharpRect = added.rect;
-    }
-    m_drawnAtOnce = m_drawnAtOnce || drawnAtOnce;
-}
-
 void GlowBatch::BeginDraw(IDirect3DDevice9* device, LightmapRenderer& renderer)
 {
     KeptDraw& draw = m_kept.emplace_back();
@@ -121,10 +111,8 @@ void GlowBatch::DrawKept(IDirect3DDevice9* device)
         LightmapEffect& lightmaps = draw.renderer->Lightmaps();
         device->SetRenderState(D3DRS_CULLMODE, draw.cull);
         device->SetTransform(D3DTS_WORLD, &draw.world);
-        if (scene) {
-            scene->SetInt("g_iNumBones", 0);
+        if (scene)
             scene->SetMatrix("g_WorldMatrix", &draw.world);
-        }
         if (!draw.placed)
             m_vertices.Hold(draw.mesh->Mesh(), draw.vertices);
         UINT count = 0;

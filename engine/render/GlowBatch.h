@@ -54,7 +54,7 @@ public:
         ScreenRect screen; // where the fish lies on the screen
         PixelRect rect; // the same on the half-size images
         // Where its sharp glow can lie: inside the hull of its skin, often far smaller than its
-        // box (a fish turned across the view). Unset (width 0), the rectangles above.
+        // box (a fish turned across the view); else the rectangles above.
         ScreenRect sharpScreen;
         PixelRect sharpRect;
         float light[4] = {}; // sharp pulse, sharp base, blurred pulse, blurred base ("lightParam[0]")
@@ -69,7 +69,11 @@ public:
     bool BlurPending() const { return !m_blurred.empty(); }
     const std::vector<Entry>& Entries() const { return m_entries; }
     // An entry whose lightmaps were drawn at once (not kept) has the images cleared already.
-    void Add(const Entry& entry, bool drawnAtOnce = false);
+    void Add(const Entry& entry, bool drawnAtOnce = false)
+    {
+        m_entries.push_back(entry);
+        m_drawnAtOnce = m_drawnAtOnce || drawnAtOnce;
+    }
     // Deferred, a lightmap renderer keeps its lightmap draw for the flush (BeginDraw), and the mesh
     // node hands it each subset (AddSubset) instead of drawing it.
     void SetDeferred(bool deferred) { m_deferred = deferred; }

@@ -219,10 +219,8 @@ void PeelBatch::DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& ent
         return;
     ID3DXEffect* scene = m_sceneParameters.Effect();
     if (layer < passes) {
-        if (scene) {
-            scene->SetInt("g_iNumBones", 0);
+        if (scene)
             scene->SetMatrix("g_WorldMatrix", &entry.world);
-        }
         // A fish peeled away from its place is drawn moved there by whole pixels.
         const bool moved = (entry.dx != 0 || entry.dy != 0) && m_canMove && scene;
         if (moved) {

@@ -51,7 +51,7 @@ public:
     // 4; more count as 4), laid out as the mesh's but for the four-float position. Null when they
     // cannot be placed here: no bones, a layout without a three-float position or with blend
     // indices that are not a colour or directions that are not three floats, subsets sharing
-    // vertices, or no buffer to be had. The caller then blends them on the GPU.
+    // vertices, or no buffer to be had. The caller then draws them as they lie.
     Buffer Place(IDirect3DDevice9* device, MeshWrapper& mesh, int bones, const PaletteOf& palette);
 
     HRESULT DeviceCreated(IDirect3DDevice9*) override { return S_OK; }
@@ -60,6 +60,7 @@ public:
     HRESULT DeviceReset(IDirect3DDevice9*, const D3DSURFACE_DESC*) override { return S_OK; }
     HRESULT DeviceLost() override { return S_OK; }
 
+private:
     // Where the elements placing reads and writes lie in a vertex.
     struct Layout {
         UINT size = 0;
@@ -75,7 +76,6 @@ public:
     static void PlaceVertex(const Layout& in, const Layout& placed, const unsigned char* vertex,
         unsigned char* out, int bones, const Matrix4* palette);
 
-private:
     SkinnedVertices();
     // A pooled buffer of `bytes` that nothing else holds.
     std::shared_ptr<IDirect3DVertexBuffer9> Take(IDirect3DDevice9* device, UINT bytes);

@@ -91,6 +91,18 @@ protected:
         renderer->SetObjectBounds(BoundingBox(Vector3(-1, -1, -1), Vector3(1, 1, 1)), Matrix4());
         return renderer;
     }
+
+    // Every pass of one draw of the renderer, none of them drawing a mesh.
+    static void RunPasses(LightmapRenderer& renderer)
+    {
+        UINT passes = 0;
+        ASSERT_EQ(renderer.Begin(&passes, 0), S_OK);
+        for (UINT pass = 0; pass < passes; ++pass) {
+            ASSERT_EQ(renderer.BeginPass(pass), S_OK);
+            renderer.EndPass();
+        }
+        ASSERT_EQ(renderer.End(), S_OK);
+    }
 };
 
 TEST_F(LightmapPassTest, LightmapsThatLoadSetTheirBits)
@@ -262,13 +274,7 @@ TEST_F(LightmapPassTest, TheGlowOfAFrameIsBlurredOnceAndAddedForEachFish)
     const auto draw = [&](const BoundingBox& box) {
         glow.FlushIfCovered(m_device, {box.min.x, box.min.y, box.max.x, box.max.y});
         renderer->SetObjectBounds(box, Matrix4());
-        UINT passes = 0;
-        ASSERT_EQ(renderer->Begin(&passes, 0), S_OK);
-        for (UINT pass = 0; pass < passes; ++pass) {
-            ASSERT_EQ(renderer->BeginPass(pass), S_OK);
-            renderer->EndPass();
-        }
-        ASSERT_EQ(renderer->End(), S_OK);
+        RunPasses(*renderer);
     };
     // Two fish apart (the identity transforms leave the boxes where they are on the screen).
     ASSERT_EQ(m_device->BeginScene(), D3D_OK);
@@ -313,13 +319,7 @@ TEST_F(LightmapPassTest, OnlyADrawOverTheFishsPixelsWaitsForItsSharpGlow)
     // A fish turned across the view: its pixels lie in a band along the bottom of its box.
     renderer->SetObjectBounds(BoundingBox(Vector3(-0.9f, -0.9f, 0.5f), Vector3(0.1f, 0.1f, 0.6f)), Matrix4());
     renderer->SetPixelScreenRect({-0.95f, -0.9f, 0.1f, -0.7f});
-    UINT passes = 0;
-    ASSERT_EQ(renderer->Begin(&passes, 0), S_OK);
-    for (UINT pass = 0; pass < passes; ++pass) {
-        ASSERT_EQ(renderer->BeginPass(pass), S_OK);
-        renderer->EndPass();
-    }
-    ASSERT_EQ(renderer->End(), S_OK);
+    RunPasses(*renderer);
     ASSERT_EQ(glow.Entries().size(), 1u);
     const GlowBatch::Entry& entry = glow.Entries()[0];
     // The sharp glow keeps inside both rectangles; the blur still spreads over the box's.

@@ -176,7 +176,6 @@ protected:
             });
         EXPECT_TRUE(placed);
         ID3DXEffect* global = m_global->Effect();
-        global->SetInt("g_iNumBones", 0);
         global->SetMatrix("g_WorldMatrix", &Matrix4::Identity());
 
         m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
