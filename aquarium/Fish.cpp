@@ -148,11 +148,34 @@ void Fish::PreparePose()
         m_animator->Update();
 }
 
+void Fish::PoseAndAddExtent(IDirect3DDevice9* device, std::vector<DrawExtent>* out)
+{
+    if (!m_mainMesh)
+        return;
+    PreparePose();
+    m_mainMesh->AddExtent(device, out);
+}
+
 HRESULT Fish::Render(IDirect3DDevice9* device, SceneCamera camera)
 {
     if (!m_mainMesh)
         return S_OK;
     PreparePose();
+    return DrawPosed(device, camera);
+}
+
+HRESULT Fish::RenderPosed(IDirect3DDevice9* device, SceneCamera camera)
+{
+    if (!m_mainMesh)
+        return S_OK;
+    // With no time passed since the step, the animator only puts its pose back.
+    if (m_animator)
+        m_animator->Update();
+    return DrawPosed(device, camera);
+}
+
+HRESULT Fish::DrawPosed(IDirect3DDevice9* device, const SceneCamera& camera)
+{
     if (m_partModel)
         m_partModel->ApplyPartAnimators(*m_mainMesh);
     if (m_sorter) {

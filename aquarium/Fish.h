@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class DataSource;
 class FishPartModel;
@@ -54,6 +55,11 @@ public:
     HRESULT Render(IDirect3DDevice9* device, SceneCamera camera);
     // The animation frame step (a held fish's body is animated first).
     void PreparePose();
+    // Steps the pose (PreparePose) and adds where the model posed so may reach the frame.
+    void PoseAndAddExtent(IDirect3DDevice9* device, std::vector<DrawExtent>* out);
+    // Render for a fish posed this frame already: the shared frames take its pose again (other
+    // fish may have posed them since) without stepping it a second time.
+    HRESULT RenderPosed(IDirect3DDevice9* device, SceneCamera camera);
 
     // Places the fish at a random point of the scene object's box (when it has a matrix), pitched
     // and turned at random, and makes the scene object its home.
@@ -92,6 +98,8 @@ public:
     void SetModelStandIn(const BoundingBox& bounds, DeviceResetListener* meshEvents);
 
 private:
+    // Moves the parts and draws the posed model.
+    HRESULT DrawPosed(IDirect3DDevice9* device, const SceneCamera& camera);
     // bounds = the main mesh's box times the scale, per axis; the agent learns it.
     void UpdateBounds();
 

@@ -2,6 +2,7 @@
 
 #include "aquarium/BubbleEmitter.h"
 #include "aquarium/Fish.h"
+#include "aquarium/FishDrawOrder.h"
 #include "aquarium/SceneCamera.h"
 #include "aquarium/SceneObject.h"
 #include "engine/io/DataSource.h"
@@ -138,13 +139,32 @@ HRESULT OceanWorld::Render(IDirect3DDevice9* device, const SceneCamera& camera)
     m_fishList.sort([&forward](const StrongHandle<Fish>& a, const StrongHandle<Fish>& b) {
         return a->GetMatrix().Row(3).Dot(forward) > b->GetMatrix().Row(3).Dot(forward);
     });
+    // Each fish is posed first and tells where it may reach the frame: a fish need only follow
+    // those it may overlap, and fish drawn through one batch go one after the other where they can.
+    std::vector<Fish*> fishes;
+    std::vector<std::optional<DrawExtent>> extents;
+    std::vector<DrawExtent> extent;
+    for (const StrongHandle<Fish>& fish : m_fishList) {
+        extent.clear();
+        fish->PoseAndAddExtent(device, &extent);
+        fishes.push_back(fish.Get());
+        extents.push_back(extent.empty() ? std::nullopt : std::optional<DrawExtent>(extent.front()));
+    }
+    // Rectangles are rounded out to whole pixels, and the glow images are half the size: extents
+    // are widened by a few pixels before they are told apart.
+    constexpr float kPadPixels = 6.0f;
+    D3DVIEWPORT9 viewport {};
+    const bool sized
+        = device && SUCCEEDED(device->GetViewport(&viewport)) && viewport.Width > 0 && viewport.Height > 0;
+    const float padX = sized ? 2.0f * kPadPixels / static_cast<float>(viewport.Width) : 2.0f;
+    const float padY = sized ? 2.0f * kPadPixels / static_cast<float>(viewport.Height) : 2.0f;
     // Layered fish side by side share one round of layers, blended together.
     LayerBatch& layers = LayerBatch::Instance();
     layers.SetDeferred(true);
     GlowBatch& glow = GlowBatch::Instance();
     glow.SetDeferred(true);
-    for (const StrongHandle<Fish>& fish : m_fishList)
-        fish->Render(device, camera);
+    for (size_t fish : FishDrawOrder::Order(extents, padX, padY))
+        fishes[fish]->RenderPosed(device, camera);
     // The layers and glow gathered from the last fish that drew no other fish over them.
     layers.Flush(device);
     PeelBatch::Instance().Flush(device);

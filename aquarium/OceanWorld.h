@@ -61,8 +61,8 @@ public:
     // 0.01 s passed, then steps every fish in list order, the bubbles and the ocean box's events. 0.
     HRESULT Update();
     // Sorts the fish back to front along the camera's forward axis (fish at equal depth keep their
-    // order) and draws each with its own copy of the camera, then the bubbles while a device is
-    // kept. 0.
+    // order), poses each and draws each with its own copy of the camera in that order wherever two
+    // may overlap on the screen (FishDrawOrder), then the bubbles while a device is kept. 0.
     HRESULT Render(IDirect3DDevice9* device, const SceneCamera& camera);
 
     // A fish of the model at path: a ".kmf" package or a loose ".x" file (either without regard to

@@ -173,7 +173,7 @@ void MeshNode::BuildPalette(size_t subset, Matrix4 palette[20]) const
     }
 }
 
-bool MeshNode::PlacedCorners(std::vector<Vector3>* out) const
+bool MeshNode::PlacedCorners(const BoundingBox& bounds, std::vector<Vector3>* out) const
 {
     out->clear();
     ID3DXSkinInfo* info = m_skin->Skin();
@@ -185,13 +185,55 @@ bool MeshNode::PlacedCorners(std::vector<Vector3>* out) const
         const Matrix4& frame = bones[bone] ? *bones[bone] : Matrix4::Identity();
         const Matrix4 skinning = offset ? Matrix4(*offset) * frame : frame;
         for (int corner = 0; corner < 8; ++corner) {
-            Vector3 p(corner & 4 ? m_bounds->max.x : m_bounds->min.x,
-                corner & 2 ? m_bounds->max.y : m_bounds->min.y,
-                corner & 1 ? m_bounds->max.z : m_bounds->min.z);
+            Vector3 p(corner & 4 ? bounds.max.x : bounds.min.x, corner & 2 ? bounds.max.y : bounds.min.y,
+                corner & 1 ? bounds.max.z : bounds.min.z);
             out->push_back(TransformPointInPlace(p, skinning));
         }
     }
     return true;
+}
+
+void MeshNode::AddExtent(IDirect3DDevice9* device, std::vector<DrawExtent>* out) const
+{
+    if (!m_material || !m_mesh)
+        return;
+    DrawExtent extent;
+    if (dynamic_cast<MultiTexturePass*>(m_material.Get()))
+        extent.batches |= DrawExtent::kLayers;
+    if (dynamic_cast<ShadowLayerPass*>(m_material.Get()))
+        extent.batches |= DrawExtent::kPeel;
+    if (GlowingRenderer(*m_material))
+        extent.batches |= DrawExtent::kGlow;
+    // The bounds record may be scaled smaller than the mesh, and moving parts carry vertices a
+    // little out of the mesh's own box: the box of both, grown by a twentieth of its size on
+    // every side, holds what the draw touches (its clear rectangles are those of the record's box). A
+    // box that far outside the view is surely culled by the draw too.
+    BoundingBox reach;
+    if (m_bounds)
+        reach.Union(*m_bounds);
+    if (const BoundingBox* own = m_mesh->GetBoundingBox())
+        reach.Union(*own);
+    if (!device || reach.IsEmpty()) {
+        out->push_back(extent);
+        return;
+    }
+    const Vector3 margin = reach.HalfExtents() * 0.1f;
+    reach.min = reach.min - margin;
+    reach.max = reach.max + margin;
+    std::vector<Vector3> corners;
+    if (m_skin && PlacedCorners(reach, &corners)) {
+        BoundingBox placed;
+        for (const Vector3& corner : corners)
+            placed.Extend(corner);
+        if (BoxOutsideView(device, placed, Matrix4::Identity()))
+            return;
+        extent.rect = ProjectBoxToScreen(device, placed, Matrix4::Identity());
+    } else {
+        if (BoxOutsideView(device, reach, m_world))
+            return;
+        extent.rect = ProjectBoxToScreen(device, reach, m_world);
+    }
+    out->push_back(extent);
 }
 
 HRESULT MeshNode::Draw(IDirect3DDevice9* device)
@@ -209,7 +251,7 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     // the hull of the bounds placed by every bone.
     std::vector<Vector3> corners;
     BoundingBox placed;
-    const bool skinned = m_bounds && m_skin && PlacedCorners(&corners);
+    const bool skinned = m_bounds && m_skin && PlacedCorners(*m_bounds, &corners);
     for (const Vector3& corner : corners)
         placed.Extend(corner);
     const BoundingBox* box = skinned ? &placed : m_bounds.Get();

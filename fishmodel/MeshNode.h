@@ -14,6 +14,7 @@
 #include "engine/math/Matrix4.h"
 #include "engine/math/StrongHandle.h"
 #include "engine/render/DeviceListener.h"
+#include "engine/render/DrawExtent.h"
 #include "engine/render/EffectRef.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialRecord.h"
@@ -51,6 +52,9 @@ public:
     // through a pass before the next pass. A subset is skipped in a pass that fails to begin. 0
     // without material, E_FAIL on the fixed-function road with a material it cannot draw.
     HRESULT Draw(IDirect3DDevice9* device) override;
+    // Adds where a draw now (its frames posed, its parts moved) may reach the frame, nothing when
+    // it would draw nothing there.
+    void AddExtent(IDirect3DDevice9* device, std::vector<DrawExtent>* out) const;
     // The mesh's own box (computed once by the mesh), null without mesh.
     const BoundingBox* GetBoundingBox() override;
 
@@ -90,10 +94,10 @@ private:
     // Leaves what the layered pass would draw to the frame's shared peel: its subsets, placed by
     // `placing`, and its placed vertices when it has them.
     void Gather(ShadowLayerPass& pass, const Matrix4& placing, const SkinnedVertices::Buffer& placed);
-    // The corners of a skinned mesh's bounds placed by each of its bones, in the world. Every
+    // The corners of bounds in a skinned mesh's space placed by each of its bones, in the world. Every
     // skinned vertex is a weighted mean of its places under its bones, so it lies inside their
     // hull. False when the skin has no bones to place them.
-    bool PlacedCorners(std::vector<Vector3>* out) const;
+    bool PlacedCorners(const BoundingBox& bounds, std::vector<Vector3>* out) const;
     // The palette of subset's bone combination: offset x the bone's frame matrix per used entry.
     void BuildPalette(size_t subset, Matrix4 palette[20]) const;
 
