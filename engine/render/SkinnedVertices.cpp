@@ -27,10 +27,27 @@ int FloatsOf(BYTE type)
 }
 
 // The direction, as a row vector, times the first three rows and columns of m.
-void TurnInto(const float* in, const float (*m)[4], float* out)
+// Four floats worked on at once: each lane takes the same operations, in the same order, as the
+// vertex stage's matrix rows.
+using Float4 = float __attribute__((vector_size(16)));
+
+Float4 Load(const float* from)
 {
-    for (int c = 0; c < 3; ++c)
-        out[c] = in[0] * m[0][c] + in[1] * m[1][c] + in[2] * m[2][c];
+    Float4 v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+Float4 Splat(float value)
+{
+    return Float4 {value, value, value, value};
+}
+
+// The direction turned by the blended matrix's upper 3 x 3.
+void TurnInto(const float* in, const Float4* rows, float* out)
+{
+    const Float4 turned = Splat(in[0]) * rows[0] + Splat(in[1]) * rows[1] + Splat(in[2]) * rows[2];
+    std::memcpy(out, &turned, sizeof(float) * 3);
 }
 
 } // namespace
@@ -135,14 +152,13 @@ void SkinnedVertices::PlaceVertex(const Layout& in, const Layout& placedLayout, 
         std::memcpy(weights, vertex + in.weights, sizeof(float) * in.weightCount);
     // Blend indices kept as a colour hold one index a byte, in memory order.
     const unsigned char* index = vertex + in.indices;
-    float blend[4][4] = {};
+    Float4 blend[4] = {};
     float last = 1.0f;
     const auto add = [&](int i, float weight) {
         const Matrix4& bone = palette[std::min<int>(index[i], SkinBinding::kMaxPalette - 1)];
-        for (int r = 0; r < 4; ++r) {
-            for (int c = 0; c < 4; ++c)
-                blend[r][c] += bone.m[r][c] * weight;
-        }
+        const Float4 w = Splat(weight);
+        for (int r = 0; r < 4; ++r)
+            blend[r] += Load(bone.m[r]) * w;
     };
     for (int i = 0; i < bones - 1; ++i) {
         add(i, weights[i]);
@@ -152,10 +168,8 @@ void SkinnedVertices::PlaceVertex(const Layout& in, const Layout& placedLayout, 
 
     float p[3];
     std::memcpy(p, vertex + in.position, sizeof p);
-    float placed[4];
-    for (int c = 0; c < 4; ++c)
-        placed[c] = p[0] * blend[0][c] + p[1] * blend[1][c] + p[2] * blend[2][c] + blend[3][c];
-    std::memcpy(out + placedLayout.position, placed, sizeof placed);
+    const Float4 placed = Splat(p[0]) * blend[0] + Splat(p[1]) * blend[1] + Splat(p[2]) * blend[2] + blend[3];
+    std::memcpy(out + placedLayout.position, &placed, sizeof placed);
     const int from[3] = {in.normal, in.tangent, in.binormal};
     const int to[3] = {placedLayout.normal, placedLayout.tangent, placedLayout.binormal};
     for (int k = 0; k < 3; ++k) {
