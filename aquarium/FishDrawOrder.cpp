@@ -1,6 +1,7 @@
 #include "aquarium/FishDrawOrder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -68,6 +69,10 @@ std::vector<size_t> FishDrawOrder::Order(
             continue;
         padded[i] = *extents[i];
         ScreenRect& r = padded[i].rect;
+        // An extent that is not a number may reach anywhere (and would upset the sort below).
+        if (!std::isfinite(r.minX) || !std::isfinite(r.maxX) || !std::isfinite(r.minY)
+            || !std::isfinite(r.maxY))
+            r = ScreenRect {-1.0f, -1.0f, 1.0f, 1.0f};
         r.minX -= padX;
         r.maxX += padX;
         r.minY -= padY;

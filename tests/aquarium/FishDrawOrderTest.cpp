@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <random>
 #include <vector>
@@ -91,6 +92,16 @@ TEST(FishDrawOrderTest, FreeFishGoWhereNoGatheredBatchFlushes)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FishDrawOrder::Order(c.extents, 0.0f, 0.0f), c.order) << c.what;
+}
+
+TEST(FishDrawOrderTest, AnExtentThatIsNotANumberReachesEverywhere)
+{
+    // Fish 3 is free of fish 0 and 2, but not of the fish between them that may be anywhere.
+    std::optional<DrawExtent> odd = FishAt(0.5f, 0.5f, DrawExtent::kGlow);
+    odd->rect.maxX = std::nanf("");
+    const Extents extents = {FishAt(0, 0, DrawExtent::kGlow), odd, FishAt(0.05f, 0, DrawExtent::kGlow),
+        FishAt(-0.8f, -0.8f, DrawExtent::kGlow)};
+    EXPECT_EQ(FishDrawOrder::Order(extents, 0.0f, 0.0f), (std::vector<size_t> {0, 1, 2, 3}));
 }
 
 TEST(FishDrawOrderTest, PaddingMakesNearFishWait)
