@@ -148,12 +148,12 @@ void Fish::PreparePose()
         m_animator->Update();
 }
 
-void Fish::PoseAndAddExtent(IDirect3DDevice9* device, std::vector<DrawExtent>* out)
+std::optional<DrawExtent> Fish::PoseAndTellExtent(IDirect3DDevice9* device)
 {
     if (!m_mainMesh)
-        return;
+        return std::nullopt;
     PreparePose();
-    m_mainMesh->AddExtent(device, out);
+    return m_mainMesh->Extent(device);
 }
 
 HRESULT Fish::Render(IDirect3DDevice9* device, SceneCamera camera)

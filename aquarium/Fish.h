@@ -24,8 +24,8 @@
 #include <d3d9.h>
 
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 class DataSource;
 class FishPartModel;
@@ -55,8 +55,9 @@ public:
     HRESULT Render(IDirect3DDevice9* device, SceneCamera camera);
     // The animation frame step (a held fish's body is animated first).
     void PreparePose();
-    // Steps the pose (PreparePose) and adds where the model posed so may reach the frame.
-    void PoseAndAddExtent(IDirect3DDevice9* device, std::vector<DrawExtent>* out);
+    // Steps the pose (PreparePose) and tells where the model posed so may reach the frame; none
+    // when it draws nothing there.
+    std::optional<DrawExtent> PoseAndTellExtent(IDirect3DDevice9* device);
     // Render for a fish posed this frame already: the shared frames take its pose again (other
     // fish may have posed them since) without stepping it a second time.
     HRESULT RenderPosed(IDirect3DDevice9* device, SceneCamera camera);

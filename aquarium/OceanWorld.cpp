@@ -143,12 +143,9 @@ HRESULT OceanWorld::Render(IDirect3DDevice9* device, const SceneCamera& camera)
     // those it may overlap, and fish drawn through one batch go one after the other where they can.
     std::vector<Fish*> fishes;
     std::vector<std::optional<DrawExtent>> extents;
-    std::vector<DrawExtent> extent;
     for (const StrongHandle<Fish>& fish : m_fishList) {
-        extent.clear();
-        fish->PoseAndAddExtent(device, &extent);
         fishes.push_back(fish.Get());
-        extents.push_back(extent.empty() ? std::nullopt : std::optional<DrawExtent>(extent.front()));
+        extents.push_back(fish->PoseAndTellExtent(device));
     }
     // Rectangles are rounded out to whole pixels, and the glow images are half the size: extents
     // are widened by a few pixels before they are told apart.

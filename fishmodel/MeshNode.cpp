@@ -193,10 +193,10 @@ bool MeshNode::PlacedCorners(const BoundingBox& bounds, std::vector<Vector3>* ou
     return true;
 }
 
-void MeshNode::AddExtent(IDirect3DDevice9* device, std::vector<DrawExtent>* out) const
+std::optional<DrawExtent> MeshNode::Extent(IDirect3DDevice9* device) const
 {
     if (!m_material || !m_mesh)
-        return;
+        return std::nullopt;
     DrawExtent extent;
     if (dynamic_cast<MultiTexturePass*>(m_material.Get()))
         extent.batches |= DrawExtent::kLayers;
@@ -206,17 +206,15 @@ void MeshNode::AddExtent(IDirect3DDevice9* device, std::vector<DrawExtent>* out)
         extent.batches |= DrawExtent::kGlow;
     // The bounds record may be scaled smaller than the mesh, and moving parts carry vertices a
     // little out of the mesh's own box: the box of both, grown by a twentieth of its size on
-    // every side, holds what the draw touches (its clear rectangles are those of the record's box). A
-    // box that far outside the view is surely culled by the draw too.
+    // every side, holds what the draw touches (its clear rectangles are those of the record's
+    // box). A box that far outside the view is surely culled by the draw too.
     BoundingBox reach;
     if (m_bounds)
         reach.Union(*m_bounds);
     if (const BoundingBox* own = m_mesh->GetBoundingBox())
         reach.Union(*own);
-    if (!device || reach.IsEmpty()) {
-        out->push_back(extent);
-        return;
-    }
+    if (!device || reach.IsEmpty())
+        return extent;
     const Vector3 margin = reach.HalfExtents() * 0.1f;
     reach.min = reach.min - margin;
     reach.max = reach.max + margin;
@@ -226,14 +224,14 @@ void MeshNode::AddExtent(IDirect3DDevice9* device, std::vector<DrawExtent>* out)
         for (const Vector3& corner : corners)
             placed.Extend(corner);
         if (BoxOutsideView(device, placed, Matrix4::Identity()))
-            return;
+            return std::nullopt;
         extent.rect = ProjectBoxToScreen(device, placed, Matrix4::Identity());
     } else {
         if (BoxOutsideView(device, reach, m_world))
-            return;
+            return std::nullopt;
         extent.rect = ProjectBoxToScreen(device, reach, m_world);
     }
-    out->push_back(extent);
+    return extent;
 }
 
 HRESULT MeshNode::Draw(IDirect3DDevice9* device)

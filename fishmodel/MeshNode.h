@@ -27,6 +27,7 @@
 
 #include <d3dx9.h>
 
+#include <optional>
 #include <vector>
 
 class ShadowLayerPass;
@@ -52,9 +53,9 @@ public:
     // through a pass before the next pass. A subset is skipped in a pass that fails to begin. 0
     // without material, E_FAIL on the fixed-function road with a material it cannot draw.
     HRESULT Draw(IDirect3DDevice9* device) override;
-    // Adds where a draw now (its frames posed, its parts moved) may reach the frame, nothing when
-    // it would draw nothing there.
-    void AddExtent(IDirect3DDevice9* device, std::vector<DrawExtent>* out) const;
+    // Where a draw now (its frames posed, its parts moved) may reach the frame; none when it would
+    // draw nothing there.
+    std::optional<DrawExtent> Extent(IDirect3DDevice9* device) const;
     // The mesh's own box (computed once by the mesh), null without mesh.
     const BoundingBox* GetBoundingBox() override;
 

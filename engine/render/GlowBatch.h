@@ -31,7 +31,6 @@
 #include "engine/render/PixelRect.h"
 #include "engine/render/PostFilterChain.h"
 #include "engine/render/ScreenRect.h"
-#include "engine/render/SkinBinding.h"
 #include "engine/render/SkinnedVertices.h"
 #include "engine/render/VertexSnapshots.h"
 

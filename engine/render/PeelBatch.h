@@ -29,7 +29,6 @@
 #include "engine/render/EffectRef.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshWrapper.h"
-#include "engine/render/SkinBinding.h"
 #include "engine/render/SkinnedVertices.h"
 #include "engine/render/TargetQuad.h"
 #include "engine/render/VertexSnapshots.h"

@@ -26,7 +26,6 @@ int FloatsOf(BYTE type)
     }
 }
 
-// The direction, as a row vector, times the first three rows and columns of m.
 // Four floats worked on at once: each lane takes the same operations, in the same order, as the
 // vertex stage's matrix rows.
 using Float4 = float __attribute__((vector_size(16)));
