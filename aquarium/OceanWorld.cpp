@@ -24,6 +24,7 @@
 #include <windows.h>
 
 #include <cfloat>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -160,11 +161,59 @@ HRESULT OceanWorld::Render(IDirect3DDevice9* device, const SceneCamera& camera)
     layers.SetDeferred(true);
     GlowBatch& glow = GlowBatch::Instance();
     glow.SetDeferred(true);
-    for (size_t fish : FishDrawOrder::Order(extents, padX, padY))
-        fishes[fish]->RenderPosed(device, camera);
+    // Peeling reads nothing of the frame: when a peeled fish's turn comes and it is not peeled yet,
+    // it and the peeled fish still to come that find a place in the layers peeled ahead are
+    // peeled together, and each only blends its layers at its turn. It gathers nothing then that
+    // other fish would wait for, and the order takes it as such.
+    constexpr size_t kNotAhead = SIZE_MAX;
+    constexpr size_t kDrawn = SIZE_MAX - 1;
+    std::vector<size_t> ahead(fishes.size(), kNotAhead);
+    std::vector<bool> peeled(fishes.size(), false);
+    for (size_t i = 0; i < fishes.size(); ++i) {
+        if (extents[i] && (extents[i]->batches & DrawExtent::kPeel)) {
+            peeled[i] = true;
+            extents[i]->batches &= ~DrawExtent::kPeel;
+        }
+    }
+    const std::vector<size_t> order = FishDrawOrder::Order(extents, padX, padY);
+    PeelBatch& peel = PeelBatch::Instance();
+    const bool peelAhead = sized && PeelBatch::AheadReady();
+    const auto gatherAhead = [&](size_t from) {
+        peel.BeginAhead();
+        peel.RetryPending();
+        for (size_t at = from; at < order.size(); ++at) {
+            const size_t i = order[at];
+            if (!peeled[i] || ahead[i] != kNotAhead)
+                continue;
+            const size_t before = peel.AheadCount();
+            peel.TakeDeclined();
+            fishes[i]->RenderPosed(device, camera);
+            // A fish neither gathered nor declined lies wholly outside the view: it would draw
+            // nothing at its turn either, and is posed and moved once a frame.
+            if (peel.AheadCount() > before)
+                ahead[i] = before;
+            else if (!peel.TakeDeclined())
+                ahead[i] = kDrawn;
+        }
+        peel.PeelAhead(device);
+    };
+    for (size_t at = 0; at < order.size(); ++at) {
+        const size_t fish = order[at];
+        if (peelAhead && peeled[fish] && (ahead[fish] == kNotAhead || peel.AheadPending(ahead[fish])))
+            gatherAhead(at);
+        if (ahead[fish] == kDrawn)
+            continue;
+        if (ahead[fish] != kNotAhead && peel.AheadPending(ahead[fish]))
+            peel.GatherAtTurn(device, ahead[fish]);
+        else if (ahead[fish] != kNotAhead)
+            peel.TakeTurn(device, ahead[fish]);
+        else
+            fishes[fish]->RenderPosed(device, camera);
+    }
     // The layers and glow gathered from the last fish that drew no other fish over them.
     layers.Flush(device);
-    PeelBatch::Instance().Flush(device);
+    peel.Flush(device);
+    peel.EndAhead();
     layers.SetDeferred(false);
     glow.Flush(device);
     glow.SetDeferred(false);

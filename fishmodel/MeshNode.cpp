@@ -236,8 +236,15 @@ std::optional<DrawExtent> MeshNode::Extent(IDirect3DDevice9* device) const
 
 HRESULT MeshNode::Draw(IDirect3DDevice9* device)
 {
-    if (EffectManager::Instance().vertexShaderLevel == 0)
+    if (EffectManager::Instance().vertexShaderLevel == 0) {
+        // Nothing is peeled without effects: asked to gather ahead, a model draws at its turn.
+        PeelBatch& peel = PeelBatch::Instance();
+        if (peel.GatheringAhead()) {
+            peel.DeclineAhead();
+            return S_OK;
+        }
         return DrawFixedFunction(device);
+    }
     return DrawWithEffect(device);
 }
 
@@ -290,26 +297,36 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     if (skinned ? PointsOutsideView(device, reach.data(), reach.size())
                 : box && BoxOutsideView(device, *box, world))
         return S_OK;
-    // Layers still gathered are blended before anything but another layered fish draws: only a
-    // multi-texture pass draws into them.
-    LayerBatch& layers = LayerBatch::Instance();
-    if (layers.Bound() && !dynamic_cast<MultiTexturePass*>(m_material.Get()))
-        layers.Flush(device);
     // While the world draws its fish, a layered fish joins the peeled fish gathered; they have
     // drawn nothing yet, so another model waits for them only where it would cover one of them
     // (or lie under it) out of order.
+    LayerBatch& layers = LayerBatch::Instance();
     PeelBatch& peel = PeelBatch::Instance();
     const bool gather = peeled && layers.Deferred() && m_bounds && PeelBatch::Ready();
+    // Gathered ahead of the world's drawing, a fish touches nothing of the frame: one that cannot
+    // join the fish peeled ahead draws at its turn instead.
+    const bool ahead = peel.GatheringAhead();
+    if (ahead && !gather) {
+        peel.DeclineAhead();
+        return S_OK;
+    }
+    // Layers still gathered are blended before anything but another layered fish draws: only a
+    // multi-texture pass draws into them.
+    if (layers.Bound() && !dynamic_cast<MultiTexturePass*>(m_material.Get()))
+        layers.Flush(device);
     if (!peel.Empty() && !gather && (peeled || !m_bounds))
         peel.Flush(device);
+    ScreenRect drawn {-1.0f, -1.0f, 1.0f, 1.0f};
     if (m_bounds && (m_material->NeedsObjectBounds() || !glow.Empty() || !peel.Empty())) {
         // A model waits for gathered work only where its rectangle meets it.
         const ScreenRect covered = byHull ? ProjectPointsToScreen(device, reach.data(), reach.size())
                                           : ProjectBoxToScreen(device, *box, world);
         const ScreenRect pixels
             = tight && !byHull ? ProjectPointsToScreen(device, hull.data(), hull.size()) : covered;
-        // Glow still gathered under this model must be added before the model covers it.
-        if (!glow.Empty())
+        drawn = pixels;
+        // Glow still gathered under this model must be added before the model covers it (a fish
+        // peeled ahead waits for it at its turn).
+        if (!glow.Empty() && !ahead)
             glow.FlushIfCovered(device, pixels);
         if (!gather && !peel.Empty()) {
             const D3DSURFACE_DESC& back = DeviceEventHub::Instance().BackBufferDesc();
@@ -324,6 +341,12 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
         if (peeled && skinned)
             peeled->SetScreenRect(covered);
     }
+    // A skinned fish keeps its placed vertices until it finds a place; another keeps a copy of the
+    // mesh's, which must be put back before anything is drawn: it asks first.
+    if (ahead && !m_skin && !peel.HasAheadPlace(peeled->ClearRect())) {
+        peel.DeclineAhead();
+        return S_OK;
+    }
     // A skinned model's vertices are placed in the world once, for all of its draws (its layers,
     // its glow); the effects place vertices by g_WorldMatrix alone. One that cannot be placed is
     // drawn as its mesh lies, by its world matrix.
@@ -333,7 +356,7 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
             device, *m_mesh, static_cast<int>(m_skin->MaxFaceInfluences()), paletteOf);
     const Matrix4& placing = placedVertices ? Matrix4::Identity() : m_world;
     if (gather) {
-        Gather(*peeled, placing, placedVertices);
+        Gather(*peeled, placing, placedVertices, drawn);
         return S_OK;
     }
     // Set after the flushes above: the fish they draw set these shared parameters for their own.
@@ -379,11 +402,13 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     return m_material->End();
 }
 
-void MeshNode::Gather(ShadowLayerPass& pass, const Matrix4& placing, const SkinnedVertices::Buffer& placed)
+void MeshNode::Gather(ShadowLayerPass& pass, const Matrix4& placing, const SkinnedVertices::Buffer& placed,
+    const ScreenRect& pixels)
 {
     PeelBatch& peel = PeelBatch::Instance();
     PeelBatch::Entry& entry = peel.Add(m_material, pass, m_mesh, placed);
     entry.world = placing;
+    entry.pixels = pixels;
     const std::vector<SubsetRecord>& subsets = m_mesh->Subsets();
     for (size_t i = 0; i < subsets.size(); ++i) {
         const size_t subset = subsets[i].index;

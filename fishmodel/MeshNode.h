@@ -93,8 +93,9 @@ private:
     HRESULT DrawWithEffect(IDirect3DDevice9* device);
     HRESULT DrawFixedFunction(IDirect3DDevice9* device);
     // Leaves what the layered pass would draw to the frame's shared peel: its subsets, placed by
-    // `placing`, and its placed vertices when it has them.
-    void Gather(ShadowLayerPass& pass, const Matrix4& placing, const SkinnedVertices::Buffer& placed);
+    // `placing`, its placed vertices when it has them, and the rectangle that holds its pixels.
+    void Gather(ShadowLayerPass& pass, const Matrix4& placing, const SkinnedVertices::Buffer& placed,
+        const ScreenRect& pixels);
     // The corners of bounds in a skinned mesh's space placed by each of its bones, in the world. Every
     // skinned vertex is a weighted mean of its places under its bones, so it lies inside their
     // hull. False when the skin has no bones to place them.

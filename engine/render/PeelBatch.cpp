@@ -1,6 +1,7 @@
 #include "engine/render/PeelBatch.h"
 
 #include "engine/render/DeviceEventHub.h"
+#include "engine/render/GlowBatch.h"
 #include "engine/render/LayerBatch.h"
 #include "engine/render/ScreenRect.h"
 #include "engine/render/ShadowDepthTargets.h"
@@ -28,12 +29,18 @@ PeelBatch::~PeelBatch()
 HRESULT PeelBatch::DeviceLost()
 {
     Forget();
+    EndAhead();
     return S_OK;
 }
 
 bool PeelBatch::Ready()
 {
     return ShadowLayerTargets::Instance().Complete() && ShadowDepthTargets::Instance().Complete();
+}
+
+bool PeelBatch::AheadReady()
+{
+    return Ready() && ShadowLayerTargets::Ahead().Complete();
 }
 
 void PeelBatch::FlushIfCovered(IDirect3DDevice9* device, const D3DRECT& clearRect)
@@ -49,19 +56,31 @@ void PeelBatch::FlushIfCovered(IDirect3DDevice9* device, const D3DRECT& clearRec
 PeelBatch::Entry& PeelBatch::Add(const StrongHandle<Material>& material, ShadowLayerPass& pass,
     const StrongHandle<MeshWrapper>& mesh, const SkinnedVertices::Buffer& placed)
 {
-    Entry& entry = m_entries.emplace_back();
+    std::vector<Entry>& entries = m_gatheringAhead ? m_ahead : m_entries;
+    Entry& entry = entries.emplace_back();
     entry.material = material;
     entry.pass = &pass;
     entry.mesh = mesh;
     entry.clearRect = pass.ClearRect();
     entry.quad = pass.Quad();
-    Place(entry);
-    m_rounds = std::max(m_rounds, entry.round + 1);
+    // A fish gathered ahead without a place there yet waits for the next round ahead, or for its
+    // turn.
+    if (!Place(entries, entries.size() - 1, entry, m_gatheringAhead))
+        entry.round = kPending;
+    if (!m_gatheringAhead)
+        m_rounds = std::max(m_rounds, entry.round + 1);
     entry.placed = placed;
     ID3DXMesh* vertices = mesh ? mesh->Mesh() : nullptr;
     if (vertices && !placed)
-        entry.vertices = m_vertices.Take(vertices);
+        entry.vertices = (m_gatheringAhead ? m_aheadVertices : m_vertices).Take(vertices);
     return entry;
+}
+
+bool PeelBatch::HasAheadPlace(const D3DRECT& clearRect) const
+{
+    Entry entry;
+    entry.clearRect = clearRect;
+    return Place(m_ahead, m_ahead.size(), entry, true);
 }
 
 PeelBatch::Size PeelBatch::LayerSize()
@@ -70,7 +89,8 @@ PeelBatch::Size PeelBatch::LayerSize()
     return layer ? Size {static_cast<LONG>(layer->Width()), static_cast<LONG>(layer->Height())} : Size {};
 }
 
-bool PeelBatch::Free(const D3DRECT& rect, size_t round, bool moved) const
+bool PeelBatch::Free(const std::vector<Entry>& entries, size_t others, const D3DRECT& rect, size_t round,
+    bool moved, bool ahead)
 {
     // A fish's own place is taken as it is (cut by the target as the fish is); a place it moves
     // to must lie inside the layers.
@@ -79,25 +99,31 @@ bool PeelBatch::Free(const D3DRECT& rect, size_t round, bool moved) const
         if (rect.x1 < 0 || rect.y1 < 0 || rect.x2 > layers.width || rect.y2 > layers.height)
             return false;
     }
-    // The entry being placed is the last one.
-    for (size_t i = 0; i + 1 < m_entries.size(); ++i) {
-        if (m_entries[i].round == round && ClearRectsMeet(m_entries[i].place, rect))
+    for (size_t i = 0; i < others; ++i) {
+        if (Holds(entries[i], round, ahead) && ClearRectsMeet(entries[i].place, rect))
             return false;
     }
     return true;
 }
 
-void PeelBatch::Place(Entry& entry) const
+bool PeelBatch::Holds(const Entry& entry, size_t round, bool ahead)
+{
+    return ahead ? !entry.blended && entry.round != kPending : entry.round == round;
+}
+
+bool PeelBatch::Place(const std::vector<Entry>& entries, size_t others, Entry& entry, bool ahead) const
 {
     // Beside how many fish of a round a new one looks for a free place: the search grows with
     // the square of them.
     constexpr size_t kSearched = 32;
     const D3DRECT& own = entry.clearRect;
-    // Not in a round before one holding a fish under it: that fish is blended first.
-    size_t round = 0;
-    for (size_t i = 0; i + 1 < m_entries.size(); ++i) {
-        if (ClearRectsMeet(m_entries[i].clearRect, own))
-            round = std::max(round, m_entries[i].round);
+    // Not in a round before one holding a fish under it: that fish is blended first. Fish peeled
+    // ahead are blended one by one at their turns, and take a place no fish still to be blended
+    // holds.
+    size_t round = ahead ? m_aheadRound : 0;
+    for (size_t i = 0; i < others && !ahead; ++i) {
+        if (ClearRectsMeet(entries[i].clearRect, own))
+            round = std::max(round, entries[i].round);
     }
     const Size layers = LayerSize();
     const LONG width = own.x2 - own.x1, height = own.y2 - own.y1;
@@ -108,21 +134,23 @@ void PeelBatch::Place(Entry& entry) const
         && own.y2 < layers.height && scene && SUCCEEDED(scene->GetMatrix("g_mViewProj", &viewProjection));
     const auto at = [&](LONG x, LONG y) { return D3DRECT {x, y, x + width, y + height}; };
     for (;; ++round) {
-        if (Free(own, round, false)) {
+        if (ahead && round > m_aheadRound)
+            return false;
+        if (Free(entries, others, own, round, false, ahead)) {
             entry.place = own;
             break;
         }
         if (movable) {
             std::vector<D3DRECT> candidates = {at(0, 0)};
-            for (size_t i = 0; i + 1 < m_entries.size() && candidates.size() <= 2 * kSearched; ++i) {
-                const D3DRECT& p = m_entries[i].place;
-                if (m_entries[i].round == round) {
+            for (size_t i = 0; i < others && candidates.size() <= 2 * kSearched; ++i) {
+                const D3DRECT& p = entries[i].place;
+                if (Holds(entries[i], round, ahead)) {
                     candidates.push_back(at(p.x2, p.y1));
                     candidates.push_back(at(p.x1, p.y2));
                 }
             }
-            const auto free = std::find_if(
-                candidates.begin(), candidates.end(), [&](const D3DRECT& r) { return Free(r, round, true); });
+            const auto free = std::find_if(candidates.begin(), candidates.end(),
+                [&](const D3DRECT& r) { return Free(entries, others, r, round, true, ahead); });
             if (free != candidates.end()) {
                 entry.place = *free;
                 break;
@@ -140,6 +168,7 @@ void PeelBatch::Place(Entry& entry) const
             corner.v += dv;
         }
     }
+    return true;
 }
 
 void PeelBatch::Forget()
@@ -163,37 +192,16 @@ void PeelBatch::Flush(IDirect3DDevice9* device)
     // A fish about to join may have moved its mesh's parts already: each mesh is found as it is
     // and left so.
     const std::vector<std::pair<ID3DXMesh*, size_t>> found = m_vertices.TakeAll();
-    ComPtr<IDirect3DSurface9> frame;
-    IDirect3DSurface9* target = nullptr;
-    if (SUCCEEDED(device->GetRenderTarget(0, &target)))
-        frame.Attach(target);
-    ComPtr<IDirect3DSurface9> frameDepth;
-    IDirect3DSurface9* depth = nullptr;
-    if (SUCCEEDED(device->GetDepthStencilSurface(&depth)))
-        frameDepth.Attach(depth);
-    ID3DXEffect* scene = m_sceneParameters.Effect();
-    m_canMove = scene && SUCCEEDED(scene->GetMatrix("g_mViewProj", &m_viewProjection));
+    ComPtr<IDirect3DSurface9> frame, frameDepth;
+    BeginPeeling(device, &frame, &frameDepth);
     for (size_t round = 0; round < m_rounds; ++round) {
-        m_rects.clear();
+        PeelRound(device, effect, m_entries, round, ShadowLayerTargets::Instance(), m_vertices);
         m_screenRects.clear();
         m_quads.clear();
         for (const Entry& entry : m_entries) {
             if (entry.round == round) {
-                m_rects.push_back(entry.place);
                 m_screenRects.push_back(entry.clearRect);
                 m_quads.push_back(entry.quad);
-            }
-        }
-        device->SetDepthStencilSurface(ShadowDepthTargets::Instance().DepthStencil());
-        for (UINT layer = 0; layer < ShadowLayerPass::kLayers; ++layer) {
-            ShadowLayerPass::BindLayer(
-                device, effect, layer, m_rects.data(), static_cast<DWORD>(m_rects.size()));
-            if (layer > 0)
-                ShadowLayerPass::MaskEmpty(
-                    device, effect, layer, m_rects.data(), static_cast<DWORD>(m_rects.size()));
-            for (const Entry& entry : m_entries) {
-                if (entry.round == round)
-                    DrawLayer(device, layer, entry);
             }
         }
         if (frame)
@@ -211,7 +219,146 @@ void PeelBatch::Flush(IDirect3DDevice9* device)
     Forget();
 }
 
-void PeelBatch::DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& entry)
+void PeelBatch::BeginPeeling(
+    IDirect3DDevice9* device, ComPtr<IDirect3DSurface9>* frame, ComPtr<IDirect3DSurface9>* frameDepth)
+{
+    IDirect3DSurface9* target = nullptr;
+    if (SUCCEEDED(device->GetRenderTarget(0, &target)))
+        frame->Attach(target);
+    IDirect3DSurface9* depth = nullptr;
+    if (SUCCEEDED(device->GetDepthStencilSurface(&depth)))
+        frameDepth->Attach(depth);
+    ID3DXEffect* scene = m_sceneParameters.Effect();
+    m_canMove = scene && SUCCEEDED(scene->GetMatrix("g_mViewProj", &m_viewProjection));
+}
+
+void PeelBatch::PeelRound(IDirect3DDevice9* device, ID3DXEffect* effect, const std::vector<Entry>& entries,
+    size_t round, ShadowLayerTargets& targets, VertexSnapshots& vertices)
+{
+    m_rects.clear();
+    for (const Entry& entry : entries) {
+        if (entry.round == round)
+            m_rects.push_back(entry.place);
+    }
+    device->SetDepthStencilSurface(ShadowDepthTargets::Instance().DepthStencil());
+    for (UINT layer = 0; layer < ShadowLayerPass::kLayers; ++layer) {
+        ShadowLayerPass::BindLayer(
+            device, effect, layer, m_rects.data(), static_cast<DWORD>(m_rects.size()), targets);
+        if (layer > 0)
+            ShadowLayerPass::MaskEmpty(
+                device, effect, layer, m_rects.data(), static_cast<DWORD>(m_rects.size()), targets);
+        for (const Entry& entry : entries) {
+            if (entry.round == round)
+                DrawLayer(device, layer, entry, vertices);
+        }
+    }
+}
+
+void PeelBatch::PeelAhead(IDirect3DDevice9* device)
+{
+    m_gatheringAhead = false;
+    const auto first = std::find_if(
+        m_ahead.begin(), m_ahead.end(), [&](const Entry& entry) { return entry.round == m_aheadRound; });
+    if (first == m_ahead.end() || !device)
+        return;
+    ID3DXEffect* effect = first->pass->Effect();
+    if (!effect || !AheadReady()) {
+        EndAhead();
+        return;
+    }
+    const std::vector<std::pair<ID3DXMesh*, size_t>> found = m_aheadVertices.TakeAll();
+    ComPtr<IDirect3DSurface9> frame, frameDepth;
+    BeginPeeling(device, &frame, &frameDepth);
+    // Before the layers are switched to: the multi-texture layers may be bound as the targets.
+    LayerBatch::Instance().Flush(device);
+    PeelRound(device, effect, m_ahead, m_aheadRound, ShadowLayerTargets::Ahead(), m_aheadVertices);
+    ++m_aheadRound;
+    if (frame)
+        device->SetRenderTarget(0, frame.Get());
+    device->SetRenderTarget(1, nullptr);
+    device->SetDepthStencilSurface(frameDepth.Get());
+    // The copies stay for the fish still waiting for a place.
+    for (const auto& [mesh, index] : found)
+        m_aheadVertices.Hold(mesh, index);
+}
+
+bool PeelBatch::AheadPending(size_t index) const
+{
+    return index < m_ahead.size() && !m_ahead[index].blended && m_ahead[index].round == kPending;
+}
+
+void PeelBatch::RetryPending()
+{
+    for (size_t i = 0; i < m_ahead.size(); ++i) {
+        Entry& entry = m_ahead[i];
+        if (entry.blended || entry.round != kPending)
+            continue;
+        // Placed again from its own rectangle and quad: a failed search leaves them as they were.
+        if (!Place(m_ahead, m_ahead.size(), entry, true))
+            entry.round = kPending;
+    }
+}
+
+void PeelBatch::GatherAtTurn(IDirect3DDevice9* device, size_t index)
+{
+    if (!AheadPending(index) || !device)
+        return;
+    Entry& pending = m_ahead[index];
+    pending.blended = true;
+    // As a model gathering at its turn: the multi-texture layers bound as the targets go first,
+    // and the glow it covers.
+    LayerBatch::Instance().Flush(device);
+    GlowBatch& glow = GlowBatch::Instance();
+    if (!glow.Empty())
+        glow.FlushIfCovered(device, pending.pixels);
+    Entry& entry = m_entries.emplace_back(pending);
+    entry.blended = false;
+    ID3DXMesh* mesh = entry.mesh ? entry.mesh->Mesh() : nullptr;
+    if (mesh && !entry.placed) {
+        // Other fish have moved the mesh's parts since its copy was taken: what the mesh holds is
+        // read again before the copy is put back and taken into the batch.
+        m_aheadVertices.TakeAll();
+        m_aheadVertices.Hold(mesh, pending.vertices);
+        entry.vertices = m_vertices.Take(mesh);
+    }
+    Place(m_entries, m_entries.size() - 1, entry, false);
+    m_rounds = std::max(m_rounds, entry.round + 1);
+}
+
+void PeelBatch::TakeTurn(IDirect3DDevice9* device, size_t index)
+{
+    if (index >= m_ahead.size() || m_ahead[index].blended || !device)
+        return;
+    Entry& entry = m_ahead[index];
+    entry.blended = true;
+    ID3DXEffect* effect = entry.pass->Effect();
+    if (entry.round >= m_aheadRound || !effect || !AheadReady())
+        return;
+    // What is gathered under the fish goes to the frame first, as before any model that draws
+    // there: the multi-texture layers are bound as the targets, the peeled fish and the glow wait
+    // only where the fish covers them.
+    LayerBatch::Instance().Flush(device);
+    FlushIfCovered(device, entry.clearRect);
+    GlowBatch& glow = GlowBatch::Instance();
+    if (!glow.Empty())
+        glow.FlushIfCovered(device, entry.pixels);
+    IDirect3DSurface9* depth = nullptr;
+    if (SUCCEEDED(device->GetDepthStencilSurface(&depth)) && depth) {
+        depth->Release();
+        device->Clear(1, &entry.clearRect, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    }
+    ShadowLayerPass::BlendLayers(device, effect, &entry.quad, 1, ShadowLayerTargets::Ahead());
+}
+
+void PeelBatch::EndAhead()
+{
+    m_ahead.clear();
+    m_aheadRound = 0;
+    m_aheadVertices.Forget();
+    m_gatheringAhead = false;
+}
+
+void PeelBatch::DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& entry, VertexSnapshots& vertices)
 {
     ID3DXEffect* effect = entry.pass->Effect();
     UINT passes = 0;
@@ -233,7 +380,7 @@ void PeelBatch::DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& ent
         }
         device->SetTransform(D3DTS_WORLD, &entry.world);
         if (entry.mesh && entry.mesh->Mesh() && !entry.placed)
-            m_vertices.Hold(entry.mesh->Mesh(), entry.vertices);
+            vertices.Hold(entry.mesh->Mesh(), entry.vertices);
         for (size_t subset : entry.subsets) {
             if (FAILED(effect->BeginPass(layer)))
                 continue;

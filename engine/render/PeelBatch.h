@@ -22,25 +22,40 @@
 // flushes before a model whose rectangle meets a gathered one draws. The layers are those of the
 // multi-texture passes too, which a flush lays on the frame first; the glow batch flushes before it
 // adds glow.
+//
+// Peeling reads nothing of the frame: only the blend must wait for the fish's turn. So the world
+// gathers the peeled fish still to come ahead of their turns and peels them together into layers
+// of their own (each in a place no fish still to be blended holds, as above), and each is blended
+// over the frame when its turn comes, waiting only for gathered work it covers. A round peeled
+// ahead serves every fish that found a place, however the other fish come between them; its
+// places are free again once their fish are blended, for the next round ahead. A fish that finds
+// none keeps what it gathered and looks again in the next round; one still without a place at its
+// turn is gathered with the others drawn at their turns.
 
 #include "engine/math/Matrix4.h"
 #include "engine/math/StrongHandle.h"
+#include "engine/render/ComPtr.h"
 #include "engine/render/DeviceResource.h"
 #include "engine/render/EffectRef.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshWrapper.h"
+#include "engine/render/ScreenRect.h"
 #include "engine/render/SkinnedVertices.h"
 #include "engine/render/TargetQuad.h"
 #include "engine/render/VertexSnapshots.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class ShadowLayerPass;
+class ShadowLayerTargets;
 
 class PeelBatch : public DeviceResource {
 public:
     static constexpr size_t kNone = VertexSnapshots::kNone;
+    // The round of a fish gathered ahead that has no place yet.
+    static constexpr size_t kPending = SIZE_MAX;
     struct Entry {
         StrongHandle<Material> material; // keeps pass alive
         ShadowLayerPass* pass = nullptr;
@@ -54,6 +69,8 @@ public:
         size_t round = 0; // peeled and blended after the rounds before
         D3DRECT place = {}; // where it is peeled in the layers: clearRect moved by dx, dy
         LONG dx = 0, dy = 0;
+        ScreenRect pixels; // holds every pixel it draws: glow gathered there goes first
+        bool blended = false; // peeled ahead: its turn has come
     };
 
     // Made on first use and registered with the device event hub.
@@ -75,6 +92,36 @@ public:
     // layers over it, then forgets them.
     void Flush(IDirect3DDevice9* device);
 
+    // Whether fish can be peeled ahead: the ahead layers exist besides the others.
+    static bool AheadReady();
+    // From now until PeelAhead, Add gathers ahead: an entry takes a place in the ahead layers.
+    void BeginAhead() { m_gatheringAhead = true; }
+    bool GatheringAhead() const { return m_gatheringAhead; }
+    // Whether a fish with this clear rectangle finds a place in the ahead layers.
+    bool HasAheadPlace(const D3DRECT& clearRect) const;
+    // Whether fish `index` gathered ahead has found no place yet.
+    bool AheadPending(size_t index) const;
+    // The fish gathered ahead still without a place, in the order they came, look for one again
+    // (for the round now gathering).
+    void RetryPending();
+    // Fish `index` gathered ahead has found no place by its turn: it joins the fish gathered at
+    // their turns, as any peeled fish drawn then would.
+    void GatherAtTurn(IDirect3DDevice9* device, size_t index);
+    // A model asked to gather ahead cannot (it draws at its turn instead); TakeDeclined tells
+    // whether one did since it was last asked.
+    void DeclineAhead() { m_declined = true; }
+    bool TakeDeclined() { return std::exchange(m_declined, false); }
+    size_t AheadCount() const { return m_ahead.size(); }
+    // Draws the layers of the fish gathered ahead since BeginAhead into the ahead layers and puts
+    // the frame's targets back; gathering ahead ends.
+    void PeelAhead(IDirect3DDevice9* device);
+    // Fish `index` of those gathered ahead takes its turn: gathered work under it goes to the frame
+    // first (the multi-texture layers, glow and peeled fish it covers), then its frame depth is
+    // cleared in its rectangle and its layers are blended over the frame. Once per fish.
+    void TakeTurn(IDirect3DDevice9* device, size_t index);
+    // Forgets the fish gathered ahead, and their rounds.
+    void EndAhead();
+
     HRESULT DeviceCreated(IDirect3DDevice9*) override { return S_OK; }
     HRESULT DeviceDestroyed() override { return S_OK; }
     HRESULT DeviceReset(IDirect3DDevice9*, const D3DSURFACE_DESC*) override { return S_OK; }
@@ -84,17 +131,30 @@ public:
 private:
     PeelBatch();
 
-    void DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& entry);
-    // Chooses the entry's round and place.
-    void Place(Entry& entry) const;
+    void DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& entry, VertexSnapshots& vertices);
+    // Keeps the frame's target and depth buffer for after the peel, and the scene's view x
+    // projection that moved fish are drawn with.
+    void BeginPeeling(
+        IDirect3DDevice9* device, ComPtr<IDirect3DSurface9>* frame, ComPtr<IDirect3DSurface9>* frameDepth);
+    // Peels the entries of one round into the targets (the frame's targets are put back by the
+    // caller).
+    void PeelRound(IDirect3DDevice9* device, ID3DXEffect* effect, const std::vector<Entry>& entries,
+        size_t round, ShadowLayerTargets& targets, VertexSnapshots& vertices);
+    // Chooses the entry's round and place among the first `others` entries; ahead, the next round
+    // peeled ahead only (false when it has no place there).
+    bool Place(const std::vector<Entry>& entries, size_t others, Entry& entry, bool ahead) const;
     struct Size {
         LONG width = 0, height = 0;
     };
     // The layers' size, which moved places, their texture coordinates and shifts are taken in.
     static Size LayerSize();
-    // Whether the rectangle meets no place of the round's entries and, for a place a fish moves
-    // to, lies inside the layers.
-    bool Free(const D3DRECT& rect, size_t round, bool moved) const;
+    // Whether the rectangle meets no place held in the round among the first `others` entries
+    // and, for a place a fish moves to, lies inside the layers.
+    static bool Free(const std::vector<Entry>& entries, size_t others, const D3DRECT& rect, size_t round,
+        bool moved, bool ahead);
+    // Whether the entry's place is taken in the round: by any fish peeled ahead that is still to
+    // be blended.
+    static bool Holds(const Entry& entry, size_t round, bool ahead);
     void Forget();
 
     EffectRef m_sceneParameters;
@@ -109,4 +169,11 @@ private:
     size_t m_rounds = 0;
     // The gathered fish's vertices.
     VertexSnapshots m_vertices;
+    // The fish peeled ahead, whose layers wait for their turns, and their vertices until then.
+    std::vector<Entry> m_ahead;
+    VertexSnapshots m_aheadVertices;
+    bool m_gatheringAhead = false;
+    bool m_declined = false;
+    // How many rounds have been peeled ahead this frame: the next one's number.
+    size_t m_aheadRound = 0;
 };

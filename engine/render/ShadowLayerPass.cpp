@@ -3,7 +3,6 @@
 #include "engine/render/LayerTextureNames.h"
 #include "engine/render/MaterialRecord.h"
 #include "engine/render/ShadowDepthTargets.h"
-#include "engine/render/ShadowLayerTargets.h"
 #include "engine/render/TangentFrame.h"
 #include "engine/render/TextureLoader.h"
 
@@ -114,13 +113,13 @@ HRESULT ShadowLayerPass::BeginPass(UINT pass)
     return effect->BeginPass(pass);
 }
 
-void ShadowLayerPass::BindLayer(
-    IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer, const D3DRECT* rects, DWORD count)
+void ShadowLayerPass::BindLayer(IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer,
+    const D3DRECT* rects, DWORD count, ShadowLayerTargets& targets)
 {
     ShadowDepthTargets& depth = ShadowDepthTargets::Instance();
     depth.Flip();
     effect->SetTexture("g_ShadowMap", depth.Other()->Texture());
-    device->SetRenderTarget(0, ShadowLayerTargets::Instance().Layer(static_cast<int>(layer))->Surface());
+    device->SetRenderTarget(0, targets.Layer(static_cast<int>(layer))->Surface());
     device->SetRenderTarget(1, depth.Current()->Surface());
     device->Clear(count, rects, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
 }
@@ -149,11 +148,10 @@ HRESULT ShadowLayerPass::End()
     return S_OK;
 }
 
-void ShadowLayerPass::MaskEmpty(
-    IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer, const D3DRECT* rects, DWORD count)
+void ShadowLayerPass::MaskEmpty(IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer,
+    const D3DRECT* rects, DWORD count, ShadowLayerTargets& targets)
 {
-    RenderTarget* previous
-        = layer > 0 ? ShadowLayerTargets::Instance().Layer(static_cast<int>(layer) - 1) : nullptr;
+    RenderTarget* previous = layer > 0 ? targets.Layer(static_cast<int>(layer) - 1) : nullptr;
     if (!previous || FAILED(effect->SetTechnique("LayerMask")))
         return;
     effect->SetTexture("g_PreviousLayerTexture", previous->Texture());
@@ -181,12 +179,11 @@ void ShadowLayerPass::MaskEmpty(
     effect->SetTexture("g_PreviousLayerTexture", nullptr);
 }
 
-void ShadowLayerPass::BlendLayers(
-    IDirect3DDevice9* device, ID3DXEffect* effect, const TargetQuad* quads, size_t count)
+void ShadowLayerPass::BlendLayers(IDirect3DDevice9* device, ID3DXEffect* effect, const TargetQuad* quads,
+    size_t count, ShadowLayerTargets& layers)
 {
     static const char* const kLayerNames[kLayers]
         = {"g_Layer1Texture", "g_Layer2Texture", "g_Layer3Texture", "g_Layer4Texture"};
-    ShadowLayerTargets& layers = ShadowLayerTargets::Instance();
     for (int i = 0; i < kLayers; ++i)
         effect->SetTexture(kLayerNames[i], layers.Layer(i) ? layers.Layer(i)->Texture() : nullptr);
     effect->SetTechnique("RenderFinalBlend");

@@ -11,6 +11,7 @@
 #include "engine/render/ComPtr.h"
 #include "engine/render/EffectRef.h"
 #include "engine/render/Material.h"
+#include "engine/render/ShadowLayerTargets.h"
 #include "engine/render/TargetQuad.h"
 #include "engine/render/TextureResource.h"
 
@@ -59,20 +60,21 @@ public:
     // Chooses the technique, binds the textures and begins the effect (the caller binds the
     // targets); *passes is the number of layers its passes fill (at most four).
     HRESULT BeginEffect(UINT* passes);
-    // Turns the depth images round, binds layer `layer` and the current depth image as targets,
-    // the other depth image as "g_ShadowMap", and clears the rectangles of both and of the depth
-    // buffer. The layers and both depth images must be there.
-    static void BindLayer(
-        IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer, const D3DRECT* rects, DWORD count);
+    // Turns the depth images round, binds layer `layer` of the targets and the current depth
+    // image as targets, the other depth image as "g_ShadowMap", and clears the rectangles of both
+    // and of the depth buffer. The layers and both depth images must be there.
+    static void BindLayer(IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer, const D3DRECT* rects,
+        DWORD count, ShadowLayerTargets& targets = ShadowLayerTargets::Instance());
     // After BindLayer for a layer after the first: the nearest depth in the rectangles wherever
     // the layer before holds nothing or covers all behind it ("LayerMask"), so that the layer's
     // pass lights no fragment there. The effect must not be begun; without the technique nothing
     // is drawn.
-    static void MaskEmpty(
-        IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer, const D3DRECT* rects, DWORD count);
-    // Blends the four layers over the current target inside each quad ("RenderFinalBlend").
-    static void BlendLayers(
-        IDirect3DDevice9* device, ID3DXEffect* effect, const TargetQuad* quads, size_t count);
+    static void MaskEmpty(IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer, const D3DRECT* rects,
+        DWORD count, ShadowLayerTargets& targets = ShadowLayerTargets::Instance());
+    // Blends the four layers of the targets over the current target inside each quad
+    // ("RenderFinalBlend").
+    static void BlendLayers(IDirect3DDevice9* device, ID3DXEffect* effect, const TargetQuad* quads,
+        size_t count, ShadowLayerTargets& targets = ShadowLayerTargets::Instance());
     const TargetQuad& Quad() const { return m_quad; }
     const D3DRECT& ClearRect() const { return m_clearRect; }
 

@@ -8,6 +8,12 @@ ShadowLayerTargets& ShadowLayerTargets::Instance()
     return targets;
 }
 
+ShadowLayerTargets& ShadowLayerTargets::Ahead()
+{
+    static ShadowLayerTargets targets;
+    return targets;
+}
+
 ShadowLayerTargets::ShadowLayerTargets()
 {
     DeviceEventHub::Instance().Register(this);

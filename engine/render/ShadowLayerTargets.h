@@ -1,8 +1,9 @@
 #pragma once
 // The four colour layers (A8R8G8B8, back-buffer size) that the layered pass and the multi-texture
-// pass draw a fish into before blending it over the frame. One set for the program, made on first
-// use and registered with the device event hub; the layers exist between a device reset and the
-// next loss.
+// pass draw a fish into before blending it over the frame. Two sets for the program, each made on
+// first use and registered with the device event hub; the layers exist between a device reset and
+// the next loss. The second holds the layers of fish peeled ahead of the frame's other drawing,
+// which stay there until each fish's turn comes to blend them.
 
 #include "engine/render/DeviceResource.h"
 #include "engine/render/RenderTarget.h"
@@ -14,6 +15,8 @@ public:
     static constexpr int kLayers = 4;
 
     static ShadowLayerTargets& Instance();
+    // The layers of the fish peeled ahead.
+    static ShadowLayerTargets& Ahead();
     ~ShadowLayerTargets() override;
 
     HRESULT DeviceCreated(IDirect3DDevice9*) override { return S_OK; }

@@ -3,7 +3,7 @@
 // layer's depth test and culling, the frame's target back (and no second target left) at End,
 // nothing drawn without the layers, the shared targets following device loss and reset, and layered
 // fish side by side sharing one round of layers while the batch defers, peeled fish one round of
-// peels.
+// peels, and fish peeled ahead of their turns.
 
 #include "engine/math/BoundingBox.h"
 #include "engine/math/Matrix4.h"
@@ -66,6 +66,21 @@ private:
 };
 
 using LayeredPassTest = PassDeviceTest;
+
+// Layered passes of a shipped fish's texture, made for the device's back buffer.
+template <size_t N>
+void PrepareLayeredFish(IDirect3DDevice9* device, ShadowLayerPass (&fish)[N])
+{
+    const D3DSURFACE_DESC& back = DeviceEventHub::Instance().BackBufferDesc();
+    NamedTextureLoader loader(device, {"Fish03-d.tga"});
+    MaterialRecord record;
+    record.textureName = "Fish03-d.tga";
+    for (ShadowLayerPass& pass : fish) {
+        pass.DeviceCreated(device);
+        pass.DeviceReset(device, &back);
+        pass.InitFromMaterial(device, record, loader);
+    }
+}
 
 TEST_F(LayeredPassTest, EachPeelDrawsIntoItsLayerAndDepthImageAndReadsThePreviousOne)
 {
@@ -274,15 +289,8 @@ TEST_F(LayeredPassTest, DeferredLayeredFishSideBySideShareTheLayersAndOverlappin
 TEST_F(LayeredPassTest, GatheredPeelsSideBySideShareEachLayerAndAFishOverOneComesARoundLater)
 {
     const D3DSURFACE_DESC& back = DeviceEventHub::Instance().BackBufferDesc();
-    NamedTextureLoader loader(m_device, {"Fish03-d.tga"});
-    MaterialRecord record;
-    record.textureName = "Fish03-d.tga";
     ShadowLayerPass fish[3];
-    for (ShadowLayerPass& pass : fish) {
-        pass.DeviceCreated(m_device);
-        pass.DeviceReset(m_device, &back);
-        pass.InitFromMaterial(m_device, record, loader);
-    }
+    PrepareLayeredFish(m_device, fish);
     PeelBatch& peel = PeelBatch::Instance();
     ASSERT_TRUE(PeelBatch::Ready());
     const auto switchesToFlush = [&](const std::vector<std::pair<float, float>>& spans) {
@@ -346,6 +354,67 @@ TEST_F(LayeredPassTest, GatheredPeelsSideBySideShareEachLayerAndAFishOverOneCome
     }
     EXPECT_EQ(second.round, first.round + 1);
     peel.Flush(m_device);
+}
+
+TEST_F(LayeredPassTest, FishPeeledAheadTakeFreePlacesAndTheOthersWaitForOneOrForTheirTurn)
+{
+    ShadowLayerPass fish[4];
+    PrepareLayeredFish(m_device, fish);
+    PeelBatch& peel = PeelBatch::Instance();
+    ASSERT_TRUE(PeelBatch::AheadReady());
+    const auto add = [&](ShadowLayerPass& pass, float left, float right) {
+        pass.SetObjectBounds(BoundingBox(Vector3(left, -0.5f, 0.1f), Vector3(right, 0.5f, 0.2f)), Matrix4());
+        peel.Add(StrongHandle<Material>(), pass, StrongHandle<MeshWrapper>());
+        return peel.AheadCount() - 1;
+    };
+    // The fish across the whole screen meets the first and cannot move: it waits.
+    peel.BeginAhead();
+    const size_t left = add(fish[0], -0.9f, -0.2f);
+    const size_t across = add(fish[1], -1.0f, 1.0f);
+    const size_t right = add(fish[2], 0.3f, 0.6f);
+    EXPECT_TRUE(peel.Empty());
+    EXPECT_FALSE(peel.AheadPending(left));
+    EXPECT_TRUE(peel.AheadPending(across));
+    EXPECT_FALSE(peel.AheadPending(right));
+    const auto switches = [&] { return platform::d3d9::GetDeviceCounters(m_device).targetSwitches; };
+    const unsigned long long before = switches();
+    peel.PeelAhead(m_device);
+    EXPECT_FALSE(peel.GatheringAhead());
+    EXPECT_EQ(Target(0), BackBuffer());
+    EXPECT_EQ(Target(1), nullptr);
+    peel.TakeTurn(m_device, left);
+    const unsigned long long round = switches() - before;
+    EXPECT_GT(round, 1u);
+
+    // A place is free again once its fish is blended; the fish of a round blend with no further
+    // switch of targets.
+    peel.BeginAhead();
+    peel.RetryPending();
+    EXPECT_TRUE(peel.AheadPending(across));
+    const unsigned long long blended = switches();
+    peel.TakeTurn(m_device, right);
+    EXPECT_EQ(switches(), blended);
+    peel.RetryPending();
+    EXPECT_FALSE(peel.AheadPending(across));
+    peel.PeelAhead(m_device);
+    peel.TakeTurn(m_device, across);
+    EXPECT_EQ(switches() - blended, round);
+
+    // One still without a place at its turn is gathered with the fish drawn at their turns.
+    peel.BeginAhead();
+    const size_t under = add(fish[3], -0.9f, -0.2f);
+    peel.PeelAhead(m_device);
+    peel.BeginAhead();
+    const size_t over = add(fish[1], -1.0f, 1.0f);
+    peel.PeelAhead(m_device);
+    ASSERT_TRUE(peel.AheadPending(over));
+    peel.GatherAtTurn(m_device, over);
+    EXPECT_FALSE(peel.AheadPending(over));
+    EXPECT_FALSE(peel.Empty());
+    peel.TakeTurn(m_device, under);
+    peel.Flush(m_device);
+    peel.EndAhead();
+    EXPECT_EQ(peel.AheadCount(), 0u);
 }
 
 } // namespace

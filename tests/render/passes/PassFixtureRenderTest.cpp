@@ -274,6 +274,26 @@ TEST_P(PassFixtureRenderTest, GatheredPeelsLeaveOutRepeatsAndHiddenSurfacesAndTh
     EXPECT_EQ(differing, 0u);
     EXPECT_TRUE(Channel(gathered.At(twoX, twoY), 8) > 60 && Channel(gathered.At(twoX, twoY), 16) > 60)
         << std::hex << gathered.At(twoX, twoY);
+
+    // Peeled ahead of its turn into the other layers and blended at its turn: the same picture.
+    world.BeginFrame(camera);
+    LayerBatch::Instance().SetDeferred(true);
+    PeelBatch& peel = PeelBatch::Instance();
+    ASSERT_TRUE(PeelBatch::AheadReady());
+    peel.BeginAhead();
+    EXPECT_EQ(node->Draw(device), S_OK);
+    ASSERT_EQ(peel.AheadCount(), 1u);
+    EXPECT_TRUE(peel.Empty());
+    peel.PeelAhead(device);
+    peel.TakeTurn(device, 0);
+    peel.EndAhead();
+    LayerBatch::Instance().SetDeferred(false);
+    world.EndFrame();
+    const Picture ahead = BackBufferPicture(device);
+    differing = 0;
+    for (size_t i = 0; i < alone.pixels.size(); ++i)
+        differing += ColourNear(alone.pixels[i], ahead.pixels[i], 1) ? 0 : 1;
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST_P(PassFixtureRenderTest, TheLightmapsGlowPulsesBetweenTwoMoments)
