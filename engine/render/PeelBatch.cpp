@@ -266,11 +266,12 @@ void PeelBatch::PeelAhead(IDirect3DDevice9* device)
         EndAhead();
         return;
     }
+    // The multi-texture layers may be bound as the targets: they go to the frame first, so that
+    // the frame's own target is the one kept and put back.
+    LayerBatch::Instance().Flush(device);
     const std::vector<std::pair<ID3DXMesh*, size_t>> found = m_aheadVertices.TakeAll();
     ComPtr<IDirect3DSurface9> frame, frameDepth;
     BeginPeeling(device, &frame, &frameDepth);
-    // Before the layers are switched to: the multi-texture layers may be bound as the targets.
-    LayerBatch::Instance().Flush(device);
     PeelRound(device, effect, m_ahead, m_aheadRound, ShadowLayerTargets::Ahead(), m_aheadVertices);
     ++m_aheadRound;
     if (frame)

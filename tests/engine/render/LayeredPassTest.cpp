@@ -400,6 +400,21 @@ TEST_F(LayeredPassTest, FishPeeledAheadTakeFreePlacesAndTheOthersWaitForOneOrFor
     peel.TakeTurn(m_device, across);
     EXPECT_EQ(switches() - blended, round);
 
+    // A round ahead while the multi-texture layers are gathered lays them on the frame first and
+    // puts the frame's own target back, not a layer.
+    peel.BeginAhead();
+    const size_t later = add(fish[3], 0.3f, 0.6f);
+    LayerBatch& layers = LayerBatch::Instance();
+    layers.SetDeferred(true);
+    ASSERT_TRUE(layers.Bind(m_device));
+    layers.Add(fish[3].ClearRect(), fish[3].Quad());
+    peel.PeelAhead(m_device);
+    EXPECT_FALSE(layers.Bound());
+    EXPECT_EQ(Target(0), BackBuffer());
+    EXPECT_EQ(Target(1), nullptr);
+    layers.SetDeferred(false);
+    peel.TakeTurn(m_device, later);
+
     // One still without a place at its turn is gathered with the fish drawn at their turns.
     peel.BeginAhead();
     const size_t under = add(fish[3], -0.9f, -0.2f);
