@@ -168,16 +168,16 @@ HRESULT OceanWorld::Render(IDirect3DDevice9* device, const SceneCamera& camera)
     constexpr size_t kNotAhead = SIZE_MAX;
     constexpr size_t kDrawn = SIZE_MAX - 1;
     std::vector<size_t> ahead(fishes.size(), kNotAhead);
+    PeelBatch& peel = PeelBatch::Instance();
+    const bool peelAhead = sized && PeelBatch::AheadReady();
     std::vector<bool> peeled(fishes.size(), false);
-    for (size_t i = 0; i < fishes.size(); ++i) {
+    for (size_t i = 0; i < fishes.size() && peelAhead; ++i) {
         if (extents[i] && (extents[i]->batches & DrawExtent::kPeel)) {
             peeled[i] = true;
             extents[i]->batches &= ~DrawExtent::kPeel;
         }
     }
     const std::vector<size_t> order = FishDrawOrder::Order(extents, padX, padY);
-    PeelBatch& peel = PeelBatch::Instance();
-    const bool peelAhead = sized && PeelBatch::AheadReady();
     const auto gatherAhead = [&](size_t from) {
         peel.BeginAhead();
         peel.RetryPending();
@@ -199,7 +199,7 @@ HRESULT OceanWorld::Render(IDirect3DDevice9* device, const SceneCamera& camera)
     };
     for (size_t at = 0; at < order.size(); ++at) {
         const size_t fish = order[at];
-        if (peelAhead && peeled[fish] && (ahead[fish] == kNotAhead || peel.AheadPending(ahead[fish])))
+        if (peeled[fish] && (ahead[fish] == kNotAhead || peel.AheadPending(ahead[fish])))
             gatherAhead(at);
         if (ahead[fish] == kDrawn)
             continue;

@@ -294,9 +294,8 @@ void PeelBatch::RetryPending()
         Entry& entry = m_ahead[i];
         if (entry.blended || entry.round != kPending)
             continue;
-        // Placed again from its own rectangle and quad: a failed search leaves them as they were.
-        if (!Place(m_ahead, m_ahead.size(), entry, true))
-            entry.round = kPending;
+        // Placed again from its own rectangle and quad: a failed search leaves the entry as it was.
+        Place(m_ahead, m_ahead.size(), entry, true);
     }
 }
 
