@@ -975,6 +975,23 @@ void GlBackend::Clear(const DeviceState& state, const ClearRequest& request)
     const Surface9* first = state.renderTargets[0];
     const LONG width = first ? static_cast<LONG>(first->Width()) : 0;
     const LONG height = first ? static_cast<LONG>(first->Height()) : 0;
+    // One clear of every buffer at once: a clear inside a scissor is drawn as a quad, once for
+    // all the buffers it names rather than once per buffer.
+    GLbitfield mask = 0;
+    if (request.flags & D3DCLEAR_TARGET) {
+        glClearColor(colour[0], colour[1], colour[2], colour[3]);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (request.flags & D3DCLEAR_ZBUFFER) {
+        glClearDepth(request.z);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (request.flags & D3DCLEAR_STENCIL) {
+        glClearStencil(static_cast<GLint>(request.stencil));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (mask == 0)
+        return;
     bool scissored = false;
     for (DWORD r = 0; r < count; ++r) {
         const D3DRECT& rect = request.count ? request.rects[r] : whole;
@@ -994,22 +1011,7 @@ void GlBackend::Clear(const DeviceState& state, const ClearRequest& request)
             scissored = true;
             glScissor(left, top, right - left, bottom - top);
         }
-        if (request.flags & D3DCLEAR_TARGET) {
-            for (GLint i = 0; i < static_cast<GLint>(kRenderTargets); ++i) {
-                if (state.renderTargets[i])
-                    glClearBufferfv(GL_COLOR, i, colour);
-            }
-        }
-        const bool depth = (request.flags & D3DCLEAR_ZBUFFER) != 0;
-        const bool stencil = (request.flags & D3DCLEAR_STENCIL) != 0;
-        if (depth && stencil) {
-            glClearBufferfi(GL_DEPTH_STENCIL, 0, request.z, static_cast<GLint>(request.stencil));
-        } else if (depth) {
-            glClearBufferfv(GL_DEPTH, 0, &request.z);
-        } else if (stencil) {
-            const GLint value = static_cast<GLint>(request.stencil);
-            glClearBufferiv(GL_STENCIL, 0, &value);
-        }
+        glClear(mask);
     }
     if (scissored)
         glDisable(GL_SCISSOR_TEST);
