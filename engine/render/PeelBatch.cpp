@@ -242,10 +242,11 @@ void PeelBatch::PeelRound(IDirect3DDevice9* device, ID3DXEffect* effect, const s
     }
     device->SetDepthStencilSurface(ShadowDepthTargets::Instance().DepthStencil());
     for (UINT layer = 0; layer < ShadowLayerPass::kLayers; ++layer) {
-        const DWORD count = static_cast<DWORD>(m_rects.size());
-        ShadowLayerPass::BindLayer(device, effect, layer, m_rects.data(), count, targets, layer == 0);
+        ShadowLayerPass::BindLayer(
+            device, effect, layer, m_rects.data(), static_cast<DWORD>(m_rects.size()), targets);
         if (layer > 0)
-            ShadowLayerPass::ClearMasked(device, effect, layer, m_rects.data(), count, targets);
+            ShadowLayerPass::MaskEmpty(
+                device, effect, layer, m_rects.data(), static_cast<DWORD>(m_rects.size()), targets);
         for (const Entry& entry : entries) {
             if (entry.round == round)
                 DrawLayer(device, layer, entry, vertices);

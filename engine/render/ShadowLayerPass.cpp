@@ -114,15 +114,14 @@ HRESULT ShadowLayerPass::BeginPass(UINT pass)
 }
 
 void ShadowLayerPass::BindLayer(IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer,
-    const D3DRECT* rects, DWORD count, ShadowLayerTargets& targets, bool clear)
+    const D3DRECT* rects, DWORD count, ShadowLayerTargets& targets)
 {
     ShadowDepthTargets& depth = ShadowDepthTargets::Instance();
     depth.Flip();
     effect->SetTexture("g_ShadowMap", depth.Other()->Texture());
     device->SetRenderTarget(0, targets.Layer(static_cast<int>(layer))->Surface());
     device->SetRenderTarget(1, depth.Current()->Surface());
-    if (clear)
-        device->Clear(count, rects, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    device->Clear(count, rects, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
 }
 
 HRESULT ShadowLayerPass::EndPass()
@@ -149,21 +148,20 @@ HRESULT ShadowLayerPass::End()
     return S_OK;
 }
 
-void ShadowLayerPass::ClearMasked(IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer,
+void ShadowLayerPass::MaskEmpty(IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer,
     const D3DRECT* rects, DWORD count, ShadowLayerTargets& targets)
 {
     RenderTarget* previous = layer > 0 ? targets.Layer(static_cast<int>(layer) - 1) : nullptr;
+    if (!previous || FAILED(effect->SetTechnique("LayerMask")))
+        return;
+    effect->SetTexture("g_PreviousLayerTexture", previous->Texture());
     UINT passes = 0;
-    bool begun = false;
-    if (previous && SUCCEEDED(effect->SetTechnique("LayerClearMask"))) {
-        effect->SetTexture("g_PreviousLayerTexture", previous->Texture());
-        begun = SUCCEEDED(effect->Begin(&passes, 0));
-    }
-    if (begun && passes > 0 && SUCCEEDED(effect->BeginPass(0))) {
-        // The depth image, the layer's second target, is cleared with it.
+    const HRESULT begun = effect->Begin(&passes, 0);
+    if (SUCCEEDED(begun) && passes > 0 && SUCCEEDED(effect->BeginPass(0))) {
+        // The depth image is the layer's second target: it keeps what it was cleared to.
         DWORD depthImageMask = 0xF;
         device->GetRenderState(D3DRS_COLORWRITEENABLE1, &depthImageMask);
-        device->SetRenderState(D3DRS_COLORWRITEENABLE1, 0xF);
+        device->SetRenderState(D3DRS_COLORWRITEENABLE1, 0);
         for (DWORD i = 0; i < count; ++i) {
             PixelRect pixels;
             pixels.left = static_cast<float>(rects[i].x1);
@@ -174,10 +172,8 @@ void ShadowLayerPass::ClearMasked(IDirect3DDevice9* device, ID3DXEffect* effect,
         }
         device->SetRenderState(D3DRS_COLORWRITEENABLE1, depthImageMask);
         effect->EndPass();
-    } else {
-        device->Clear(count, rects, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     }
-    if (begun)
+    if (SUCCEEDED(begun))
         effect->End();
     // Held by the effect, the layer would keep the device from being reset.
     effect->SetTexture("g_PreviousLayerTexture", nullptr);
