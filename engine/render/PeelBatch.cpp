@@ -242,11 +242,10 @@ void PeelBatch::PeelRound(IDirect3DDevice9* device, ID3DXEffect* effect, const s
     }
     device->SetDepthStencilSurface(ShadowDepthTargets::Instance().DepthStencil());
     for (UINT layer = 0; layer < ShadowLayerPass::kLayers; ++layer) {
-        ShadowLayerPass::BindLayer(
-            device, effect, layer, m_rects.data(), static_cast<DWORD>(m_rects.size()), targets);
+        const DWORD count = static_cast<DWORD>(m_rects.size());
+        ShadowLayerPass::BindLayer(device, effect, layer, m_rects.data(), count, targets, layer == 0);
         if (layer > 0)
-            ShadowLayerPass::MaskEmpty(
-                device, effect, layer, m_rects.data(), static_cast<DWORD>(m_rects.size()), targets);
+            ShadowLayerPass::ClearMasked(device, effect, layer, m_rects.data(), count, targets);
         for (const Entry& entry : entries) {
             if (entry.round == round)
                 DrawLayer(device, layer, entry, vertices);

@@ -61,15 +61,15 @@ public:
     // targets); *passes is the number of layers its passes fill (at most four).
     HRESULT BeginEffect(UINT* passes);
     // Turns the depth images round, binds layer `layer` of the targets and the current depth
-    // image as targets, the other depth image as "g_ShadowMap", and clears the rectangles of both
-    // and of the depth buffer. The layers and both depth images must be there.
+    // image as targets, the other depth image as "g_ShadowMap", and (with `clear`) clears the
+    // rectangles of both and of the depth buffer. The layers and both depth images must be there.
     static void BindLayer(IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer, const D3DRECT* rects,
-        DWORD count, ShadowLayerTargets& targets = ShadowLayerTargets::Instance());
-    // After BindLayer for a layer after the first: the nearest depth in the rectangles wherever
-    // the layer before holds nothing or covers all behind it ("LayerMask"), so that the layer's
-    // pass lights no fragment there. The effect must not be begun; without the technique nothing
-    // is drawn.
-    static void MaskEmpty(IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer, const D3DRECT* rects,
+        DWORD count, ShadowLayerTargets& targets = ShadowLayerTargets::Instance(), bool clear = true);
+    // After BindLayer without its clear, for a layer after the first: the clear, in one pass over
+    // the rectangles with the nearest depth wherever the layer before holds nothing or covers all
+    // behind it ("LayerClearMask"), so that the layer's pass lights no fragment there. Without the
+    // technique, BindLayer's clear. The effect must not be begun. Nothing without rectangles.
+    static void ClearMasked(IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer, const D3DRECT* rects,
         DWORD count, ShadowLayerTargets& targets = ShadowLayerTargets::Instance());
     // Blends the four layers of the targets over the current target inside each quad
     // ("RenderFinalBlend").
