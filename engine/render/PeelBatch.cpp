@@ -240,9 +240,9 @@ void PeelBatch::PeelRound(IDirect3DDevice9* device, ID3DXEffect* effect, const s
         if (entry.round == round)
             m_rects.push_back(entry.place);
     }
+    const DWORD count = static_cast<DWORD>(m_rects.size());
     device->SetDepthStencilSurface(ShadowDepthTargets::Instance().DepthStencil());
     for (UINT layer = 0; layer < ShadowLayerPass::kLayers; ++layer) {
-        const DWORD count = static_cast<DWORD>(m_rects.size());
         ShadowLayerPass::BindLayer(device, effect, layer, m_rects.data(), count, targets, layer == 0);
         if (layer > 0)
             ShadowLayerPass::ClearMasked(device, effect, layer, m_rects.data(), count, targets);

@@ -975,8 +975,8 @@ void GlBackend::Clear(const DeviceState& state, const ClearRequest& request)
     const Surface9* first = state.renderTargets[0];
     const LONG width = first ? static_cast<LONG>(first->Width()) : 0;
     const LONG height = first ? static_cast<LONG>(first->Height()) : 0;
-    // One clear of every buffer at once: a clear inside a scissor is drawn as a quad, once for
-    // all the buffers it names rather than once per buffer.
+    // One call for every buffer the clear names, rather than one per buffer: the driver may carry
+    // out each call inside a scissor as a pass of its own.
     GLbitfield mask = 0;
     if (request.flags & D3DCLEAR_TARGET) {
         glClearColor(colour[0], colour[1], colour[2], colour[3]);
