@@ -154,12 +154,6 @@ void ShadowLayerPass::ClearMasked(IDirect3DDevice9* device, ID3DXEffect* effect,
 {
     if (count == 0)
         return;
-    // One pixel that the pass then covers is cleared first. Measured on llvmpipe: the draws into
-    // targets whose first operation was a clear cost the driver's own thread about half of what
-    // they cost when a draw came first, whatever the size of the clear (without it the 1000-fish
-    // frame was 10 to 25% slower).
-    const D3DRECT first = {rects[0].x1, rects[0].y1, rects[0].x1 + 1, rects[0].y1 + 1};
-    device->Clear(1, &first, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     RenderTarget* previous = layer > 0 ? targets.Layer(static_cast<int>(layer) - 1) : nullptr;
     UINT passes = 0;
     bool begun = false;
@@ -168,6 +162,12 @@ void ShadowLayerPass::ClearMasked(IDirect3DDevice9* device, ID3DXEffect* effect,
         begun = SUCCEEDED(effect->Begin(&passes, 0));
     }
     if (begun && passes > 0 && SUCCEEDED(effect->BeginPass(0))) {
+        // One pixel that the pass then covers is cleared first. Measured on llvmpipe: the draws
+        // into targets whose first operation was a clear cost the driver's own thread about half
+        // of what they cost when a draw came first, whatever the size of the clear (without it
+        // the 1000-fish frame was 10 to 25% slower).
+        const D3DRECT first = {rects[0].x1, rects[0].y1, rects[0].x1 + 1, rects[0].y1 + 1};
+        device->Clear(1, &first, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
         // The depth image, the layer's second target, is cleared with it.
         DWORD depthImageMask = 0xF;
         device->GetRenderState(D3DRS_COLORWRITEENABLE1, &depthImageMask);
