@@ -23,6 +23,19 @@ namespace {
 
 constexpr unsigned kFramesInFlight = 2;
 
+// Whether a draw's triangles may go in any order without changing the picture: each pixel keeps the
+// nearest surface (a depth test that orders, with depth writes), nothing is blended and no stencil
+// counts. Only triangles at exactly the same depth could swap.
+bool OrderFree(const DeviceState& state)
+{
+    const DWORD* rs = state.renderStates;
+    const DWORD test = rs[D3DRS_ZFUNC];
+    return state.depthStencil && rs[D3DRS_ZENABLE] && rs[D3DRS_ZWRITEENABLE] && !rs[D3DRS_ALPHABLENDENABLE]
+        && !rs[D3DRS_STENCILENABLE]
+        && (test == D3DCMP_LESS || test == D3DCMP_LESSEQUAL || test == D3DCMP_GREATER
+            || test == D3DCMP_GREATEREQUAL);
+}
+
 float FloatOf(DWORD bits)
 {
     float value;
@@ -1080,8 +1093,25 @@ void GlBackend::Draw(const DeviceState& state, ProgramBinding* program, const Dr
             request.userIndexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
     } else {
         IndexBuffer9* indices = state.indices;
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, BufferOf(indices));
+        const GLuint buffer = BufferOf(indices);
         const UINT size = indices->IndexSize();
+        if (request.type == D3DPT_TRIANGLELIST && OrderFree(state)) {
+            auto* gl = static_cast<GlBuffer*>(indices->gpu.get());
+            if (!gl->runs)
+                gl->runs = std::make_unique<GlIndexRuns>();
+            if (const GlIndexRuns::Range* range
+                = gl->runs->Find(indices->store, size, request.startIndex, request.count)) {
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, range->buffer);
+                for (const IndexRun& run : range->runs) {
+                    glDrawRangeElementsBaseVertex(mode, 0, run.highest - run.lowest,
+                        static_cast<GLsizei>(run.count), GL_UNSIGNED_SHORT,
+                        reinterpret_cast<const void*>(run.first * sizeof(uint16_t)),
+                        request.baseVertex + static_cast<GLint>(run.lowest));
+                }
+                return;
+            }
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
         glDrawElementsBaseVertex(mode, static_cast<GLsizei>(request.count),
             size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
             reinterpret_cast<const void*>(static_cast<uintptr_t>(request.startIndex) * size),

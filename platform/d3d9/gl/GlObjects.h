@@ -4,6 +4,9 @@
 
 #include "platform/d3d9/DeviceChild.h"
 #include "platform/d3d9/gl/GlContext.h"
+#include "platform/d3d9/gl/GlIndexRuns.h"
+
+#include <memory>
 
 namespace platform::d3d9 {
 
@@ -27,6 +30,8 @@ public:
     ~GlBuffer() override { GlContext::Get()->BuryBuffer(name); }
     GLuint name;
     UINT size;
+    // An index buffer's ranges drawn in runs; made at the first such draw.
+    std::unique_ptr<GlIndexRuns> runs;
 };
 
 } // namespace platform::d3d9

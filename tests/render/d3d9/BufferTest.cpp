@@ -5,6 +5,9 @@
 
 #include "platform/d3d9/D3d9TestHooks.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace tmtest {
 namespace {
 
@@ -121,6 +124,87 @@ TEST_F(D3d9Buffers, DeclarationReadsFromTwoStreams)
     Save(picture);
     EXPECT_EQ(picture.At(16, 16), 0xFF00FFFFu);
     EXPECT_EQ(picture.At(48, 16), 0xFF000000u);
+}
+
+// A mesh of more indices than the rasterizer shades in one piece, its faces not in the order of
+// its vertices, drawn again and again as meshes are: the same picture at every draw, and the
+// indices as they were last written.
+TEST_F(D3d9Buffers, LargeIndexedMeshesDrawTheSameAtEveryDrawAndFollowRewrites)
+{
+    constexpr UINT kQuads = 40, kAcross = kQuads + 1, kBase = 4;
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer((kBase + kAcross * kAcross) * sizeof(ScreenVertex),
+                  D3DUSAGE_WRITEONLY, kScreenFvf, D3DPOOL_MANAGED, &vertices, nullptr),
+        D3D_OK);
+    ScreenVertex* v = nullptr;
+    ASSERT_EQ(vertices->Lock(0, 0, reinterpret_cast<void**>(&v), 0), D3D_OK);
+    for (UINT r = 0; r < kAcross; ++r) {
+        for (UINT c = 0; c < kAcross; ++c) {
+            const float x = c * 64.0f / kQuads, y = r * 64.0f / kQuads;
+            const D3DCOLOR colour = 0xFF000000 | (c * 6) << 16 | (r * 6) << 8 | ((r + c) % 2) * 0xFF;
+            v[kBase + r * kAcross + c] = {x, y, 0.5f, 1.0f, colour, 0, 0};
+        }
+    }
+    vertices->Unlock();
+    // The quads column by column over row-major vertices.
+    std::vector<WORD> quads;
+    for (UINT c = 0; c < kQuads; ++c) {
+        for (UINT r = 0; r < kQuads; ++r) {
+            const WORD i = static_cast<WORD>(r * kAcross + c);
+            const WORD corners[6] = {i, static_cast<WORD>(i + 1), static_cast<WORD>(i + kAcross),
+                static_cast<WORD>(i + kAcross), static_cast<WORD>(i + 1), static_cast<WORD>(i + kAcross + 1)};
+            quads.insert(quads.end(), corners, corners + 6);
+        }
+    }
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(m_device->CreateIndexBuffer(static_cast<UINT>(quads.size() * sizeof(WORD)), D3DUSAGE_WRITEONLY,
+                  D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr),
+        D3D_OK);
+    auto write = [indices](const std::vector<WORD>& values) {
+        WORD* index = nullptr;
+        ASSERT_EQ(indices->Lock(0, 0, reinterpret_cast<void**>(&index), 0), D3D_OK);
+        std::copy(values.begin(), values.end(), index);
+        indices->Unlock();
+    };
+    write(quads);
+
+    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    m_device->SetFVF(kScreenFvf);
+    m_device->SetStreamSource(0, vertices, 0, sizeof(ScreenVertex));
+    m_device->SetIndices(indices);
+    auto draw = [this, &quads]() {
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        m_device->BeginScene();
+        EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kBase, 0, kAcross * kAcross, 0,
+                      static_cast<UINT>(quads.size() / 3)),
+            D3D_OK);
+        m_device->EndScene();
+        return BackBuffer();
+    };
+    const Picture first = draw();
+    Save(first);
+    EXPECT_EQ(first.At(0, 0) & 0xFFFF00u, 0u);
+    EXPECT_NE(first.At(60, 60), 0xFF000000u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(draw().pixels, first.pixels) << "draw " << i + 2;
+
+    // The right half's quads become empty triangles.
+    std::vector<WORD> left = quads;
+    std::fill(left.begin() + kQuads / 2 * kQuads * 6, left.end(), 0);
+    write(left);
+    const Picture half = draw();
+    Save(half, "half");
+    EXPECT_EQ(half.At(10, 30), first.At(10, 30));
+    EXPECT_EQ(half.At(50, 30), 0xFF000000u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(draw().pixels, half.pixels) << "draw " << i + 2 << " after the rewrite";
+
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    m_device->SetIndices(nullptr);
+    vertices->Release();
+    indices->Release();
 }
 
 // Loss with a real renderer: no GL while lost, and the picture is right again after Reset.
