@@ -41,14 +41,27 @@ HWND WindowNumber(const char* p)
     return reinterpret_cast<HWND>(static_cast<intptr_t>(errno == ERANGE ? LLONG_MAX : value));
 }
 
+// The switch's sign in the command line, or its end.
+const char* FindSwitch(const char* commandLine)
+{
+    const char* p = SkipProgramPath(commandLine ? commandLine : "");
+    while (*p && *p != '/' && *p != '-')
+        ++p;
+    return p;
+}
+
 } // namespace
+
+bool PreviewSwitch(const char* commandLine)
+{
+    const char* p = FindSwitch(commandLine);
+    return *p && (p[1] == 'p' || p[1] == 'P');
+}
 
 SaverLaunch ParseSaverCommandText(const char* commandLine)
 {
     SaverLaunch launch;
-    const char* p = SkipProgramPath(commandLine ? commandLine : "");
-    while (*p && *p != '/' && *p != '-')
-        ++p;
+    const char* p = FindSwitch(commandLine);
     if (!*p) {
         launch.mode = SaverMode::Run;
         launch.modeText = "";

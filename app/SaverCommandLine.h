@@ -23,6 +23,9 @@ struct SaverLaunch {
 // rectangle comes from the parent window, when it is one.
 SaverLaunch ParseSaverCommandText(const char* commandLine);
 
+// Whether the switch asks for the preview; reads nothing but the text (no window is looked at).
+bool PreviewSwitch(const char* commandLine);
+
 // Reads GetCommandLineA, sets g_SaverMode and g_ModeText, and returns what the window needs.
 SaverLaunch ParseSaverCommandLine();
 

@@ -10,6 +10,7 @@
 #include "app/SaverNames.h"
 #include "app/SettingsSources.h"
 #include "aquarium/LightCycle.h"
+#include "platform/win32/user/SmallDrawing.h"
 #include "services/FrameTimer.h"
 #include "services/RegistryKey.h"
 #include "services/UserSetRecord.h"
@@ -21,6 +22,12 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
+    // A preview is a few thousand pixels, drawn while the user looks at a settings dialog: drawn on
+    // this thread alone it costs far less CPU time than spread over every core. It must be asked
+    // before anything looks at a window.
+    if (PreviewSwitch(GetCommandLineA()))
+        platform::PreferSmallDrawing();
+
     // 1-2. Where the screensaver is installed; the key stays with us for the whole run.
     RegistryKey appPaths;
     ReadInstallFolder(&appPaths);

@@ -73,6 +73,7 @@ TEST(SaverCommandLine, EachSwitchChoosesModeStyleAndWindow)
         EXPECT_EQ(launch.parent, Number(c.parent));
         EXPECT_EQ(launch.forceWindowed, c.windowed);
         EXPECT_EQ(launch.clientRect.right - launch.clientRect.left, 0) << "no window of that number";
+        EXPECT_EQ(PreviewSwitch(c.line), c.mode == SaverMode::Preview);
     }
 }
 

@@ -65,6 +65,11 @@ bool VideoReady()
     return g_ready;
 }
 
+bool VideoStarted()
+{
+    return g_started;
+}
+
 bool VideoIsX11()
 {
     return g_ready && g_x11;

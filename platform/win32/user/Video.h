@@ -13,6 +13,8 @@ namespace platform::user {
 bool EnsureVideo();
 bool OnVideoThread();
 bool VideoReady();
+// Whether some thread has started video (working or not).
+bool VideoStarted();
 // Whether SDL runs on an X11 display (foreign parent windows need one).
 bool VideoIsX11();
 
