@@ -242,6 +242,16 @@ void PeelBatch::PeelRound(IDirect3DDevice9* device, ID3DXEffect* effect, const s
     }
     const DWORD count = static_cast<DWORD>(m_rects.size());
     device->SetDepthStencilSurface(ShadowDepthTargets::Instance().DepthStencil());
+    // All four layers in one pass where the device can: each layer's pass would read the layer
+    // before, and a software rasterizer finishes all the work it has queued at each such read.
+    if (ShadowLayerPass::BindAllLayers(device, effect, m_rects.data(), count, targets)) {
+        for (const Entry& entry : entries) {
+            if (entry.round == round)
+                DrawLayer(device, kAllLayers, entry, vertices);
+        }
+        ShadowLayerPass::UnbindAllLayers(device);
+        return;
+    }
     for (UINT layer = 0; layer < ShadowLayerPass::kLayers; ++layer) {
         ShadowLayerPass::BindLayer(device, effect, layer, m_rects.data(), count, targets, layer == 0);
         if (layer > 0)
@@ -361,8 +371,11 @@ void PeelBatch::DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& ent
 {
     ID3DXEffect* effect = entry.pass->Effect();
     UINT passes = 0;
-    if (!effect || FAILED(entry.pass->BeginEffect(&passes)))
+    const bool allLayers = layer == kAllLayers;
+    if (!effect || FAILED(entry.pass->BeginEffect(&passes, allLayers)))
         return;
+    if (allLayers)
+        layer = 0;
     ID3DXEffect* scene = m_sceneParameters.Effect();
     if (layer < passes) {
         if (scene)

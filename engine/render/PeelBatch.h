@@ -5,14 +5,16 @@
 // its rectangle). A flush then peels the gathered fish together in rounds: layer 1 of all the fish of
 // a round, then layer 2, and so on, each layer's rectangles cleared in one go, then the round's
 // fish blended over the frame in the order they came: five target switches a round instead of
-// five a fish. Each fish of a round is peeled in a rectangle of the layers that no other fish of
-// the round uses (each fish peels only its own depth): its place on the screen when that is free,
-// else a free place beside another fish's, where it is drawn moved by whole pixels and from where
-// its layers are blended back onto its place. Only a fish wholly inside the screen moves (the
-// parts of one cut off at an edge would land beside its new place). A fish goes into no round
-// before one holding a fish under it that came before it, so it is blended after every such fish:
-// the picture the fish drawn one by one give. The fish are peeled in a depth buffer of their own;
-// the frame's depth is cleared in their rectangles, as drawing them there would have left it.
+// five a fish. Where the device's programs can read their targets, a round's four layers are
+// filled in one pass instead ("AllLayers"): each layer's pass would read the layer before, and a
+// software rasterizer finishes all the work queued at each such read. Each fish of a round is peeled in a
+// rectangle of the layers that no other fish of the round uses (each fish peels only its own depth): its
+// place on the screen when that is free, else a free place beside another fish's, where it is drawn moved by
+// whole pixels and from where its layers are blended back onto its place. Only a fish wholly inside the
+// screen moves (the parts of one cut off at an edge would land beside its new place). A fish goes into no
+// round before one holding a fish under it that came before it, so it is blended after every such fish: the
+// picture the fish drawn one by one give. The fish are peeled in a depth buffer of their own; the frame's
+// depth is cleared in their rectangles, as drawing them there would have left it.
 //
 // Fish of a species share one mesh, and the parts of each (fins, mouth) move its vertices as the
 // fish draws: a gathered fish keeps its vertices, and each is put back into the mesh before the
@@ -44,6 +46,7 @@
 #include "engine/render/TargetQuad.h"
 #include "engine/render/VertexSnapshots.h"
 
+#include <climits>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -131,6 +134,8 @@ public:
 private:
     PeelBatch();
 
+    // Draws the entry's pass `layer`, or with kAllLayers the one pass of the one-pass technique.
+    static constexpr UINT kAllLayers = UINT_MAX;
     void DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& entry, VertexSnapshots& vertices);
     // Keeps the frame's target and depth buffer for after the peel, and the scene's view x
     // projection that moved fish are drawn with.

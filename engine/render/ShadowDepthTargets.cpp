@@ -24,6 +24,8 @@ HRESULT ShadowDepthTargets::DeviceReset(IDirect3DDevice9* device, const D3DSURFA
         return S_OK;
     for (auto& target : m_targets)
         target = std::make_unique<RenderTarget>(backBuffer->Width, backBuffer->Height, device, D3DFMT_R32F);
+    m_layerDepths
+        = std::make_unique<RenderTarget>(backBuffer->Width, backBuffer->Height, device, D3DFMT_A32B32G32R32F);
     m_depthStencil.Release();
     IDirect3DSurface9* depth = nullptr;
     if (device
@@ -37,6 +39,7 @@ HRESULT ShadowDepthTargets::DeviceLost()
 {
     for (auto& target : m_targets)
         target.reset();
+    m_layerDepths.reset();
     m_depthStencil.Release();
     return S_OK;
 }

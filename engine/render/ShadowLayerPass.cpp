@@ -56,13 +56,13 @@ void ShadowLayerPass::SetScreenRect(const ScreenRect& rect)
     m_clearRect = NdcToClearRect(rect, m_width, m_height);
 }
 
-HRESULT ShadowLayerPass::BeginEffect(UINT* passes)
+HRESULT ShadowLayerPass::BeginEffect(UINT* passes, bool allLayers)
 {
     *passes = 0;
     ID3DXEffect* effect = m_effect.Effect();
     if (!effect)
         return E_FAIL;
-    effect->SetTechnique(Technique());
+    effect->SetTechnique(allLayers ? AllLayersTechnique() : Technique());
     effect->SetTexture("diffuseTexture", m_diffuse.GetTexture());
     effect->SetTexture("normalMap", m_bump.GetTexture());
     UINT count = 0;
@@ -123,6 +123,30 @@ void ShadowLayerPass::BindLayer(IDirect3DDevice9* device, ID3DXEffect* effect, U
     device->SetRenderTarget(1, depth.Current()->Surface());
     if (clear)
         device->Clear(count, rects, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+}
+
+bool ShadowLayerPass::BindAllLayers(IDirect3DDevice9* device, ID3DXEffect* effect, const D3DRECT* rects,
+    DWORD count, ShadowLayerTargets& targets)
+{
+    RenderTarget* depths = ShadowDepthTargets::Instance().LayerDepths();
+    if (!depths || !depths->Surface() || FAILED(effect->ValidateTechnique("AllLayers"))
+        || FAILED(effect->ValidateTechnique("AllLayersBump")))
+        return false;
+    for (int i = 0; i < kLayers; ++i)
+        device->SetRenderTarget(static_cast<DWORD>(i), targets.Layer(i)->Surface());
+    if (FAILED(device->SetRenderTarget(kLayers, depths->Surface()))) {
+        UnbindAllLayers(device);
+        return false;
+    }
+    if (count > 0)
+        device->Clear(count, rects, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    return true;
+}
+
+void ShadowLayerPass::UnbindAllLayers(IDirect3DDevice9* device)
+{
+    for (DWORD i = 1; i <= kLayers; ++i)
+        device->SetRenderTarget(i, nullptr);
 }
 
 HRESULT ShadowLayerPass::EndPass()

@@ -56,10 +56,22 @@ public:
     void Accept(MaterialVisitor&) override { }
 
     const char* Technique() const { return m_bump.GetTexture() ? "Larers4Bump" : "AllInOne"; }
+    // The technique that fills all four layers in one pass (see BindAllLayers).
+    const char* AllLayersTechnique() const { return m_bump.GetTexture() ? "AllLayersBump" : "AllLayers"; }
     ID3DXEffect* Effect() const { return m_effect.Effect(); }
-    // Chooses the technique, binds the textures and begins the effect (the caller binds the
-    // targets); *passes is the number of layers its passes fill (at most four).
-    HRESULT BeginEffect(UINT* passes);
+    // Chooses the technique (with allLayers, the one-pass one), binds the textures and begins the
+    // effect (the caller binds the targets); *passes is the number of layers its passes fill (at
+    // most four), or with allLayers the number of its passes.
+    HRESULT BeginEffect(UINT* passes, bool allLayers = false);
+    // Binds the four layers of the targets and the layers' depth image as the five targets of the
+    // one-pass techniques and clears the rectangles of all five (the depth buffer is left alone:
+    // those passes use none). False, with the targets from 1 on unbound, when the device cannot
+    // draw them: the effect's one-pass techniques do not validate, the depth image is missing or
+    // the device has fewer than five targets.
+    static bool BindAllLayers(IDirect3DDevice9* device, ID3DXEffect* effect, const D3DRECT* rects,
+        DWORD count, ShadowLayerTargets& targets = ShadowLayerTargets::Instance());
+    // Unbinds the targets from 1 on that BindAllLayers bound.
+    static void UnbindAllLayers(IDirect3DDevice9* device);
     // Turns the depth images round, binds layer `layer` of the targets and the current depth
     // image as targets, the other depth image as "g_ShadowMap", and (with `clear`) clears the
     // rectangles of both and of the depth buffer. The layers and both depth images must be there.

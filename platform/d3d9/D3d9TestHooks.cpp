@@ -16,6 +16,11 @@ void UseNullRenderer(bool useNull)
     SetRendererKind(useNull ? RendererKind::Null : RendererKind::OpenGL);
 }
 
+void AllowFramebufferFetch(bool allowed)
+{
+    SetFramebufferFetchAllowed(allowed);
+}
+
 void ScheduleDeviceLoss(IDirect3DDevice9* device, UINT presents, UINT lostPolls)
 {
     Device9::From(device)->ScheduleLoss(presents, lostPolls);

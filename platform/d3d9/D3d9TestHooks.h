@@ -13,6 +13,10 @@ namespace platform::d3d9 {
 // locks, states and reference counts work as usual. false returns to OpenGL.
 void UseNullRenderer(bool useNull);
 
+// Effects loaded from now on are built as on a renderer whose programs cannot read their targets
+// (their techniques that need it do not validate); true returns to what the renderer can do.
+void AllowFramebufferFetch(bool allowed);
+
 // The device becomes lost at its `presents`-th Present from now (1: the next one), which reports
 // D3DERR_DEVICELOST as when a full-screen device loses focus. TestCooperativeLevel then answers
 // D3DERR_DEVICELOST `lostPolls` times, then D3DERR_DEVICENOTRESET until a Reset succeeds.

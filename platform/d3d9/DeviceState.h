@@ -22,7 +22,7 @@ constexpr unsigned kStageStateCount = 33;
 constexpr unsigned kSamplers = 16;
 constexpr unsigned kSamplerStateCount = 14;
 constexpr unsigned kStreams = 16;
-constexpr unsigned kRenderTargets = 4;
+constexpr unsigned kRenderTargets = 8;
 constexpr unsigned kWorldMatrices = 256;
 constexpr unsigned kMaxActiveLights = 8;
 

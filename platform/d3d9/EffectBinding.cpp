@@ -1,6 +1,7 @@
 #include "platform/d3d9/EffectBinding.h"
 
 #include "platform/d3d9/Device9.h"
+#include "platform/d3d9/backend/RenderBackend.h"
 #include "platform/d3d9/gl/GlProgram.h"
 
 namespace platform::d3d9 {
@@ -24,6 +25,14 @@ unsigned CompileProgram(IDirect3DDevice9* device, const char* vertex, const char
     if (!MakeDeviceCurrent(device))
         return 0;
     return LinkProgram(vertex, fragment, log);
+}
+
+bool HasFramebufferFetch(IDirect3DDevice9* device)
+{
+    if (!MakeDeviceCurrent(device))
+        return false;
+    const RendererInfo* renderer = QueryRenderer();
+    return renderer && renderer->framebufferFetch && FramebufferFetchAllowed();
 }
 
 void DeleteProgram(IDirect3DDevice9* device, unsigned program)

@@ -28,7 +28,8 @@
 //     positions) writes gl_Position = tm_ClipFromScreen(position). Both come from VertexPrelude(),
 //     which also puts pixel centres where Direct3D has them and gives targets a top-left origin.
 //   - The fragment stage calls tm_AlphaTest(alpha) (from FragmentPrelude()) before writing when the
-//     pass may run with alpha testing on; outputs are layout(location = i) for render target i.
+//     pass may run with alpha testing on; outputs are layout(location = i) for render target i
+//     (inout, to read the target, where HasFramebufferFetch).
 //   - Texture coordinates have their origin at the top left, as in Direct3D: no flipping.
 // Prelude text goes right after the shader's #version line.
 
@@ -70,6 +71,10 @@ void BindProgram(IDirect3DDevice9* device, ProgramBinding* binding);
 // the preludes yourself); 0 on failure with the compiler's messages in *log when given.
 unsigned CompileProgram(
     IDirect3DDevice9* device, const char* vertex, const char* fragment, std::string* log = nullptr);
+// Whether the device's fragment programs can read their targets' values at their pixel
+// (GL_EXT_shader_framebuffer_fetch: outputs declared inout, read in draw order).
+bool HasFramebufferFetch(IDirect3DDevice9* device);
+
 // Deletes a program made by CompileProgram.
 void DeleteProgram(IDirect3DDevice9* device, unsigned program);
 

@@ -61,6 +61,9 @@ struct RendererInfo {
     std::string driver;
     UINT maxTextureSize = 0;
     UINT maxRenderTargets = 0;
+    // A fragment program can read what its targets hold at its pixel (inout outputs, in the order
+    // the fragments are drawn).
+    bool framebufferFetch = false;
     // FormatUse flags the renderer cannot give a format (found out by trying).
     std::map<D3DFORMAT, unsigned> missingUses;
 };
@@ -91,6 +94,11 @@ enum class RendererKind { OpenGL, Null };
 // The renderer used by devices created from now on (OpenGL unless a test says otherwise).
 void SetRendererKind(RendererKind kind);
 RendererKind GetRendererKind();
+
+// Whether programs compiled from now on may read their targets: the renderer's framebufferFetch,
+// unless a test has turned it off.
+bool FramebufferFetchAllowed();
+void SetFramebufferFetchAllowed(bool allowed);
 
 // Facts about the current renderer, or nullptr when it cannot be made (no GL context).
 const RendererInfo* QueryRenderer();

@@ -8,7 +8,8 @@ namespace platform::d3d9 {
 
 namespace {
 RendererKind g_kind = RendererKind::OpenGL;
-}
+bool g_framebufferFetchAllowed = true;
+} // namespace
 
 void SetRendererKind(RendererKind kind)
 {
@@ -18,6 +19,16 @@ void SetRendererKind(RendererKind kind)
 RendererKind GetRendererKind()
 {
     return g_kind;
+}
+
+bool FramebufferFetchAllowed()
+{
+    return g_framebufferFetchAllowed;
+}
+
+void SetFramebufferFetchAllowed(bool allowed)
+{
+    g_framebufferFetchAllowed = allowed;
 }
 
 const RendererInfo* QueryRenderer()

@@ -68,6 +68,7 @@ bool GlContext::Open()
     glGetIntegerv(GL_MAX_DRAW_BUFFERS, &drawBuffers);
     glGetIntegerv(GL_MAX_COLOR_ATTACHMENTS, &attachments);
     m_info.maxRenderTargets = static_cast<UINT>(std::min(drawBuffers, attachments));
+    m_info.framebufferFetch = epoxy_has_gl_extension("GL_EXT_shader_framebuffer_fetch");
     ProbeFormats();
     return true;
 }
@@ -181,8 +182,7 @@ bool GlContext::FreeBuried()
                     && std::find(m_deadRenderbuffers.begin(), m_deadRenderbuffers.end(), a.renderbuffer)
                         != m_deadRenderbuffers.end());
         };
-        return dead(key.colour[0]) || dead(key.colour[1]) || dead(key.colour[2]) || dead(key.colour[3])
-            || dead(key.depth);
+        return std::any_of(std::begin(key.colour), std::end(key.colour), dead) || dead(key.depth);
     };
     for (auto it = m_framebuffers.begin(); it != m_framebuffers.end();) {
         if (uses(it->first)) {
@@ -213,7 +213,7 @@ GLuint GlContext::Framebuffer(const FramebufferKey& key)
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < FramebufferKey::kColours; ++i) {
         const Attachment& a = key.colour[i];
         if (a.texture)
             glFramebufferTexture2D(
@@ -228,10 +228,15 @@ GLuint GlContext::Framebuffer(const FramebufferKey& key)
             key.depth.renderbuffer);
     }
     // Target i draws into attachment i; reads come from target 0.
-    GLenum drawBuffers[4];
-    for (int i = 0; i < 4; ++i)
+    // Only as many draw buffers as the last target used: a driver may allow fewer than the key holds.
+    GLenum drawBuffers[FramebufferKey::kColours];
+    GLsizei used = 1;
+    for (int i = 0; i < FramebufferKey::kColours; ++i) {
         drawBuffers[i] = key.colour[i].Empty() ? GL_NONE : GL_COLOR_ATTACHMENT0 + i;
-    glDrawBuffers(4, drawBuffers);
+        if (!key.colour[i].Empty())
+            used = i + 1;
+    }
+    glDrawBuffers(used, drawBuffers);
     glReadBuffer(key.colour[0].Empty() ? GL_NONE : GL_COLOR_ATTACHMENT0);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {

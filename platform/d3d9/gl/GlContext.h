@@ -10,6 +10,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -31,14 +33,19 @@ struct Attachment {
 };
 
 struct FramebufferKey {
-    Attachment colour[4];
+    static constexpr int kColours = 8;
+    Attachment colour[kColours];
     Attachment depth;
     bool depthHasStencil = false;
     bool operator<(const FramebufferKey& other) const
     {
-        return std::tie(colour[0], colour[1], colour[2], colour[3], depth, depthHasStencil)
-            < std::tie(other.colour[0], other.colour[1], other.colour[2], other.colour[3], other.depth,
-                other.depthHasStencil);
+        if (std::lexicographical_compare(
+                std::begin(colour), std::end(colour), std::begin(other.colour), std::end(other.colour)))
+            return true;
+        if (std::lexicographical_compare(
+                std::begin(other.colour), std::end(other.colour), std::begin(colour), std::end(colour)))
+            return false;
+        return std::tie(depth, depthHasStencil) < std::tie(other.depth, other.depthHasStencil);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace platform::d3dx9 {
 
@@ -111,10 +112,14 @@ bool Effect::Build(const std::string& sourceName, const D3DXMACRO* defines, std:
             m_uniformSources.push_back({source.name, source.type, parameter.value, parameter.unit});
     }
 
-    std::map<std::pair<std::string, std::string>, PassProgram*> programs;
+    std::map<std::tuple<std::string, std::string, bool>, PassProgram*> programs;
     for (const TechniqueSource& techniqueSource : m_source.techniques) {
         Technique technique;
         technique.source = &techniqueSource;
+        // A technique that needs what the device lacks is kept (its annotations and passes can be
+        // read) but has no programs: it does not validate and its passes cannot begin.
+        const bool fetch = RequiresFramebufferFetch(techniqueSource);
+        technique.valid = !fetch || platform::d3d9::HasFramebufferFetch(m_device);
         technique.firstPass = static_cast<int>(m_passes.size());
         technique.firstAnnotation = static_cast<int>(m_annotations.size());
         for (const Annotation& annotation : techniqueSource.annotations)
@@ -128,14 +133,14 @@ bool Effect::Build(const std::string& sourceName, const D3DXMACRO* defines, std:
                 m_annotations.push_back(&annotation);
             for (const RenderStateValue& state : passSource.states)
                 states.insert(state.state);
-            if (!passSource.vertexFunction.empty()) {
+            if (!passSource.vertexFunction.empty() && technique.valid) {
                 technique.usesSamplers = true;
-                const auto key = std::make_pair(passSource.vertexFunction, passSource.pixelFunction);
+                const auto key = std::make_tuple(passSource.vertexFunction, passSource.pixelFunction, fetch);
                 auto found = programs.find(key);
                 if (found == programs.end()) {
                     auto program = std::make_unique<PassProgram>(m_device,
-                        StageSource(GlslStage::Vertex, passSource.vertexFunction, defines),
-                        StageSource(GlslStage::Fragment, passSource.pixelFunction, defines),
+                        StageSource(GlslStage::Vertex, passSource.vertexFunction, defines, fetch),
+                        StageSource(GlslStage::Fragment, passSource.pixelFunction, defines, fetch),
                         &m_uniformSources);
                     std::string log;
                     if (!program->Link(&log)) {
@@ -163,10 +168,25 @@ bool Effect::Build(const std::string& sourceName, const D3DXMACRO* defines, std:
     return true;
 }
 
-std::string Effect::StageSource(GlslStage stage, const std::string& function, const D3DXMACRO* defines) const
+bool Effect::RequiresFramebufferFetch(const TechniqueSource& technique)
+{
+    for (const Annotation& annotation : technique.annotations) {
+        if (annotation.name == "Requires" && annotation.text == "FramebufferFetch")
+            return true;
+    }
+    return false;
+}
+
+std::string Effect::StageSource(
+    GlslStage stage, const std::string& function, const D3DXMACRO* defines, bool framebufferFetch) const
 {
     const bool vertex = stage == GlslStage::Vertex;
     std::string text = "#version 330 core\n";
+    // The extension must come before anything else of the shader; the macro lets the effect's
+    // blocks declare their outputs for reading.
+    if (framebufferFetch)
+        text += std::string(vertex ? "" : "#extension GL_EXT_shader_framebuffer_fetch : require\n")
+            + "#define TM_FRAMEBUFFER_FETCH 1\n";
     for (const D3DXMACRO* macro = defines; macro && macro->Name; ++macro)
         text += std::string("#define ") + macro->Name + " " + (macro->Definition ? macro->Definition : "")
             + "\n";

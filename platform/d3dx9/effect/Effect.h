@@ -54,6 +54,7 @@ public:
 
     // ID3DXEffect
     HRESULT STDMETHODCALLTYPE SetTechnique(D3DXHANDLE technique) override;
+    HRESULT STDMETHODCALLTYPE ValidateTechnique(D3DXHANDLE technique) override;
     HRESULT STDMETHODCALLTYPE Begin(UINT* passes, DWORD flags) override;
     HRESULT STDMETHODCALLTYPE BeginPass(UINT pass) override;
     HRESULT STDMETHODCALLTYPE CommitChanges() override;
@@ -84,6 +85,8 @@ private:
         // the samplers when some pass draws with a program.
         std::vector<D3DRENDERSTATETYPE> renderStates;
         bool usesSamplers = false;
+        // The device can draw it (see ValidateTechnique).
+        bool valid = true;
     };
     // A value read through a parameter or annotation handle.
     struct ValueView {
@@ -100,7 +103,13 @@ private:
     Effect(IDirect3DDevice9* device, EffectSource&& source, EffectPool* pool);
     ~Effect();
     bool Build(const std::string& sourceName, const D3DXMACRO* defines, std::string* errors);
-    std::string StageSource(GlslStage stage, const std::string& function, const D3DXMACRO* defines) const;
+    // The text of one stage of a pass's program; with framebufferFetch, for a technique that
+    // reads its targets (see RequiresFramebufferFetch).
+    std::string StageSource(
+        GlslStage stage, const std::string& function, const D3DXMACRO* defines, bool framebufferFetch) const;
+    // Whether the technique's annotations say it reads its targets: <string Requires =
+    // "FramebufferFetch";>.
+    static bool RequiresFramebufferFetch(const TechniqueSource& technique);
     // Handles are laid out parameters first, then annotations, techniques and passes.
     D3DXHANDLE HandleOf(HandleKind kind, size_t index) const;
     // Whether the handle is one of this effect's (and which); false for names and NULL.

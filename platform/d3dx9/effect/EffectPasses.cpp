@@ -16,6 +16,14 @@ HRESULT Effect::SetTechnique(D3DXHANDLE handle)
     return D3D_OK;
 }
 
+HRESULT Effect::ValidateTechnique(D3DXHANDLE handle)
+{
+    const int technique = FindTechnique(handle);
+    if (technique < 0)
+        return D3DERR_INVALIDCALL;
+    return m_techniques[static_cast<size_t>(technique)].valid ? D3D_OK : E_FAIL;
+}
+
 HRESULT Effect::Begin(UINT* passes, DWORD flags)
 {
     if (m_technique < 0 || m_begun)
@@ -68,7 +76,7 @@ HRESULT Effect::BeginPass(UINT index)
     if (!m_begun || m_pass >= 0)
         return D3DERR_INVALIDCALL;
     const Technique& technique = m_techniques[static_cast<size_t>(m_technique)];
-    if (index >= technique.source->passes.size())
+    if (index >= technique.source->passes.size() || !technique.valid)
         return D3DERR_INVALIDCALL;
     const Pass& pass = m_passes[static_cast<size_t>(technique.firstPass) + index];
     for (const RenderStateValue& state : pass.source->states)

@@ -129,6 +129,9 @@ struct ID3DXBaseEffect : IUnknown {
 struct ID3DXEffect : ID3DXBaseEffect {
     // Unknown techniques fail and leave the current one (at creation, the first of the file).
     virtual HRESULT STDMETHODCALLTYPE SetTechnique(D3DXHANDLE hTechnique) = 0;
+    // D3D_OK when the device can draw the technique's passes; D3DERR_INVALIDCALL for an unknown
+    // technique, E_FAIL for one the device cannot draw (its passes then fail to begin).
+    virtual HRESULT STDMETHODCALLTYPE ValidateTechnique(D3DXHANDLE hTechnique) = 0;
     // Starts the current technique: *pPasses = its pass count. Saves the device states that the
     // technique's passes change (render states, textures and sampler states of its samplers); End
     // puts them back, so states set before Begin survive.

@@ -1,7 +1,8 @@
 // Effects drawing for real: two passes with their render states, a parameter shared through the
 // pool, the Direct3D matrix convention, CommitChanges inside a pass, values kept across a device
-// Reset, and GLSL that does not compile.
+// Reset, GLSL that does not compile, and a technique that reads its target.
 
+#include "platform/d3d9/D3d9TestHooks.h"
 #include "tests/render/d3d9/D3d9RenderTest.h"
 #include "tests/render/support/PngFile.h"
 #include "tests/support/TempDir.h"
@@ -324,6 +325,67 @@ TEST_F(EffectRender, GlslThatDoesNotCompileFailsTheLoadWithTheCompilersMessageAn
     EXPECT_NE(message.find("undeclaredThing"), std::string::npos) << message;
     EXPECT_NE(message.find(":8("), std::string::npos) << message; // the effect file's line
     errors->Release();
+}
+
+TEST_F(EffectRender, ATechniqueThatReadsItsTargetDrawsWhereTheRendererCanAndElseDoesNotValidate)
+{
+    const std::string text = "glsl vertex {\n"
+                             "layout(location = 0) in vec4 inPosition;\n"
+                             "void VS() { gl_Position = tm_ClipFromD3D(vec4(inPosition.xy, 0.5, 1.0)); }\n"
+                             "}\n"
+                             "glsl fragment {\n"
+                             "#ifdef TM_FRAMEBUFFER_FETCH\n"
+                             "layout(location = 0) inout vec4 outColour;\n"
+                             "void AddPS() { outColour += vec4(0.25, 0.0, 0.0, 0.0); }\n"
+                             "#else\n"
+                             "layout(location = 0) out vec4 outColour;\n"
+                             "#endif\n"
+                             "void PS() { outColour = vec4(0.0, 0.5, 0.0, 1.0); }\n"
+                             "}\n"
+                             "technique Plain { pass { VertexShader = VS; PixelShader = PS; } }\n"
+                             "technique Add < string Requires = \"FramebufferFetch\"; >\n"
+                             "{ pass { VertexShader = VS; PixelShader = AddPS; } }\n";
+    struct FetchAllowed {
+        ~FetchAllowed() { platform::d3d9::AllowFramebufferFetch(true); }
+    } restore;
+    for (const bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed ? "allowed" : "not allowed");
+        platform::d3d9::AllowFramebufferFetch(allowed);
+        ID3DXEffect* effect = nullptr;
+        ID3DXBuffer* errors = nullptr;
+        ASSERT_EQ(D3DXCreateEffect(m_device, text.data(), static_cast<UINT>(text.size()), nullptr, nullptr, 0,
+                      m_pool, &effect, &errors),
+            D3D_OK)
+            << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+        EXPECT_EQ(effect->ValidateTechnique("Plain"), D3D_OK);
+        EXPECT_EQ(effect->ValidateTechnique("Add"), allowed ? D3D_OK : E_FAIL);
+        EXPECT_EQ(effect->ValidateTechnique("Missing"), D3DERR_INVALIDCALL);
+
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        m_device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        m_device->BeginScene();
+        UINT passes = 0;
+        for (const char* technique : {"Plain", "Add"}) {
+            ASSERT_EQ(effect->SetTechnique(technique), D3D_OK);
+            ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+            const bool begun = SUCCEEDED(effect->BeginPass(0));
+            EXPECT_EQ(begun, allowed || std::strcmp(technique, "Plain") == 0);
+            if (begun) {
+                // Twice: the second draw reads what the first wrote.
+                DrawQuad();
+                if (std::strcmp(technique, "Add") == 0)
+                    DrawQuad();
+                effect->EndPass();
+            }
+            effect->End();
+        }
+        m_device->EndScene();
+        const Picture picture = BackBuffer();
+        EXPECT_TRUE(ColourNear(picture.At(32, 32), allowed ? 0xFF808000 : 0xFF008000, 2))
+            << std::hex << picture.At(32, 32);
+        EXPECT_EQ(effect->Release(), 0u);
+    }
 }
 
 TEST_F(EffectRender, TheExampleOfTheFormatDescriptionLoads)

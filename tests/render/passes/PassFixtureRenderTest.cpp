@@ -216,84 +216,94 @@ TEST_P(PassFixtureRenderTest, TheLayeredPassShowsTheFarQuadThroughTheNearTranslu
     EXPECT_EQ(device->GetRenderTarget(1, &second), D3DERR_NOTFOUND);
 }
 
-TEST_P(PassFixtureRenderTest, GatheredPeelsLeaveOutRepeatsAndHiddenSurfacesAndTheBlendTakesTheRepeatsBack)
+TEST_P(PassFixtureRenderTest, GatheredPeelsGiveThePictureOfThePassesDrawnAlone)
 {
     if (std::strcmp(GetParam().name, "level0") == 0)
         GTEST_SKIP() << "without pixel shaders nothing is peeled";
-    PassWorld world;
-    ASSERT_TRUE(world.Open(kWidth, kHeight, GetParam().profile));
-    IDirect3DDevice9* device = world.Device();
-    // The far quad translucent green; the near one red, translucent but for its lowest quarter.
-    std::vector<uint32_t> texels(8 * 8);
-    for (int i = 0; i < 64; ++i)
-        texels[i] = i % 8 >= 4 ? 0x9020FF20 : i / 8 >= 6 ? 0xFFFF2020 : 0x80FF2020;
-    TexelLoader loader;
-    loader.Add("quads-t.tga", 8, 8, texels);
-    StrongHandle<MeshNode> node = LayeredQuads(device, loader, "quads-t.tga");
-    ASSERT_TRUE(node);
-    // One surface right of the far quad, two where they overlap (as in the test above), and the
-    // near quad's opaque part over the far one.
-    const UINT oneX = 95, oneY = 45, twoX = 78, twoY = 54, opaqueX = 78, opaqueY = 62;
-    const auto cover = [&](int layer, UINT x, UINT y) {
-        return Channel(ReadPicture(ShadowLayerTargets::Instance().Layer(layer)->Surface()).At(x, y), 24);
-    };
+    // Gathered fish are peeled in one pass where programs can read their targets, else layer by
+    // layer: both as on a renderer without it and as this one can.
+    struct FetchAllowed {
+        ~FetchAllowed() { platform::d3d9::AllowFramebufferFetch(true); }
+    } restore;
+    for (const bool fetch : {false, true}) {
+        SCOPED_TRACE(fetch ? "in one pass" : "layer by layer");
+        platform::d3d9::AllowFramebufferFetch(fetch);
+        PassWorld world;
+        ASSERT_TRUE(world.Open(kWidth, kHeight, GetParam().profile));
+        IDirect3DDevice9* device = world.Device();
+        // The far quad translucent green; the near one red, translucent but for its lowest quarter.
+        std::vector<uint32_t> texels(8 * 8);
+        for (int i = 0; i < 64; ++i)
+            texels[i] = i % 8 >= 4 ? 0x9020FF20 : i / 8 >= 6 ? 0xFFFF2020 : 0x80FF2020;
+        TexelLoader loader;
+        loader.Add("quads-t.tga", 8, 8, texels);
+        StrongHandle<MeshNode> node = LayeredQuads(device, loader, "quads-t.tga");
+        ASSERT_TRUE(node);
+        // One surface right of the far quad, two where they overlap (as in the test above), and
+        // the near quad's opaque part over the far one.
+        const UINT oneX = 95, oneY = 45, twoX = 78, twoY = 54, opaqueX = 78, opaqueY = 62;
+        const auto cover = [&](int layer, UINT x, UINT y) {
+            return Channel(ReadPicture(ShadowLayerTargets::Instance().Layer(layer)->Surface()).At(x, y), 24);
+        };
 
-    // Drawn on its own, each pass peels everything again where nothing is left: one surface gives
-    // it in layers 1 and 3, two give the first again in layer 4. Behind an opaque surface the far
-    // one is peeled all the same.
-    SceneCamera camera = Straight();
-    world.BeginFrame(camera);
-    EXPECT_EQ(node->Draw(device), S_OK);
-    world.EndFrame();
-    const Picture alone = BackBufferPicture(device);
-    EXPECT_GT(cover(2, oneX, oneY), 0u);
-    EXPECT_GT(cover(3, twoX, twoY), 0u);
-    EXPECT_EQ(cover(0, opaqueX, opaqueY), 255u);
-    EXPECT_GT(cover(1, opaqueX, opaqueY), 0u);
+        // Drawn on its own, each pass peels everything again where nothing is left: one surface
+        // gives it in layers 1 and 3, two give the first again in layer 4. Behind an opaque surface
+        // the far one is peeled all the same.
+        SceneCamera camera = Straight();
+        world.BeginFrame(camera);
+        EXPECT_EQ(node->Draw(device), S_OK);
+        world.EndFrame();
+        const Picture alone = BackBufferPicture(device);
+        EXPECT_GT(cover(2, oneX, oneY), 0u);
+        EXPECT_GT(cover(3, twoX, twoY), 0u);
+        EXPECT_EQ(cover(0, opaqueX, opaqueY), 255u);
+        EXPECT_GT(cover(1, opaqueX, opaqueY), 0u);
 
-    // Gathered with the world's fish, those repeats and all behind an opaque surface are left out
-    // of the layers, and the blend takes the repeats from the first layer: the same picture.
-    world.BeginFrame(camera);
-    LayerBatch::Instance().SetDeferred(true);
-    EXPECT_EQ(node->Draw(device), S_OK);
-    EXPECT_FALSE(PeelBatch::Instance().Empty());
-    PeelBatch::Instance().Flush(device);
-    LayerBatch::Instance().SetDeferred(false);
-    world.EndFrame();
-    const Picture gathered = BackBufferPicture(device);
-    EXPECT_GT(cover(0, oneX, oneY), 0u);
-    EXPECT_EQ(cover(1, oneX, oneY), 0u);
-    EXPECT_EQ(cover(2, oneX, oneY), 0u);
-    EXPECT_GT(cover(1, twoX, twoY), 0u);
-    EXPECT_EQ(cover(2, twoX, twoY), 0u);
-    EXPECT_EQ(cover(3, twoX, twoY), 0u);
-    EXPECT_EQ(cover(1, opaqueX, opaqueY), 0u);
-    size_t differing = 0;
-    for (size_t i = 0; i < alone.pixels.size(); ++i)
-        differing += ColourNear(alone.pixels[i], gathered.pixels[i], 1) ? 0 : 1;
-    EXPECT_EQ(differing, 0u);
-    EXPECT_TRUE(Channel(gathered.At(twoX, twoY), 8) > 60 && Channel(gathered.At(twoX, twoY), 16) > 60)
-        << std::hex << gathered.At(twoX, twoY);
+        // Gathered with the world's fish, those repeats are left out of the layers (peeled layer
+        // by layer, so is all behind an opaque surface), and the blend takes the repeats from the
+        // first layer: the same picture.
+        world.BeginFrame(camera);
+        LayerBatch::Instance().SetDeferred(true);
+        EXPECT_EQ(node->Draw(device), S_OK);
+        EXPECT_FALSE(PeelBatch::Instance().Empty());
+        PeelBatch::Instance().Flush(device);
+        LayerBatch::Instance().SetDeferred(false);
+        world.EndFrame();
+        const Picture gathered = BackBufferPicture(device);
+        EXPECT_GT(cover(0, oneX, oneY), 0u);
+        EXPECT_EQ(cover(1, oneX, oneY), 0u);
+        EXPECT_EQ(cover(2, oneX, oneY), 0u);
+        EXPECT_GT(cover(1, twoX, twoY), 0u);
+        EXPECT_EQ(cover(2, twoX, twoY), 0u);
+        EXPECT_EQ(cover(3, twoX, twoY), 0u);
+        EXPECT_EQ(cover(1, opaqueX, opaqueY) > 0u, fetch);
+        size_t differing = 0;
+        for (size_t i = 0; i < alone.pixels.size(); ++i)
+            differing += ColourNear(alone.pixels[i], gathered.pixels[i], 1) ? 0 : 1;
+        EXPECT_EQ(differing, 0u);
+        EXPECT_TRUE(Channel(gathered.At(twoX, twoY), 8) > 60 && Channel(gathered.At(twoX, twoY), 16) > 60)
+            << std::hex << gathered.At(twoX, twoY);
 
-    // Peeled ahead of its turn into the other layers and blended at its turn: the same picture.
-    world.BeginFrame(camera);
-    LayerBatch::Instance().SetDeferred(true);
-    PeelBatch& peel = PeelBatch::Instance();
-    ASSERT_TRUE(PeelBatch::AheadReady());
-    peel.BeginAhead();
-    EXPECT_EQ(node->Draw(device), S_OK);
-    ASSERT_EQ(peel.AheadCount(), 1u);
-    EXPECT_TRUE(peel.Empty());
-    peel.PeelAhead(device);
-    peel.TakeTurn(device, 0);
-    peel.EndAhead();
-    LayerBatch::Instance().SetDeferred(false);
-    world.EndFrame();
-    const Picture ahead = BackBufferPicture(device);
-    differing = 0;
-    for (size_t i = 0; i < alone.pixels.size(); ++i)
-        differing += ColourNear(alone.pixels[i], ahead.pixels[i], 1) ? 0 : 1;
-    EXPECT_EQ(differing, 0u);
+        // Peeled ahead of its turn into the other layers and blended at its turn: the same picture.
+        world.BeginFrame(camera);
+        LayerBatch::Instance().SetDeferred(true);
+        PeelBatch& peel = PeelBatch::Instance();
+        ASSERT_TRUE(PeelBatch::AheadReady());
+        peel.BeginAhead();
+        EXPECT_EQ(node->Draw(device), S_OK);
+        ASSERT_EQ(peel.AheadCount(), 1u);
+        EXPECT_TRUE(peel.Empty());
+        peel.PeelAhead(device);
+        peel.TakeTurn(device, 0);
+        peel.EndAhead();
+        LayerBatch::Instance().SetDeferred(false);
+        world.EndFrame();
+        const Picture ahead = BackBufferPicture(device);
+        differing = 0;
+        for (size_t i = 0; i < alone.pixels.size(); ++i)
+            differing += ColourNear(alone.pixels[i], ahead.pixels[i], 1) ? 0 : 1;
+        EXPECT_EQ(differing, 0u);
+    }
 }
 
 TEST_P(PassFixtureRenderTest, TheLightmapsGlowPulsesBetweenTwoMoments)
