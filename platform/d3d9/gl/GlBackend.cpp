@@ -580,7 +580,6 @@ GLuint GlBackend::BufferOf(IndexBuffer9* buffer)
 bool GlBackend::BindTargets(const DeviceState& state)
 {
     FramebufferKey key;
-    static_assert(kRenderTargets == FramebufferKey::kColours);
     for (unsigned i = 0; i < kRenderTargets; ++i) {
         if (state.renderTargets[i])
             key.colour[i] = AttachmentOf(state.renderTargets[i]);

@@ -182,7 +182,7 @@ bool GlContext::FreeBuried()
                     && std::find(m_deadRenderbuffers.begin(), m_deadRenderbuffers.end(), a.renderbuffer)
                         != m_deadRenderbuffers.end());
         };
-        return std::any_of(std::begin(key.colour), std::end(key.colour), dead) || dead(key.depth);
+        return std::any_of(key.colour.begin(), key.colour.end(), dead) || dead(key.depth);
     };
     for (auto it = m_framebuffers.begin(); it != m_framebuffers.end();) {
         if (uses(it->first)) {
@@ -213,7 +213,7 @@ GLuint GlContext::Framebuffer(const FramebufferKey& key)
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    for (int i = 0; i < FramebufferKey::kColours; ++i) {
+    for (unsigned i = 0; i < kRenderTargets; ++i) {
         const Attachment& a = key.colour[i];
         if (a.texture)
             glFramebufferTexture2D(
@@ -229,12 +229,12 @@ GLuint GlContext::Framebuffer(const FramebufferKey& key)
     }
     // Target i draws into attachment i; reads come from target 0.
     // Only as many draw buffers as the last target used: a driver may allow fewer than the key holds.
-    GLenum drawBuffers[FramebufferKey::kColours];
+    GLenum drawBuffers[kRenderTargets];
     GLsizei used = 1;
-    for (int i = 0; i < FramebufferKey::kColours; ++i) {
+    for (unsigned i = 0; i < kRenderTargets; ++i) {
         drawBuffers[i] = key.colour[i].Empty() ? GL_NONE : GL_COLOR_ATTACHMENT0 + i;
         if (!key.colour[i].Empty())
-            used = i + 1;
+            used = static_cast<GLsizei>(i + 1);
     }
     glDrawBuffers(used, drawBuffers);
     glReadBuffer(key.colour[0].Empty() ? GL_NONE : GL_COLOR_ATTACHMENT0);

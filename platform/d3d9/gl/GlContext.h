@@ -6,12 +6,12 @@
 // devices call only while they may make GL calls (never while lost). Framebuffer objects are
 // kept per set of attachments and dropped with the textures they use.
 
+#include "platform/d3d9/DeviceState.h"
 #include "platform/d3d9/backend/RenderBackend.h"
 
 #include <epoxy/gl.h>
 
-#include <algorithm>
-#include <iterator>
+#include <array>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -33,19 +33,13 @@ struct Attachment {
 };
 
 struct FramebufferKey {
-    static constexpr int kColours = 8;
-    Attachment colour[kColours];
+    std::array<Attachment, kRenderTargets> colour;
     Attachment depth;
     bool depthHasStencil = false;
     bool operator<(const FramebufferKey& other) const
     {
-        if (std::lexicographical_compare(
-                std::begin(colour), std::end(colour), std::begin(other.colour), std::end(other.colour)))
-            return true;
-        if (std::lexicographical_compare(
-                std::begin(other.colour), std::end(other.colour), std::begin(colour), std::end(colour)))
-            return false;
-        return std::tie(depth, depthHasStencil) < std::tie(other.depth, other.depthHasStencil);
+        return std::tie(colour, depth, depthHasStencil)
+            < std::tie(other.colour, other.depth, other.depthHasStencil);
     }
 };
 
