@@ -8,8 +8,29 @@
 
 #include <algorithm>
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace platform::d3d9 {
+
+namespace {
+
+// A software rasterizer allocates the bins of every scene it queues and the shaded vertices of
+// every draw anew and frees them when they are done, megabytes a frame once many fish draw. With
+// the C library's defaults the heap's freed top went back to the system and blocks over 128 kB
+// were mapped apart, so every frame faulted the same pages in again: a third of the main thread
+// at 100 layered fish. Freed memory stays in the heap for the next frame instead; the peak, which
+// the process reaches anyway, does not grow.
+void KeepFreedMemoryForTheNextFrame()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
+} // namespace
 
 GlContext* GlContext::Get()
 {
@@ -28,6 +49,7 @@ bool GlContext::Open()
 {
     if (!OpenVideo())
         return false;
+    KeepFreedMemoryForTheNextFrame();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
