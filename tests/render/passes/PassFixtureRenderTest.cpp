@@ -306,6 +306,63 @@ TEST_P(PassFixtureRenderTest, GatheredPeelsGiveThePictureOfThePassesDrawnAlone)
     }
 }
 
+TEST_P(PassFixtureRenderTest, GatheredLayersHoldTheFourNearestSurfacesWhateverOrderTheyComeIn)
+{
+    if (std::strcmp(GetParam().name, "level0") == 0)
+        GTEST_SKIP() << "without pixel shaders nothing is peeled";
+    struct FetchAllowed {
+        ~FetchAllowed() { platform::d3d9::AllowFramebufferFetch(true); }
+    } restore;
+    // Seven quads over the middle of the view, told apart by their texel's alpha, drawn in this
+    // order: z 7, 5, 9, 4, 6, 5 again (equal: the later stays), 10 (behind four nearer ones).
+    const struct {
+        float z;
+        uint32_t alpha;
+    } kQuads[] = {{7, 0x40}, {5, 0x50}, {9, 0x60}, {4, 0x70}, {6, 0x80}, {5, 0x90}, {10, 0xA0}};
+    const uint32_t kExpected[4] = {0x70, 0x90, 0x80, 0x40};
+    for (const bool fetch : {false, true}) {
+        SCOPED_TRACE(fetch ? "in one pass" : "layer by layer");
+        platform::d3d9::AllowFramebufferFetch(fetch);
+        PassWorld world;
+        ASSERT_TRUE(world.Open(kWidth, kHeight, GetParam().profile));
+        IDirect3DDevice9* device = world.Device();
+        std::vector<uint32_t> texels(8 * 8);
+        for (int i = 0; i < 64; ++i)
+            texels[i] = (i % 8 < 7 ? kQuads[i % 8].alpha << 24 : 0xFF000000u) | 0x00C08040u;
+        TexelLoader loader;
+        loader.Add("stack-d.tga", 8, 8, texels);
+        std::vector<std::array<float, 7>> quads;
+        for (int q = 0; q < 7; ++q) {
+            // One texel column each: u at its centre.
+            const float u = (q + 0.5f) / 8.0f;
+            quads.push_back({{-1.0f, -1.0f, 1.0f, 1.0f, kQuads[q].z, u, u}});
+        }
+        StrongHandle<MeshNode> node = Quads(device, quads, "stack-d.tga");
+        ASSERT_TRUE(node);
+        auto* material = new ShadowLayerPass;
+        StrongHandle<Material> held(material);
+        material->DeviceCreated(device);
+        material->DeviceReset(device, &DeviceEventHub::Instance().BackBufferDesc());
+        MaterialRecord record;
+        record.textureName = "stack-d.tga";
+        ASSERT_EQ(material->InitFromMaterial(device, record, loader), S_OK);
+        node->SetMaterial(held);
+
+        SceneCamera camera = Straight();
+        world.BeginFrame(camera);
+        LayerBatch::Instance().SetDeferred(true);
+        EXPECT_EQ(node->Draw(device), S_OK);
+        PeelBatch::Instance().Flush(device);
+        LayerBatch::Instance().SetDeferred(false);
+        world.EndFrame();
+        for (int layer = 0; layer < 4; ++layer) {
+            const uint32_t alpha
+                = Channel(ReadPicture(ShadowLayerTargets::Instance().Layer(layer)->Surface()).At(80, 60), 24);
+            EXPECT_EQ(alpha, kExpected[layer]) << "layer " << layer;
+        }
+    }
+}
+
 TEST_P(PassFixtureRenderTest, TheLightmapsGlowPulsesBetweenTwoMoments)
 {
     PassWorld world;
