@@ -2,8 +2,8 @@
 // pool, the Direct3D matrix convention, CommitChanges inside a pass, values kept across a device
 // Reset, GLSL that does not compile, and a technique that reads its target.
 
-#include "platform/d3d9/D3d9TestHooks.h"
 #include "tests/render/d3d9/D3d9RenderTest.h"
+#include "tests/render/support/FramebufferFetchSetting.h"
 #include "tests/render/support/PngFile.h"
 #include "tests/support/TempDir.h"
 
@@ -125,6 +125,19 @@ protected:
             EXPECT_EQ(m_texture->Release(), 0u);
         }
         D3d9RenderTest::TearDown();
+    }
+
+    // An effect made from text in the fixture's pool; the compiler's messages in *errors.
+    HRESULT CreateFromText(const std::string& text, ID3DXEffect** effect, std::string* errors)
+    {
+        ID3DXBuffer* buffer = nullptr;
+        const HRESULT hr = D3DXCreateEffect(m_device, text.data(), static_cast<UINT>(text.size()), nullptr,
+            nullptr, 0, m_pool, effect, &buffer);
+        if (buffer) {
+            *errors = static_cast<const char*>(buffer->GetBufferPointer());
+            buffer->Release();
+        }
+        return hr;
     }
 
     // The quad from (-1, -1) to (1, 1), which g_mViewProj maps onto the right half of the target
@@ -345,18 +358,12 @@ TEST_F(EffectRender, ATechniqueThatReadsItsTargetDrawsWhereTheRendererCanAndElse
                              "technique Plain { pass { VertexShader = VS; PixelShader = PS; } }\n"
                              "technique Add < string Requires = \"FramebufferFetch\"; >\n"
                              "{ pass { VertexShader = VS; PixelShader = AddPS; } }\n";
-    struct FetchAllowed {
-        ~FetchAllowed() { platform::d3d9::AllowFramebufferFetch(true); }
-    } restore;
     for (const bool allowed : {true, false}) {
         SCOPED_TRACE(allowed ? "allowed" : "not allowed");
-        platform::d3d9::AllowFramebufferFetch(allowed);
+        const FramebufferFetchSetting setting(allowed);
         ID3DXEffect* effect = nullptr;
-        ID3DXBuffer* errors = nullptr;
-        ASSERT_EQ(D3DXCreateEffect(m_device, text.data(), static_cast<UINT>(text.size()), nullptr, nullptr, 0,
-                      m_pool, &effect, &errors),
-            D3D_OK)
-            << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+        std::string errors;
+        ASSERT_EQ(CreateFromText(text, &effect, &errors), D3D_OK) << errors;
         EXPECT_EQ(effect->ValidateTechnique("Plain"), D3D_OK);
         EXPECT_EQ(effect->ValidateTechnique("Add"), allowed ? D3D_OK : E_FAIL);
         EXPECT_EQ(effect->ValidateTechnique("Missing"), D3DERR_INVALIDCALL);
@@ -402,11 +409,8 @@ TEST_F(EffectRender, TheExampleOfTheFormatDescriptionLoads)
     ASSERT_NE(end, std::string::npos);
     const std::string text = description.substr(start + 4, end - start - 4);
     ID3DXEffect* effect = nullptr;
-    ID3DXBuffer* errors = nullptr;
-    ASSERT_EQ(D3DXCreateEffect(m_device, text.data(), static_cast<UINT>(text.size()), nullptr, nullptr, 0,
-                  m_pool, &effect, &errors),
-        D3D_OK)
-        << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+    std::string errors;
+    ASSERT_EQ(CreateFromText(text, &effect, &errors), D3D_OK) << errors;
     UINT passes = 0;
     EXPECT_EQ(effect->SetTechnique("PostProcess"), D3D_OK);
     EXPECT_EQ(effect->Begin(&passes, 0), D3D_OK);

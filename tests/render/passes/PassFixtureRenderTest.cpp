@@ -15,7 +15,7 @@
 #include "engine/render/ShadowLayerTargets.h"
 #include "engine/render/TextureLoader.h"
 #include "fishmodel/MeshNode.h"
-#include "platform/d3d9/D3d9TestHooks.h"
+#include "tests/render/support/FramebufferFetchSetting.h"
 #include "tests/render/support/PassWorld.h"
 
 #include <gtest/gtest.h>
@@ -150,15 +150,9 @@ uint32_t Channel(uint32_t p, int shift)
     return (p >> shift) & 0xFF;
 }
 
-// The two quads of the layered tests with the layered material on texture: subset 0 the far one
-// (the texture's right half, lower), subset 1 the near one (its left half, higher). Null on failure.
-StrongHandle<MeshNode> LayeredQuads(IDirect3DDevice9* device, TexelLoader& loader, const char* texture)
+// Gives the node the layered material on texture; false when it cannot be made.
+bool GiveLayeredMaterial(IDirect3DDevice9* device, MeshNode& node, TexelLoader& loader, const char* texture)
 {
-    StrongHandle<MeshNode> node = Quads(device,
-        {{{-2.0f, -2.0f, 1.0f, 1.0f, 8.0f, 0.6f, 0.9f}}, {{-1.0f, -0.5f, 2.0f, 2.5f, 5.0f, 0.1f, 0.4f}}},
-        texture);
-    if (!node)
-        return node;
     auto* material = new ShadowLayerPass;
     StrongHandle<Material> held(material);
     material->DeviceCreated(device);
@@ -166,8 +160,20 @@ StrongHandle<MeshNode> LayeredQuads(IDirect3DDevice9* device, TexelLoader& loade
     MaterialRecord record;
     record.textureName = texture;
     if (material->InitFromMaterial(device, record, loader) != S_OK)
+        return false;
+    node.SetMaterial(held);
+    return true;
+}
+
+// The two quads of the layered tests with the layered material on texture: subset 0 the far one
+// (the texture's right half, lower), subset 1 the near one (its left half, higher). Null on failure.
+StrongHandle<MeshNode> LayeredQuads(IDirect3DDevice9* device, TexelLoader& loader, const char* texture)
+{
+    StrongHandle<MeshNode> node = Quads(device,
+        {{{-2.0f, -2.0f, 1.0f, 1.0f, 8.0f, 0.6f, 0.9f}}, {{-1.0f, -0.5f, 2.0f, 2.5f, 5.0f, 0.1f, 0.4f}}},
+        texture);
+    if (!node || !GiveLayeredMaterial(device, *node, loader, texture))
         return StrongHandle<MeshNode>();
-    node->SetMaterial(held);
     return node;
 }
 
@@ -222,12 +228,9 @@ TEST_P(PassFixtureRenderTest, GatheredPeelsGiveThePictureOfThePassesDrawnAlone)
         GTEST_SKIP() << "without pixel shaders nothing is peeled";
     // Gathered fish are peeled in one pass where programs can read their targets, else layer by
     // layer: both as on a renderer without it and as this one can.
-    struct FetchAllowed {
-        ~FetchAllowed() { platform::d3d9::AllowFramebufferFetch(true); }
-    } restore;
     for (const bool fetch : {false, true}) {
         SCOPED_TRACE(fetch ? "in one pass" : "layer by layer");
-        platform::d3d9::AllowFramebufferFetch(fetch);
+        const FramebufferFetchSetting setting(fetch);
         PassWorld world;
         ASSERT_TRUE(world.Open(kWidth, kHeight, GetParam().profile));
         IDirect3DDevice9* device = world.Device();
@@ -310,9 +313,6 @@ TEST_P(PassFixtureRenderTest, GatheredLayersHoldTheFourNearestSurfacesWhateverOr
 {
     if (std::strcmp(GetParam().name, "level0") == 0)
         GTEST_SKIP() << "without pixel shaders nothing is peeled";
-    struct FetchAllowed {
-        ~FetchAllowed() { platform::d3d9::AllowFramebufferFetch(true); }
-    } restore;
     // Seven quads over the middle of the view, told apart by their texel's alpha, drawn in this
     // order: z 7, 5, 9, 4, 6, 5 again (equal: the later stays), 10 (behind four nearer ones).
     const struct {
@@ -322,7 +322,7 @@ TEST_P(PassFixtureRenderTest, GatheredLayersHoldTheFourNearestSurfacesWhateverOr
     const uint32_t kExpected[4] = {0x70, 0x90, 0x80, 0x40};
     for (const bool fetch : {false, true}) {
         SCOPED_TRACE(fetch ? "in one pass" : "layer by layer");
-        platform::d3d9::AllowFramebufferFetch(fetch);
+        const FramebufferFetchSetting setting(fetch);
         PassWorld world;
         ASSERT_TRUE(world.Open(kWidth, kHeight, GetParam().profile));
         IDirect3DDevice9* device = world.Device();
@@ -339,14 +339,7 @@ TEST_P(PassFixtureRenderTest, GatheredLayersHoldTheFourNearestSurfacesWhateverOr
         }
         StrongHandle<MeshNode> node = Quads(device, quads, "stack-d.tga");
         ASSERT_TRUE(node);
-        auto* material = new ShadowLayerPass;
-        StrongHandle<Material> held(material);
-        material->DeviceCreated(device);
-        material->DeviceReset(device, &DeviceEventHub::Instance().BackBufferDesc());
-        MaterialRecord record;
-        record.textureName = "stack-d.tga";
-        ASSERT_EQ(material->InitFromMaterial(device, record, loader), S_OK);
-        node->SetMaterial(held);
+        ASSERT_TRUE(GiveLayeredMaterial(device, *node, loader, "stack-d.tga"));
 
         SceneCamera camera = Straight();
         world.BeginFrame(camera);
