@@ -311,8 +311,10 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
         return S_OK;
     }
     // Layers still gathered are blended before anything but another layered fish draws: only a
-    // multi-texture pass draws into them.
-    if (layers.Bound() && !dynamic_cast<MultiTexturePass*>(m_material.Get()))
+    // multi-texture pass draws into them. Layers bound beside the frame hold nothing waiting, and
+    // stay bound for anything drawn on the frame alone (a peeled fish draws elsewhere).
+    if (layers.Bound() && !dynamic_cast<MultiTexturePass*>(m_material.Get())
+        && !(layers.BesideFrame() && !peeled))
         layers.Flush(device);
     if (!peel.Empty() && !gather && (peeled || !m_bounds))
         peel.Flush(device);

@@ -1,6 +1,7 @@
 #include "engine/render/LayerBatch.h"
 
 #include "engine/render/DeviceEventHub.h"
+#include "engine/render/PixelRect.h"
 #include "engine/render/ScreenRect.h"
 #include "engine/render/ShadowLayerTargets.h"
 
@@ -8,8 +9,12 @@ namespace {
 
 constexpr DWORD kAllChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE
     | D3DCOLORWRITEENABLE_ALPHA;
-const D3DRENDERSTATETYPE kWriteMasks[LayerBatch::kLayers]
-    = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3};
+// The frame and the four layers beside it.
+constexpr DWORD kBesideTargets = LayerBatch::kLayers + 1;
+const D3DRENDERSTATETYPE kWriteMasks[kBesideTargets] = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1,
+    D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3, D3DRS_COLORWRITEENABLE4};
+constexpr unsigned kFrameOnly = 1u;
+constexpr unsigned kLayersOnly = ((1u << kBesideTargets) - 1) & ~kFrameOnly;
 
 } // namespace
 
@@ -34,7 +39,28 @@ HRESULT LayerBatch::DeviceLost()
     m_entries.clear();
     m_frame.Release();
     m_bound = false;
+    m_besideFrame = false;
     return S_OK;
+}
+
+void LayerBatch::SetWriteMasks(IDirect3DDevice9* device, unsigned written)
+{
+    for (DWORD i = 0; i < kBesideTargets; ++i)
+        device->SetRenderState(kWriteMasks[i], (written >> i) & 1u ? kAllChannels : 0);
+}
+
+bool LayerBatch::CanBindBesideFrame(IDirect3DDevice9* device, IDirect3DSurface9* frame)
+{
+    ID3DXEffect* effect = m_effect.Effect();
+    D3DCAPS9 caps = {};
+    D3DSURFACE_DESC frameDesc = {}, layerDesc = {};
+    IDirect3DSurface9* layer = ShadowLayerTargets::Instance().Layer(0)->Surface();
+    return effect && frame && layer && SUCCEEDED(effect->ValidateTechnique("MultiTextureOverFrame"))
+        && SUCCEEDED(device->GetDeviceCaps(&caps)) && caps.NumSimultaneousRTs >= kBesideTargets
+        && SUCCEEDED(frame->GetDesc(&frameDesc)) && SUCCEEDED(layer->GetDesc(&layerDesc))
+        && frameDesc.Width == layerDesc.Width && frameDesc.Height == layerDesc.Height
+        && frameDesc.MultiSampleType == D3DMULTISAMPLE_NONE
+        && layerDesc.MultiSampleType == D3DMULTISAMPLE_NONE;
 }
 
 bool LayerBatch::Bind(IDirect3DDevice9* device)
@@ -48,10 +74,58 @@ bool LayerBatch::Bind(IDirect3DDevice9* device)
     IDirect3DSurface9* target = nullptr;
     if (SUCCEEDED(device->GetRenderTarget(0, &target)))
         m_frame.Attach(target);
+    m_besideFrame = m_deferred && CanBindBesideFrame(device, m_frame.Get());
+    const DWORD first = FirstLayerTarget();
     for (int i = 0; i < kLayers; ++i)
-        device->SetRenderTarget(static_cast<DWORD>(i), layers.Layer(i)->Surface());
+        device->SetRenderTarget(first + static_cast<DWORD>(i), layers.Layer(i)->Surface());
+    if (m_besideFrame)
+        SetWriteMasks(device, kFrameOnly);
     m_bound = true;
     return true;
+}
+
+void LayerBatch::ClearBesideFrame(IDirect3DDevice9* device, const D3DRECT& rect)
+{
+    ID3DXEffect* effect = m_effect.Effect();
+    if (!effect || !m_besideFrame)
+        return;
+    // A clear would clear the frame too: a quad writes nothing into it.
+    SetWriteMasks(device, kLayersOnly);
+    const D3DSURFACE_DESC& back = DeviceEventHub::Instance().BackBufferDesc();
+    const PixelRect pixels = {static_cast<float>(rect.x1), static_cast<float>(rect.y1),
+        static_cast<float>(rect.x2), static_cast<float>(rect.y2), back.Width, back.Height};
+    effect->SetTechnique("ClearLayers");
+    UINT count = 0;
+    if (SUCCEEDED(effect->Begin(&count, 0))) {
+        for (UINT p = 0; p < count; ++p) {
+            effect->BeginPass(p);
+            TargetQuad::FromPixelRects(pixels, pixels).Draw(device);
+            effect->EndPass();
+        }
+        effect->End();
+    }
+    SetWriteMasks(device, kFrameOnly);
+}
+
+void LayerBatch::BlendBesideFrame(IDirect3DDevice9* device, const TargetQuad& quad)
+{
+    ID3DXEffect* effect = m_effect.Effect();
+    if (!effect || !m_besideFrame)
+        return;
+    SetWriteMasks(device, kFrameOnly);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    effect->SetTechnique("MultiTextureOverFrame");
+    UINT count = 0;
+    if (SUCCEEDED(effect->Begin(&count, 0))) {
+        for (UINT p = 0; p < count; ++p) {
+            effect->BeginPass(p);
+            quad.Draw(device);
+            effect->EndPass();
+        }
+        effect->End();
+    }
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
 }
 
 void LayerBatch::FlushIfCovered(IDirect3DDevice9* device, const D3DRECT& clearRect)
@@ -69,14 +143,23 @@ void LayerBatch::Flush(IDirect3DDevice9* device)
     if (!m_bound || !device)
         return;
     m_bound = false;
+    if (m_besideFrame) {
+        // Everything was laid over the frame already.
+        m_besideFrame = false;
+        for (DWORD i = 1; i < kBesideTargets; ++i)
+            device->SetRenderTarget(i, nullptr);
+        SetWriteMasks(device, kFrameOnly | kLayersOnly);
+        m_frame.Release();
+        m_entries.clear();
+        return;
+    }
     if (m_frame) {
         device->SetRenderTarget(0, m_frame.Get());
         m_frame.Release();
     }
     for (DWORD i = 1; i < kLayers; ++i)
         device->SetRenderTarget(i, nullptr);
-    for (const D3DRENDERSTATETYPE mask : kWriteMasks)
-        device->SetRenderState(mask, kAllChannels);
+    SetWriteMasks(device, kFrameOnly | kLayersOnly);
     device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     Blend(device);

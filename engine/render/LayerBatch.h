@@ -9,6 +9,13 @@
 // them out of order: the multi-texture pass flushes before it clears over one (so gathered
 // rectangles never overlap each other), the mesh node flushes before any other material draws,
 // and the glow batch flushes the layers before it adds glow over them.
+//
+// Where fragment programs can read their targets, the deferred layers are bound beside the frame
+// instead (the frame target 0, the layers targets 1 to 4): each fish clears its layers, draws
+// into them and lays them over the frame as it ends, the layer read at each pixel, so that the
+// frame is laid over in the fish's own order and nothing is gathered. Models that draw on the
+// frame alone draw with the layers bound (their write masks off); whatever draws elsewhere
+// flushes first, which unbinds them.
 
 #include "engine/render/ComPtr.h"
 #include "engine/render/DeviceResource.h"
@@ -34,14 +41,23 @@ public:
     bool Bound() const { return m_bound; }
     bool Empty() const { return m_entries.empty(); }
 
-    // Keeps the current target as the frame's and binds the four layers; nothing when they are
-    // bound already. False without the layers.
+    // Keeps the current target as the frame's and binds the four layers, beside it when deferred
+    // and the device allows; nothing when they are bound already. False without the layers.
     bool Bind(IDirect3DDevice9* device);
+    // The layers are bound beside the frame.
+    bool BesideFrame() const { return m_besideFrame; }
+    // The target the first layer is bound to.
+    DWORD FirstLayerTarget() const { return m_besideFrame ? 1 : 0; }
+    // Beside the frame: clears the layers inside the rectangle, the frame untouched.
+    void ClearBesideFrame(IDirect3DDevice9* device, const D3DRECT& rect);
+    // Beside the frame: lays the layers over the frame inside the quad.
+    void BlendBesideFrame(IDirect3DDevice9* device, const TargetQuad& quad);
     // Flushes first when the clear rectangle meets a gathered one.
     void FlushIfCovered(IDirect3DDevice9* device, const D3DRECT& clearRect);
     void Add(const D3DRECT& clearRect, const TargetQuad& quad) { m_entries.push_back({clearRect, quad}); }
     // Puts the frame's target back (with every layer's write mask, the default depth test and
-    // culling) and blends the gathered layers over it, then forgets them. Nothing when unbound.
+    // culling) and blends the gathered layers over it, then forgets them; beside the frame, only
+    // unbinds the layers. Nothing when unbound.
     void Flush(IDirect3DDevice9* device);
 
     HRESULT DeviceCreated(IDirect3DDevice9*) override { return S_OK; }
@@ -59,10 +75,16 @@ private:
     };
 
     void Blend(IDirect3DDevice9* device);
+    // Whether the layers can be bound beside the frame: its size, no multisampling, five targets
+    // and the effect's technique that reads them.
+    bool CanBindBesideFrame(IDirect3DDevice9* device, IDirect3DSurface9* frame);
+    // Write masks: every channel of the targets in `written`, none of the others (targets 0 to 4).
+    static void SetWriteMasks(IDirect3DDevice9* device, unsigned written);
 
     EffectRef m_effect;
     std::vector<Entry> m_entries;
     ComPtr<IDirect3DSurface9> m_frame;
     bool m_bound = false;
     bool m_deferred = false;
+    bool m_besideFrame = false;
 };

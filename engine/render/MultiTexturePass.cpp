@@ -15,8 +15,9 @@ const struct {
 
 constexpr DWORD kAllChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE
     | D3DCOLORWRITEENABLE_ALPHA;
-const D3DRENDERSTATETYPE kWriteMasks[MultiTexturePass::kLayers]
-    = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3};
+// The layers' targets, and the frame's before them where they are bound beside it.
+const D3DRENDERSTATETYPE kWriteMasks[MultiTexturePass::kLayers + 1] = {D3DRS_COLORWRITEENABLE,
+    D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3, D3DRS_COLORWRITEENABLE4};
 
 } // namespace
 
@@ -72,8 +73,9 @@ bool MultiTexturePass::SetObjectBounds(const BoundingBox& box, const Matrix4& wo
 
 void MultiTexturePass::SetLayer(int layer)
 {
-    for (int i = 0; i < kLayers; ++i)
-        m_device->SetRenderState(kWriteMasks[i], i == layer ? kAllChannels : 0);
+    const DWORD first = LayerBatch::Instance().FirstLayerTarget();
+    for (DWORD i = 0; i < first + kLayers; ++i)
+        m_device->SetRenderState(kWriteMasks[i], i == first + static_cast<DWORD>(layer) ? kAllChannels : 0);
     m_inner->Begin(&m_innerPasses, 0);
     m_layer = layer;
 }
@@ -91,7 +93,10 @@ HRESULT MultiTexturePass::Begin(UINT* passes, DWORD flags)
     m_layered = batch.Bind(m_device);
     if (!m_layered)
         return S_OK;
-    m_device->Clear(1, &m_clearRect, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    if (batch.BesideFrame())
+        batch.ClearBesideFrame(m_device, m_clearRect);
+    else
+        m_device->Clear(1, &m_clearRect, D3DCLEAR_TARGET, 0, 1.0f, 0);
     SetLayer(0);
     m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
@@ -130,6 +135,10 @@ HRESULT MultiTexturePass::End()
     m_layered = false;
     m_inner->End();
     LayerBatch& batch = LayerBatch::Instance();
+    if (batch.BesideFrame()) {
+        batch.BlendBesideFrame(m_device, m_quad);
+        return S_OK;
+    }
     batch.Add(m_clearRect, m_quad);
     if (!batch.Deferred())
         batch.Flush(m_device);

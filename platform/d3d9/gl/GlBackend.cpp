@@ -606,15 +606,16 @@ void GlBackend::ApplyRenderStates(const DeviceState& state)
     const D3DVIEWPORT9& vp = state.viewport;
     const bool hasDepth = state.depthStencil != nullptr;
     const bool hasStencil = hasDepth && FindFormat(state.depthStencil->Format())->stencilBits > 0;
-    std::array<DWORD, 32> wanted
-        = {rs[D3DRS_ZENABLE], rs[D3DRS_ZFUNC], rs[D3DRS_ZWRITEENABLE], rs[D3DRS_STENCILENABLE],
-            rs[D3DRS_STENCILFUNC], rs[D3DRS_STENCILREF], rs[D3DRS_STENCILMASK], rs[D3DRS_STENCILWRITEMASK],
-            rs[D3DRS_STENCILFAIL], rs[D3DRS_STENCILZFAIL], rs[D3DRS_STENCILPASS], rs[D3DRS_ALPHABLENDENABLE],
-            rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], rs[D3DRS_BLENDOP], rs[D3DRS_SEPARATEALPHABLENDENABLE],
-            rs[D3DRS_SRCBLENDALPHA], rs[D3DRS_DESTBLENDALPHA], rs[D3DRS_BLENDOPALPHA], rs[D3DRS_BLENDFACTOR],
-            rs[D3DRS_CULLMODE], rs[D3DRS_FILLMODE], rs[D3DRS_COLORWRITEENABLE], rs[D3DRS_COLORWRITEENABLE1],
-            rs[D3DRS_COLORWRITEENABLE2], rs[D3DRS_COLORWRITEENABLE3],
-            DWORD(hasDepth) | DWORD(hasStencil) << 1, vp.X, vp.Y, vp.Width, vp.Height, 0};
+    std::array<DWORD, 36> wanted = {rs[D3DRS_ZENABLE], rs[D3DRS_ZFUNC], rs[D3DRS_ZWRITEENABLE],
+        rs[D3DRS_STENCILENABLE], rs[D3DRS_STENCILFUNC], rs[D3DRS_STENCILREF], rs[D3DRS_STENCILMASK],
+        rs[D3DRS_STENCILWRITEMASK], rs[D3DRS_STENCILFAIL], rs[D3DRS_STENCILZFAIL], rs[D3DRS_STENCILPASS],
+        rs[D3DRS_ALPHABLENDENABLE], rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], rs[D3DRS_BLENDOP],
+        rs[D3DRS_SEPARATEALPHABLENDENABLE], rs[D3DRS_SRCBLENDALPHA], rs[D3DRS_DESTBLENDALPHA],
+        rs[D3DRS_BLENDOPALPHA], rs[D3DRS_BLENDFACTOR], rs[D3DRS_CULLMODE], rs[D3DRS_FILLMODE],
+        rs[D3DRS_COLORWRITEENABLE], rs[D3DRS_COLORWRITEENABLE1], rs[D3DRS_COLORWRITEENABLE2],
+        rs[D3DRS_COLORWRITEENABLE3], DWORD(hasDepth) | DWORD(hasStencil) << 1, vp.X, vp.Y, vp.Width,
+        vp.Height, 0, rs[D3DRS_COLORWRITEENABLE4], rs[D3DRS_COLORWRITEENABLE5], rs[D3DRS_COLORWRITEENABLE6],
+        rs[D3DRS_COLORWRITEENABLE7]};
     std::memcpy(&wanted[31], &vp.MinZ, sizeof(float)); // MaxZ is nearly always 1
     if (m_statesValid && wanted == m_appliedStates && vp.MaxZ == 1.0f) {
         if (m_masksChanged)
@@ -691,13 +692,13 @@ void GlBackend::ApplyRenderStates(const DeviceState& state)
 void GlBackend::ApplyWriteMasks()
 {
     // Positions in m_appliedStates (see ApplyRenderStates).
-    const std::array<DWORD, 32>& applied = m_appliedStates;
+    const std::array<DWORD, 36>& applied = m_appliedStates;
     glDepthMask(applied[2] ? GL_TRUE : GL_FALSE);
     const bool stencil = applied[3] && (applied[26] & 2u);
     if (stencil)
         glStencilMask(applied[7]);
-    for (GLuint i = 0; i < 4; ++i) {
-        const DWORD mask = applied[22 + i];
+    for (GLuint i = 0; i < kRenderTargets; ++i) {
+        const DWORD mask = applied[i < 4 ? 22 + i : 28 + i];
         glColorMaski(i, (mask & D3DCOLORWRITEENABLE_RED) != 0, (mask & D3DCOLORWRITEENABLE_GREEN) != 0,
             (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0);
     }
@@ -972,7 +973,7 @@ void GlBackend::Clear(const DeviceState& state, const ClearRequest& request)
     if (!MakeCurrent() || !BindTargets(state))
         return;
     // Clearing covers the viewport (or the rectangles inside it) and ignores the write masks.
-    for (GLuint i = 0; i < 4; ++i)
+    for (GLuint i = 0; i < kRenderTargets; ++i)
         glColorMaski(i, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFFFFFFFF);

@@ -97,7 +97,7 @@ private:
     };
 
     // What GL was last told, to skip repeating it.
-    std::array<DWORD, 32> m_appliedStates = {};
+    std::array<DWORD, 36> m_appliedStates = {};
     bool m_statesValid = false;
     bool m_masksChanged = false; // the write masks differ from m_appliedStates'
     GLuint m_boundFramebuffer = 0;

@@ -410,6 +410,12 @@ enum D3DRENDERSTATETYPE : DWORD {
     D3DRS_SRCBLENDALPHA = 207,
     D3DRS_DESTBLENDALPHA = 208,
     D3DRS_BLENDOPALPHA = 209,
+    // This layer's own: the write masks of render targets 4 to 7, which devices here may have
+    // (NumSimultaneousRTs up to eight) and Direct3D 9 has no states for.
+    D3DRS_COLORWRITEENABLE4 = 210,
+    D3DRS_COLORWRITEENABLE5 = 211,
+    D3DRS_COLORWRITEENABLE6 = 212,
+    D3DRS_COLORWRITEENABLE7 = 213,
     D3DRS_FORCE_DWORD = 0x7fffffff
 };
 

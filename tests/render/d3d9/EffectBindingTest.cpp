@@ -242,5 +242,66 @@ TEST_F(D3d9EffectBinding, TwoTargetsAtOnceIncludingAFloatTarget)
     floatTarget->Release();
 }
 
+// The device takes up to eight targets; those after the fourth have write masks of this layer's
+// own, which a draw obeys and a clear ignores, as it does the first four's.
+TEST_F(D3d9EffectBinding, TargetsAfterTheFourthTakeTheirOwnWriteMasks)
+{
+    const char* const sixOutputs = R"(
+in vec4 vColour;
+in vec2 vUv;
+layout(location = 0) out vec4 out0;
+layout(location = 1) out vec4 out1;
+layout(location = 2) out vec4 out2;
+layout(location = 3) out vec4 out3;
+layout(location = 4) out vec4 out4;
+layout(location = 5) out vec4 out5;
+void main()
+{
+    out0 = out1 = out2 = out3 = out4 = out5 = vColour;
+}
+)";
+    std::string log;
+    const unsigned program = CompileProgram(m_device, WithPrelude(VertexPrelude(), kScreenVertex).c_str(),
+        WithPrelude(FragmentPrelude(), sixOutputs).c_str(), &log);
+    ASSERT_NE(program, 0u) << log;
+    constexpr DWORD kTargets = 6;
+    IDirect3DTexture9* textures[kTargets] = {};
+    IDirect3DSurface9* surfaces[kTargets] = {};
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(m_device->GetRenderTarget(0, &backBuffer), D3D_OK);
+    for (DWORD i = 0; i < kTargets; ++i) {
+        ASSERT_EQ(m_device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                      &textures[i], nullptr),
+            D3D_OK);
+        textures[i]->GetSurfaceLevel(0, &surfaces[i]);
+        ASSERT_EQ(m_device->SetRenderTarget(i, surfaces[i]), D3D_OK);
+    }
+    // Masks set before the clear: it fills every target all the same.
+    m_device->SetRenderState(D3DRS_COLORWRITEENABLE4, 0);
+    m_device->SetRenderState(D3DRS_COLORWRITEENABLE5, D3DCOLORWRITEENABLE_GREEN);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0), D3D_OK);
+    Binding binding(program);
+    m_device->BeginScene();
+    BindProgram(m_device, &binding);
+    Quad(0, 0, 16, 16, 0xFFC0D0E0);
+    BindProgram(m_device, nullptr);
+    m_device->EndScene();
+    m_device->SetRenderState(D3DRS_COLORWRITEENABLE4, 0xF);
+    m_device->SetRenderState(D3DRS_COLORWRITEENABLE5, 0xF);
+    for (DWORD i = kTargets; i-- > 1;)
+        ASSERT_EQ(m_device->SetRenderTarget(i, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(0, backBuffer), D3D_OK);
+
+    const uint32_t expected[kTargets]
+        = {0xFFC0D0E0, 0xFFC0D0E0, 0xFFC0D0E0, 0xFFC0D0E0, 0xFF102030, 0xFF10D030};
+    for (DWORD i = 0; i < kTargets; ++i) {
+        EXPECT_EQ(ReadPicture(surfaces[i]).At(8, 8), expected[i]) << "target " << i;
+        surfaces[i]->Release();
+        textures[i]->Release();
+    }
+    backBuffer->Release();
+    DeleteProgram(m_device, program);
+}
+
 } // namespace
 } // namespace tmtest
