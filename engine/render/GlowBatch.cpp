@@ -310,6 +310,8 @@ void GlowBatch::AddSharp(IDirect3DDevice9* device)
     if (m_entries.empty() || !device)
         return;
     ComPtr<IDirect3DSurface9> frame;
+    LayerBatch& layers = LayerBatch::Instance();
+    const bool besideFrame = layers.BesideFrame();
     DrawKeptOffFrame(device, &frame);
     if (frame)
         device->SetRenderTarget(0, frame.Get());
@@ -321,6 +323,10 @@ void GlowBatch::AddSharp(IDirect3DDevice9* device)
             break;
         peel.FlushIfCovered(device, NdcToClearRect(entry.sharpScreen, back.Width, back.Height));
     }
+    // Back to the frame as the multi-texture fish left it: the next of them, or any model drawn
+    // over the frame, draws without another target switch.
+    if (besideFrame)
+        layers.BindBesideFrame(device);
     AddSharpGlow(device);
     m_entries.clear();
     m_kept.clear();

@@ -65,6 +65,16 @@ bool LayerBatch::CanBindBesideFrame(IDirect3DDevice9* device, IDirect3DSurface9*
 
 bool LayerBatch::Bind(IDirect3DDevice9* device)
 {
+    return BindLayers(device, false);
+}
+
+void LayerBatch::BindBesideFrame(IDirect3DDevice9* device)
+{
+    BindLayers(device, true);
+}
+
+bool LayerBatch::BindLayers(IDirect3DDevice9* device, bool onlyBeside)
+{
     if (m_bound)
         return true;
     ShadowLayerTargets& layers = ShadowLayerTargets::Instance();
@@ -75,6 +85,10 @@ bool LayerBatch::Bind(IDirect3DDevice9* device)
     if (SUCCEEDED(device->GetRenderTarget(0, &target)))
         m_frame.Attach(target);
     m_besideFrame = m_deferred && CanBindBesideFrame(device, m_frame.Get());
+    if (onlyBeside && !m_besideFrame) {
+        m_frame.Release();
+        return false;
+    }
     const DWORD first = FirstLayerTarget();
     for (int i = 0; i < kLayers; ++i)
         device->SetRenderTarget(first + static_cast<DWORD>(i), layers.Layer(i)->Surface());

@@ -44,6 +44,9 @@ public:
     // Keeps the current target as the frame's and binds the four layers, beside it when deferred
     // and the device allows; nothing when they are bound already. False without the layers.
     bool Bind(IDirect3DDevice9* device);
+    // Binds the layers beside the current target as the frame, where Bind would: a draw over the
+    // frame then needs no target switch before a multi-texture fish draws. Nothing otherwise.
+    void BindBesideFrame(IDirect3DDevice9* device);
     // The layers are bound beside the frame.
     bool BesideFrame() const { return m_besideFrame; }
     // The target the first layer is bound to.
@@ -75,6 +78,7 @@ private:
     };
 
     void Blend(IDirect3DDevice9* device);
+    bool BindLayers(IDirect3DDevice9* device, bool onlyBeside);
     // Whether the layers can be bound beside the frame: its size, no multisampling, five targets
     // and the effect's technique that reads them.
     bool CanBindBesideFrame(IDirect3DDevice9* device, IDirect3DSurface9* frame);

@@ -345,8 +345,11 @@ void PeelBatch::TakeTurn(IDirect3DDevice9* device, size_t index)
         return;
     // What is gathered under the fish goes to the frame first, as before any model that draws
     // there: the multi-texture layers are bound as the targets, the peeled fish and the glow wait
-    // only where the fish covers them.
-    LayerBatch::Instance().Flush(device);
+    // only where the fish covers them. Layers bound beside the frame hold nothing waiting, and the
+    // blend reads the layers peeled ahead, not those: they stay.
+    LayerBatch& layers = LayerBatch::Instance();
+    if (!layers.BesideFrame())
+        layers.Flush(device);
     FlushIfCovered(device, entry.clearRect);
     GlowBatch& glow = GlowBatch::Instance();
     if (!glow.Empty())

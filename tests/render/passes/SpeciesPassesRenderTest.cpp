@@ -15,6 +15,7 @@
 #include "engine/render/TextureLoader.h"
 #include "fishmodel/MeshNode.h"
 #include "platform/win32/ClockControl.h"
+#include "tests/render/support/FramebufferFetchSetting.h"
 #include "tests/render/support/PassWorld.h"
 #include "tests/render/support/ReferencePicture.h"
 
@@ -340,6 +341,44 @@ TEST(SpeciesPasses, AFishLooksTheSameAloneAndAfterAFishOfEveryOtherPass)
             }
         }
     }
+}
+
+TEST(SpeciesPasses, OverlappingFishLookTheSameWithTheirLayersGatheredOrBesideTheFrame)
+{
+    // Where programs can read their targets, the multi-texture fish lay their layers over the
+    // frame one by one, bound beside it (also while glow and peeled fish come between); else
+    // they are gathered and blended where rectangles meet. Fish of every kind overlapping, in
+    // one frame, come out the same both ways.
+    // Drawn in this order or the other: glow gathered between multi-texture fish that cover it,
+    // a fish peeled ahead blended between them.
+    const char* const names[]
+        = {"fish\\KQ8900.kmf", "fish\\KQ1900.kmf", "fish\\KQ6800.kmf", "fish\\KQ7900.kmf", "fish\\KQ4600.kmf",
+            "fish\\KQ7900.kmf", "fish\\KQ6800.kmf", "fish\\KQ1900.kmf", "fish\\KQ8900.kmf"};
+    Picture pictures[2];
+    for (const bool fetch : {false, true}) {
+        const FramebufferFetchSetting setting(fetch);
+        PassWorld world;
+        ASSERT_TRUE(world.Open(kWidth, kHeight));
+        std::vector<StrongHandle<Fish>> fish;
+        for (const char* name : names) {
+            fish.push_back(world.AddFish(name));
+            ASSERT_TRUE(fish.back()) << name;
+        }
+        const SceneCamera camera = world.Frame(*fish[0], 2.6f);
+        const float length = fish[0]->GetBounds()->max.z - fish[0]->GetBounds()->min.z;
+        StopClockAt(4.0);
+        for (size_t i = 0; i < fish.size(); ++i) {
+            const float step = static_cast<float>(i) - 4.0f;
+            Matrix4 place;
+            place.SetRow(3, Vector3(0.15f * step * length, 0.06f * step * length, 0.2f * step * length));
+            fish[i]->SetMatrix(place);
+        }
+        world.DrawFrame(camera);
+        pictures[fetch ? 1 : 0] = BackBufferPicture(world.Device());
+        SavePicture(
+            pictures[fetch ? 1 : 0], fetch ? "passes-overlapping.png" : "passes-overlapping-gathered.png");
+    }
+    EXPECT_EQ(Differing(pictures[0], pictures[1], 1), 0u);
 }
 
 } // namespace species_passes_render_test
