@@ -49,6 +49,11 @@ void LayerBatch::SetWriteMasks(IDirect3DDevice9* device, unsigned written)
         device->SetRenderState(kWriteMasks[i], (written >> i) & 1u ? kAllChannels : 0);
 }
 
+void LayerBatch::WriteOnlyLayer(IDirect3DDevice9* device, int layer) const
+{
+    SetWriteMasks(device, 1u << (FirstLayerTarget() + static_cast<DWORD>(layer)));
+}
+
 bool LayerBatch::CanBindBesideFrame(IDirect3DDevice9* device, IDirect3DSurface9* frame)
 {
     ID3DXEffect* effect = m_effect.Effect();

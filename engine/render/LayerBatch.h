@@ -51,6 +51,9 @@ public:
     bool BesideFrame() const { return m_besideFrame; }
     // The target the first layer is bound to.
     DWORD FirstLayerTarget() const { return m_besideFrame ? 1 : 0; }
+    // Lets only the layer take what is drawn: its target's write mask on, every other layer's and
+    // the frame's off.
+    void WriteOnlyLayer(IDirect3DDevice9* device, int layer) const;
     // Beside the frame: clears the layers inside the rectangle, the frame untouched.
     void ClearBesideFrame(IDirect3DDevice9* device, const D3DRECT& rect);
     // Beside the frame: lays the layers over the frame inside the quad.

@@ -13,12 +13,6 @@ const struct {
 } kLayerStates[MultiTexturePass::kLayers] = {{D3DCMP_LESSEQUAL, D3DCULL_CCW}, {D3DCMP_LESSEQUAL, D3DCULL_CW},
     {D3DCMP_GREATEREQUAL, D3DCULL_CCW}, {D3DCMP_GREATEREQUAL, D3DCULL_CW}};
 
-constexpr DWORD kAllChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE
-    | D3DCOLORWRITEENABLE_ALPHA;
-// The layers' targets, and the frame's before them where they are bound beside it.
-const D3DRENDERSTATETYPE kWriteMasks[MultiTexturePass::kLayers + 1] = {D3DRS_COLORWRITEENABLE,
-    D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3, D3DRS_COLORWRITEENABLE4};
-
 } // namespace
 
 MultiTexturePass::MultiTexturePass(const StrongHandle<Material>& inner) : m_inner(inner) { }
@@ -73,9 +67,7 @@ bool MultiTexturePass::SetObjectBounds(const BoundingBox& box, const Matrix4& wo
 
 void MultiTexturePass::SetLayer(int layer)
 {
-    const DWORD first = LayerBatch::Instance().FirstLayerTarget();
-    for (DWORD i = 0; i < first + kLayers; ++i)
-        m_device->SetRenderState(kWriteMasks[i], i == first + static_cast<DWORD>(layer) ? kAllChannels : 0);
+    LayerBatch::Instance().WriteOnlyLayer(m_device, layer);
     m_inner->Begin(&m_innerPasses, 0);
     m_layer = layer;
 }

@@ -698,7 +698,7 @@ void GlBackend::ApplyWriteMasks()
     if (stencil)
         glStencilMask(applied[7]);
     for (GLuint i = 0; i < kRenderTargets; ++i) {
-        const DWORD mask = applied[i < 4 ? 22 + i : 28 + i];
+        const DWORD mask = applied[i < 4 ? 22 + i : 32 + (i - 4)];
         glColorMaski(i, (mask & D3DCOLORWRITEENABLE_RED) != 0, (mask & D3DCOLORWRITEENABLE_GREEN) != 0,
             (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0);
     }
