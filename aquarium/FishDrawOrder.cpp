@@ -57,19 +57,15 @@ private:
     std::vector<ScreenRect> m_layers, m_peel, m_glow;
 };
 
-} // namespace
-
-std::vector<size_t> FishDrawOrder::Order(
-    const std::vector<std::optional<DrawExtent>>& extents, float padX, float padY)
+std::vector<DrawExtent> Padded(const std::vector<std::optional<DrawExtent>>& extents, float padX, float padY)
 {
-    const size_t count = extents.size();
-    std::vector<DrawExtent> padded(count);
-    for (size_t i = 0; i < count; ++i) {
+    std::vector<DrawExtent> padded(extents.size());
+    for (size_t i = 0; i < extents.size(); ++i) {
         if (!extents[i])
             continue;
         padded[i] = *extents[i];
         ScreenRect& r = padded[i].rect;
-        // An extent that is not a number may reach anywhere (and would upset the sort below).
+        // An extent that is not a number may reach anywhere (and would upset a sort by it).
         if (!std::isfinite(r.minX) || !std::isfinite(r.maxX) || !std::isfinite(r.minY)
             || !std::isfinite(r.maxY))
             r = ScreenRect {-1.0f, -1.0f, 1.0f, 1.0f};
@@ -78,6 +74,33 @@ std::vector<size_t> FishDrawOrder::Order(
         r.minY -= padY;
         r.maxY += padY;
     }
+    return padded;
+}
+
+} // namespace
+
+bool FishDrawOrder::MetLater(const std::vector<size_t>& order,
+    const std::vector<std::optional<DrawExtent>>& extents, unsigned batch, float padX, float padY)
+{
+    const std::vector<DrawExtent> padded = Padded(extents, padX, padY);
+    std::vector<size_t> joined;
+    for (size_t i : order) {
+        if (i >= extents.size() || !extents[i])
+            continue;
+        const ScreenRect& rect = padded[i].rect;
+        if (std::any_of(joined.begin(), joined.end(), [&](size_t j) { return Meet(padded[j].rect, rect); }))
+            return true;
+        if (extents[i]->batches & batch)
+            joined.push_back(i);
+    }
+    return false;
+}
+
+std::vector<size_t> FishDrawOrder::Order(
+    const std::vector<std::optional<DrawExtent>>& extents, float padX, float padY)
+{
+    const size_t count = extents.size();
+    const std::vector<DrawExtent> padded = Padded(extents, padX, padY);
     // Which fish each must follow: those before it whose extents meet its own, found by a sweep
     // over the extents sorted by their left edges.
     std::vector<size_t> byLeft;

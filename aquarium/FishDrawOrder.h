@@ -22,4 +22,8 @@ public:
     // the order to draw them.
     static std::vector<size_t> Order(
         const std::vector<std::optional<DrawExtent>>& extents, float padX, float padY);
+    // Whether a fish's extent, widened as above, meets that of a fish of `batch` (DrawExtent::Batch
+    // bits) before it in `order`.
+    static bool MetLater(const std::vector<size_t>& order,
+        const std::vector<std::optional<DrawExtent>>& extents, unsigned batch, float padX, float padY);
 };

@@ -23,6 +23,7 @@
 #include <crtrand.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
@@ -178,6 +179,18 @@ HRESULT OceanWorld::Render(IDirect3DDevice9* device, const SceneCamera& camera)
         }
     }
     const std::vector<size_t> order = FishDrawOrder::Order(extents, padX, padY);
+    // Glow gathered must be added before a fish drawn later covers it, from the glow images: a
+    // switch away from the frame and back each time. Where that would happen, every glowing fish
+    // draws its lightmaps first, into spare images, and the glow is added from there.
+    if (sized && FishDrawOrder::MetLater(order, extents, DrawExtent::kGlow, padX, padY)
+        && glow.AheadReady(device)) {
+        glow.BeginAhead();
+        for (size_t i : order) {
+            if (extents[i] && (extents[i]->batches & DrawExtent::kGlow))
+                fishes[i]->RenderPosed(device, camera);
+        }
+        glow.DrawAhead(device);
+    }
     const auto gatherAhead = [&](size_t from) {
         peel.BeginAhead();
         peel.RetryPending();

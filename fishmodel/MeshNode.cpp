@@ -237,6 +237,9 @@ std::optional<DrawExtent> MeshNode::Extent(IDirect3DDevice9* device) const
 HRESULT MeshNode::Draw(IDirect3DDevice9* device)
 {
     if (EffectManager::Instance().vertexShaderLevel == 0) {
+        // Nothing glows without effects.
+        if (GlowBatch::Instance().GatheringAhead())
+            return S_OK;
         // Nothing is peeled without effects: asked to gather ahead, a model draws at its turn.
         PeelBatch& peel = PeelBatch::Instance();
         if (peel.GatheringAhead()) {
@@ -297,6 +300,18 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     if (skinned ? PointsOutsideView(device, reach.data(), reach.size())
                 : box && BoxOutsideView(device, *box, world))
         return S_OK;
+    // Ahead of the world, a glowing skinned model keeps its lightmap draw and draws nothing.
+    if (glow.GatheringAhead()) {
+        // Only where the skin says where its pixels lie.
+        if (glowing && skinned && tight) {
+            // The rectangles the draw at its turn gives its glow.
+            m_material->SetObjectBounds(*box, world);
+            const ScreenRect pixels = ProjectPointsToScreen(device, hull.data(), hull.size());
+            glowing->SetPixelScreenRect(pixels);
+            KeepGlowAhead(device, *glowing, pixels, paletteOf);
+        }
+        return S_OK;
+    }
     // While the world draws its fish, a layered fish joins the peeled fish gathered; they have
     // drawn nothing yet, so another model waits for them only where it would cover one of them
     // (or lie under it) out of order.
@@ -356,6 +371,9 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     if (m_skin)
         placedVertices = SkinnedVertices::Instance().Place(
             device, *m_mesh, static_cast<int>(m_skin->MaxFaceInfluences()), paletteOf);
+    // The same vertices placed ahead for the glow are drawn from their buffer, which is in place.
+    if (placedVertices && glowing)
+        placedVertices = glow.AheadVertices(*glowing, placedVertices);
     const Matrix4& placing = placedVertices ? Matrix4::Identity() : m_world;
     if (gather) {
         Gather(*peeled, placing, placedVertices, drawn);
@@ -402,6 +420,26 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
         }
     }
     return m_material->End();
+}
+
+void MeshNode::KeepGlowAhead(IDirect3DDevice9* device, LightmapRenderer& glowing, const ScreenRect& pixels,
+    const SkinnedVertices::PaletteOf& palette)
+{
+    const SkinnedVertices::Buffer vertices = SkinnedVertices::Instance().Place(
+        device, *m_mesh, static_cast<int>(m_skin->MaxFaceInfluences()), palette);
+    std::vector<size_t> enabled;
+    const std::vector<SubsetRecord>& subsets = m_mesh->Subsets();
+    for (size_t i = 0; i < subsets.size(); ++i) {
+        const size_t subset = subsets[i].index;
+        if (subset < subsets.size() && subsets[subset].enabled)
+            enabled.push_back(subset);
+    }
+    // Under layers its lightmaps are drawn with the first layer's culling; alone, with the
+    // device's (the draw at its turn says whether it was the same).
+    DWORD cull = D3DCULL_CCW;
+    if (glowing.Standalone())
+        device->GetRenderState(D3DRS_CULLMODE, &cull);
+    GlowBatch::Instance().KeepAhead(glowing, m_material, m_mesh, std::move(enabled), vertices, cull, pixels);
 }
 
 void MeshNode::Gather(ShadowLayerPass& pass, const Matrix4& placing, const SkinnedVertices::Buffer& placed,

@@ -30,6 +30,7 @@
 #include <optional>
 #include <vector>
 
+class LightmapRenderer;
 class ShadowLayerPass;
 
 class MeshNode : public DeviceListener, public DeviceResetListener, public Renderable, public MeshParts {
@@ -96,6 +97,10 @@ private:
     // `placing`, its placed vertices when it has them, and the rectangle that holds its pixels.
     void Gather(ShadowLayerPass& pass, const Matrix4& placing, const SkinnedVertices::Buffer& placed,
         const ScreenRect& pixels);
+    // Ahead of the world's drawing: keeps the glowing renderer's lightmap draw of the skinned
+    // model, placed by `palette` (its rectangles set already), whose pixels lie inside `pixels`.
+    void KeepGlowAhead(IDirect3DDevice9* device, LightmapRenderer& glowing, const ScreenRect& pixels,
+        const SkinnedVertices::PaletteOf& palette);
     // The corners of bounds in a skinned mesh's space placed by each of its bones, in the world. Every
     // skinned vertex is a weighted mean of its places under its bones, so it lies inside their
     // hull. False when the skin has no bones to place them.

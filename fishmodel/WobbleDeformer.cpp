@@ -57,8 +57,15 @@ void WobbleDeformer::ChooseDirection()
 
 bool WobbleDeformer::Apply(MeshNode& mesh)
 {
-    if (static_cast<float>(rand()) / 32767.0f < static_cast<float>(SceneClock::Instance().GetSmoothedDt()))
-        ChooseDirection();
+    // The chance comes once per step of the scene's clock: a fish drawn more than once between two
+    // steps (gathered ahead of its turn) looks the same way each time, and takes no more random
+    // numbers than one drawn once.
+    const SceneClock& clock = SceneClock::Instance();
+    if (clock.GetTime() != m_chanceAt) {
+        m_chanceAt = clock.GetTime();
+        if (static_cast<float>(rand()) / 32767.0f < static_cast<float>(clock.GetSmoothedDt()))
+            ChooseDirection();
+    }
     const Vector3 references[2] = {Vector3(-1, 0, 0), Vector3(1, 0, 0)};
     Matrix4 turns[2];
     for (int eye = 0; eye < 2; ++eye) {

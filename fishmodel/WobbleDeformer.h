@@ -1,8 +1,12 @@
 #pragma once
 // The eyes: now and then (about once per second of scene time) they pick a new random direction
-// to look in and turn towards it by at most pi/16, each eye about its own centre.
+// to look in and turn towards it by at most pi/16, each eye about its own centre. The chance of a
+// new direction comes at most once per time of the scene's clock, however often the eyes are
+// posed then.
 
 #include "fishmodel/PartAnimator.h"
+
+#include <limits>
 
 class WobbleDeformer : public PartAnimator {
 public:
@@ -26,4 +30,5 @@ private:
     Vector3 m_left {0, 0, 0};
     Vector3 m_right {0, 0, 0};
     Vector3 m_direction {0, 0, 1};
+    double m_chanceAt = std::numeric_limits<double>::quiet_NaN(); // the clock's time of the last chance
 };

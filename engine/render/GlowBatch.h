@@ -22,12 +22,22 @@
 // draws its own lightmaps over what the images held there, and rectangles may overlap: each
 // point of the blurred glow is added once, with the strongest light of the fish whose rectangles
 // hold it, each faded at its own rectangle's edges.
+//
+// Adding the sharp glow before a later fish covers it still switches to the images and back each
+// time. Where that would happen, the world has every glowing fish draw its lightmaps ahead, into
+// pages (GlowPages) where no other fish's pixels lie near its own: a round of glow whose fish all
+// lie in pages adds its sharp glow from there, and the shared images are left alone until they
+// are needed whole (the blur, or a round with a fish that could not be drawn ahead). Then each
+// round waiting is made in them as it would have been, its clear and then what each of its fish
+// drew, copied from its page where the page marks it. A fish whose draw at its turn is not, to
+// the byte, the one made ahead draws at its turn as before.
 
 #include "engine/math/Matrix4.h"
 #include "engine/math/StrongHandle.h"
 #include "engine/render/ComPtr.h"
 #include "engine/render/DeviceResource.h"
 #include "engine/render/EffectRef.h"
+#include "engine/render/GlowPages.h"
 #include "engine/render/PixelRect.h"
 #include "engine/render/PostFilterChain.h"
 #include "engine/render/ScreenRect.h"
@@ -60,6 +70,7 @@ public:
         bool blur = true; // the blurred images are added too
         bool sharpA = false; // it drew into the first image (lightmap 2)
         bool sharpB = false; // into the second (lightmaps 1 and 3)
+        int page = -1; // the page of GlowPages its lightmaps were drawn into ahead, if any
     };
 
     // No glow gathered whose sharp part waits: nothing that a model drawn over it would cover.
@@ -67,12 +78,9 @@ public:
     // Glow waits for its blur.
     bool BlurPending() const { return !m_blurred.empty(); }
     const std::vector<Entry>& Entries() const { return m_entries; }
-    // An entry whose lightmaps were drawn at once (not kept) has the images cleared already.
-    void Add(const Entry& entry, bool drawnAtOnce = false)
-    {
-        m_entries.push_back(entry);
-        m_drawnAtOnce = m_drawnAtOnce || drawnAtOnce;
-    }
+    // An entry whose lightmaps were drawn at once (not kept) has the images cleared already. A kept
+    // draw that is the one made ahead, to the byte, is not drawn again: its page holds it.
+    void Add(const Entry& entry, bool drawnAtOnce = false);
     // Deferred, a lightmap renderer keeps its lightmap draw for the flush (BeginDraw), and the mesh
     // node hands it each subset (AddSubset) instead of drawing it.
     void SetDeferred(bool deferred) { m_deferred = deferred; }
@@ -84,6 +92,31 @@ public:
     // `world` places the vertices drawn.
     void AddSubset(const StrongHandle<Material>& owner, const StrongHandle<MeshWrapper>& mesh, size_t subset,
         const Matrix4& world, const SkinnedVertices::Buffer& placed = nullptr);
+    // Ahead of the world's drawing, the glowing fish draw their lightmaps into pages of spare
+    // images (GlowPages), each into a page where no other fish's lies within a pixel of its sharp
+    // rectangle: there the page holds what the shared images would hold at the fish's turn. Its
+    // sharp glow is then added from its page, and the shared images are not drawn into until
+    // they are needed whole (the blur, or a fish that could not be drawn ahead): then every
+    // round of glow since is made in them as it would have been, each fish's sharp rectangle
+    // copied from its page. No target switch for the glow while the world draws. From BeginAhead
+    // until DrawAhead, models keep their lightmap draws (KeepAhead) and draw nothing.
+    bool AheadReady(IDirect3DDevice9* device);
+    // Whether the world may draw glow ahead at all (it may unless told otherwise, as a test that
+    // compares both ways does).
+    void AllowAhead(bool allowed) { m_aheadAllowed = allowed; }
+    void BeginAhead() { m_gatheringAhead = true; }
+    bool GatheringAhead() const { return m_gatheringAhead; }
+    // A skinned model's lightmap draw, by its placed vertices, with the culling it will draw with;
+    // the renderer's rectangles set for the draw, and every pixel it draws inside `reach`.
+    void KeepAhead(LightmapRenderer& renderer, const StrongHandle<Material>& owner,
+        const StrongHandle<MeshWrapper>& mesh, std::vector<size_t> subsets,
+        const SkinnedVertices::Buffer& placed, DWORD cull, const ScreenRect& reach);
+    // The kept draws into their pages.
+    void DrawAhead(IDirect3DDevice9* device);
+    // The placed vertices the renderer's draw kept ahead holds when they are the same as `placed`
+    // (their buffer is in place for drawing already), else `placed`.
+    SkinnedVertices::Buffer AheadVertices(
+        const LightmapRenderer& renderer, const SkinnedVertices::Buffer& placed) const;
     // When a draw over the screen rectangle would cover gathered glow: its sharp part is added
     // first (deferred), or all of it.
     void FlushIfCovered(IDirect3DDevice9* device, const ScreenRect& rect);
@@ -106,6 +139,9 @@ private:
     GlowBatch();
 
     struct KeptDraw {
+        int page = -1; // drawn already, ahead of the world, into this page
+        PixelRect sharpRect;
+        PixelRect reachRect; // holds every pixel it drew there, copied from there
         LightmapRenderer* renderer = nullptr;
         StrongHandle<Material> owner; // keeps renderer alive
         StrongHandle<MeshWrapper> mesh;
@@ -116,8 +152,31 @@ private:
         std::vector<size_t> subsets;
     };
 
-    // The kept lightmap draws into the images, then the meshes as they were found.
+    struct AheadDraw {
+        KeptDraw draw;
+        bool taken = false; // its fish's turn came
+    };
+    // A round of glow whose lightmaps lie in pages: how the shared images are cleared for it and
+    // the draws, in order, whose sharp rectangles are copied from their pages.
+    struct Round {
+        bool clear = false;
+        std::vector<D3DRECT> rects; // none: whole
+        std::vector<KeptDraw> copies;
+    };
+
+    // The rounds waiting in pages, then the round gathered now (its kept lightmap draws drawn,
+    // those made ahead copied), into the shared images; then the meshes as they were found.
     void DrawKept(IDirect3DDevice9* device);
+    // How the images are cleared for the round gathered now.
+    Round ClearFor() const;
+    // Clears the bound images as the round says.
+    static void Clear(IDirect3DDevice9* device, const Round& round);
+    // What the draws made ahead drew, from their pages into the bound images.
+    void CopyFromPages(IDirect3DDevice9* device, const std::vector<KeptDraw>& draws);
+    // The draw made ahead that the kept draw is, drawn into a page, or null: the same renderer,
+    // culling, subsets, placed vertices and sharp rectangle. A draw of a renderer drawn ahead is
+    // taken either way.
+    const KeptDraw* TakeAhead(const KeptDraw& draw, const PixelRect& sharpRect);
     void Forget();
     // Lays the multi-texture layers on the frame, draws the kept lightmaps into the images and
     // has the gathered fish's blurred glow wait with the rest; *frame takes the frame's target, to
@@ -126,8 +185,9 @@ private:
     // Blurs the images over the rectangles whose glow waits for it; whether each blurred copy was
     // made.
     void BlurImages(IDirect3DDevice9* device, bool* blurredA, bool* blurredB);
-    // The sharp glow of the entries gathered, over the current target.
-    void AddSharpGlow(IDirect3DDevice9* device);
+    // The sharp glow of the entries gathered, over the current target: from their pages, or from
+    // the shared images.
+    void AddSharpGlow(IDirect3DDevice9* device, bool fromPages);
     // The blurred glow of every entry waiting for it, over the current target.
     void AddBlurredGlow(IDirect3DDevice9* device, bool blurredA, bool blurredB);
     // Unbinds the images from the composite effect.
@@ -142,4 +202,9 @@ private:
     VertexSnapshots m_vertices;
     bool m_deferred = false;
     bool m_drawnAtOnce = false;
+    std::vector<AheadDraw> m_ahead;
+    bool m_gatheringAhead = false;
+    bool m_aheadAllowed = true;
+    GlowPages m_pages;
+    std::vector<Round> m_rounds; // waiting for the shared images
 };

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr DWORD kTargets = 4;
-const D3DRENDERSTATETYPE kWriteMasks[kTargets]
-    = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3};
+const D3DRENDERSTATETYPE kWriteMasks[LightmapEffect::kTargets]
+    = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3,
+        D3DRS_COLORWRITEENABLE4, D3DRS_COLORWRITEENABLE5, D3DRS_COLORWRITEENABLE6, D3DRS_COLORWRITEENABLE7};
 constexpr DWORD kAllChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE
     | D3DCOLORWRITEENABLE_ALPHA;
 
@@ -56,19 +56,8 @@ bool LightmapEffect::CanDraw() const
         && !((m_bits & 5) && !(b && b->Surface()));
 }
 
-HRESULT LightmapEffect::Begin(UINT* passes, DWORD flags, bool clear, DWORD rectCount, const D3DRECT* rects)
+void LightmapEffect::BindImages(bool clear, DWORD rectCount, const D3DRECT* rects)
 {
-    if (passes)
-        *passes = 0;
-    ID3DXEffect* effect = m_effect.Effect();
-    if (!CanDraw() || !effect)
-        return S_OK;
-    RenderTarget* a = TargetA();
-    RenderTarget* b = TargetB();
-    const double t = SceneClock::Instance().GetTime();
-    const double shift = t * m_shiftSpeed + m_shiftPhase;
-    effect->SetFloat("shiftY", static_cast<float>(shift - std::trunc(shift)));
-
     // The targets drawn into before (the frame, or the four layers of a multi-texture pass with
     // their write masks) come back at End.
     for (DWORD i = 0; i < kTargets; ++i) {
@@ -81,6 +70,9 @@ HRESULT LightmapEffect::Begin(UINT* passes, DWORD flags, bool clear, DWORD rectC
         if (i >= 2)
             m_device->SetRenderTarget(i, nullptr);
     }
+    m_keptTargets = true;
+    RenderTarget* a = TargetA();
+    RenderTarget* b = TargetB();
     FishTargetPair& pair = FishTargetPair::Instance();
     const bool both = pair.First() && pair.First()->Surface() && pair.Second() && pair.Second()->Surface();
     if (both) {
@@ -102,7 +94,35 @@ HRESULT LightmapEffect::Begin(UINT* passes, DWORD flags, bool clear, DWORD rectC
         m_device->SetRenderTarget(0, a->Surface());
         m_device->SetRenderTarget(1, nullptr);
     }
+}
 
+HRESULT LightmapEffect::Begin(UINT* passes, DWORD flags, bool clear, DWORD rectCount, const D3DRECT* rects)
+{
+    if (passes)
+        *passes = 0;
+    ID3DXEffect* effect = m_effect.Effect();
+    if (!CanDraw() || !effect)
+        return S_OK;
+    const double t = SceneClock::Instance().GetTime();
+    const double shift = t * m_shiftSpeed + m_shiftPhase;
+    effect->SetFloat("shiftY", static_cast<float>(shift - std::trunc(shift)));
+
+    if (m_pair >= 0) {
+        // The pairs are bound: only this one's images take the draw, and its channel of the marks.
+        const DWORD pair = static_cast<DWORD>(m_pair);
+        for (DWORD i = 0; i < kTargets; ++i) {
+            m_device->GetRenderState(kWriteMasks[i], &m_savedMasks[i]);
+            DWORD mask = 0;
+            if ((i == 2 * pair && (m_bits & 5)) || (i == 2 * pair + 1 && (m_bits & 2)))
+                mask = kAllChannels;
+            else if (i == kMarksTarget)
+                mask = D3DCOLORWRITEENABLE_RED << pair;
+            m_device->SetRenderState(kWriteMasks[i], mask);
+        }
+        m_keptTargets = false;
+    } else {
+        BindImages(clear, rectCount, rects);
+    }
     const INT bits = m_bits;
     effect->SetValue("g_iFishTechType", &bits, sizeof bits);
     effect->SetTechnique("DispatchFishLightmap");
@@ -146,7 +166,10 @@ HRESULT LightmapEffect::End()
     if (effect && m_running)
         result = effect->End();
     m_running = false;
-    if (m_device && m_savedTargets[0]) {
+    if (m_device && !m_keptTargets) {
+        for (DWORD i = 0; i < kTargets; ++i)
+            m_device->SetRenderState(kWriteMasks[i], m_savedMasks[i]);
+    } else if (m_device && m_savedTargets[0]) {
         for (DWORD i = 0; i < kTargets; ++i) {
             m_device->SetRenderTarget(i, m_savedTargets[i].Get());
             m_savedTargets[i].Release();

@@ -12,6 +12,10 @@
 
 class LightmapEffect {
 public:
+    // The targets whose write masks a draw sets (and puts back).
+    static constexpr DWORD kTargets = 8;
+    static constexpr DWORD kMarksTarget = 6;
+
     // A random shift phase.
     LightmapEffect();
     LightmapEffect(const LightmapEffect&) = delete;
@@ -31,6 +35,12 @@ public:
     // when lightmap 1 or 3 is; null otherwise.
     RenderTarget* TargetA() const;
     RenderTarget* TargetB() const;
+    // Up to three pairs of images bound by the caller (the second image of pair p as target 2p,
+    // the first as 2p + 1) and an image of marks as kMarksTarget: until it is set back to -1,
+    // draws go into pair `pair` alone, by write masks, marking the pixels drawn in channel `pair`
+    // of the marks (red, green, blue), instead of into FishTargetPair's images; no target is
+    // bound or cleared here.
+    void DrawIntoPair(int pair) { m_pair = pair; }
 
     // Lightmaps to draw and the targets they go to.
     bool CanDraw() const;
@@ -58,8 +68,12 @@ public:
 private:
     TextureHandle m_lightmaps[3];
     TextureHandle m_diffuse;
-    ComPtr<IDirect3DSurface9> m_savedTargets[4];
-    DWORD m_savedMasks[4] = {};
+    // Saves the targets and write masks, binds FishTargetPair's images and clears them as Begin
+    // says.
+    void BindImages(bool clear, DWORD rectCount, const D3DRECT* rects);
+
+    ComPtr<IDirect3DSurface9> m_savedTargets[kTargets];
+    DWORD m_savedMasks[kTargets] = {};
     EffectRef m_effect;
     UINT m_passCount = 0;
     IDirect3DDevice9* m_device = nullptr;
@@ -69,4 +83,6 @@ private:
     float m_shiftPhase;
     int m_bits = 0;
     bool m_running = false;
+    int m_pair = -1;
+    bool m_keptTargets = true; // Begin bound the images and End puts the targets back
 };

@@ -14,6 +14,8 @@
 LightmapRenderer::LightmapRenderer()
     : m_base("BasicHLSL1.fx"), m_pulsePhase(RandomPhase()), m_shiftPhase(RandomPhase())
 {
+    // Its lightmaps may be drawn ahead of its first draw.
+    m_lightmap.SetShiftPhase(m_shiftPhase);
 }
 
 LightmapRenderer::~LightmapRenderer() = default;

@@ -113,5 +113,29 @@ TEST(FishDrawOrderTest, PaddingMakesNearFishWait)
     EXPECT_EQ(FishDrawOrder::Order(extents, 0.015f, 0.015f), (std::vector<size_t> {0, 2, 1}));
 }
 
+TEST(FishDrawOrderTest, GlowIsMetLaterOnlyByAFishAfterAGlowingOneThatMeetsIt)
+{
+    const unsigned glow = DrawExtent::kGlow;
+    const struct {
+        const char* what;
+        Extents extents;
+        std::vector<size_t> order;
+        float pad;
+        bool met;
+    } cases[] = {
+        {"a fish over a glowing one after it", {FishAt(0, 0, glow), FishAt(0.05f, 0, 0)}, {0, 1}, 0, true},
+        {"the same fish before it", {FishAt(0, 0, glow), FishAt(0.05f, 0, 0)}, {1, 0}, 0, false},
+        {"a fish apart", {FishAt(0, 0, glow), FishAt(0.5f, 0, 0)}, {0, 1}, 0, false},
+        {"a fish near, padded", {FishAt(0, 0, glow), FishAt(0.12f, 0, 0)}, {0, 1}, 0.02f, true},
+        {"no glowing fish", {FishAt(0, 0, 0), FishAt(0.05f, 0, 0)}, {0, 1}, 0, false},
+        {"a fish drawing nothing", {FishAt(0, 0, glow), std::nullopt}, {0, 1}, 0, false},
+        {"another glowing fish", {FishAt(0, 0, glow), FishAt(0.05f, 0.05f, glow)}, {0, 1}, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FishDrawOrder::MetLater(c.order, c.extents, glow, c.pad, c.pad), c.met);
+    }
+}
+
 } // namespace
 } // namespace tmtest

@@ -304,6 +304,40 @@ TEST_F(PartDeformerTest, TheEyesTurnByAtMostASixteenthOfPi)
     EXPECT_GT(turned, 0);
 }
 
+TEST_F(PartDeformerTest, TheEyesTakeTheirChanceOnceForEachTimeOfTheClock)
+{
+    // A fish may be posed more than once at one time of the clock (its glow drawn ahead of its
+    // turn): its eyes look the same way each time, and still look elsewhere now and then as the
+    // clock moves on.
+    srand(11);
+    WobbleDeformer eyes;
+    ASSERT_TRUE(eyes.Setup(*m_registry.Find("ey"), *m_node, m_sorter, StrongHandle<PartController>(), "ey"));
+    const auto posed = [&] {
+        std::vector<float> coordinates;
+        for (const PartVertex& v : eyes.Vertices()) {
+            const Vector3 p = Position(v.index);
+            coordinates.insert(coordinates.end(), {p.x, p.y, p.z});
+        }
+        return coordinates;
+    };
+    int turns = 0;
+    Vector3 before = eyes.Direction();
+    for (int step = 1; step <= 300; ++step) {
+        At(step / 30.0);
+        ASSERT_TRUE(eyes.Apply(*m_node));
+        const Vector3 looking = eyes.Direction();
+        const std::vector<float> first = posed();
+        for (int again = 0; again < 3; ++again) {
+            ASSERT_TRUE(eyes.Apply(*m_node));
+            ASSERT_EQ(posed(), first) << "step " << step;
+        }
+        turns += looking.x != before.x || looking.y != before.y || looking.z != before.z ? 1 : 0;
+        before = looking;
+    }
+    EXPECT_GT(turns, 0);
+    EXPECT_LT(turns, 300);
+}
+
 TEST_F(PartDeformerTest, AMorphPlaysItsFramesForwardAndBack)
 {
     // Three frames, forward and back at one cycle a second: 0->1, 1->2, 2->1, 1->0.

@@ -9,6 +9,7 @@
 #include "engine/io/SceneClock.h"
 #include "engine/render/EffectMaterial.h"
 #include "engine/render/FishLightmapPass.h"
+#include "engine/render/GlowBatch.h"
 #include "engine/render/LightmapRenderer.h"
 #include "engine/render/MultiTexturePass.h"
 #include "engine/render/ShadowLayerPass.h"
@@ -343,42 +344,69 @@ TEST(SpeciesPasses, AFishLooksTheSameAloneAndAfterAFishOfEveryOtherPass)
     }
 }
 
+// Fish of every kind overlapping, in one frame: glow gathered between multi-texture fish that
+// cover it, a fish peeled ahead blended between them, glowing fish over glowing fish.
+Picture DrawOverlappingFish(const char* savedAs)
+{
+    const char* const names[]
+        = {"fish\\KQ8900.kmf", "fish\\KQ1900.kmf", "fish\\KQ6800.kmf", "fish\\KQ7900.kmf", "fish\\KQ4600.kmf",
+            "fish\\KQ7900.kmf", "fish\\KQ6800.kmf", "fish\\KQ1900.kmf", "fish\\KQ8900.kmf"};
+    PassWorld world;
+    if (!world.Open(kWidth, kHeight)) {
+        ADD_FAILURE() << "no world";
+        return {};
+    }
+    std::vector<StrongHandle<Fish>> fish;
+    for (const char* name : names) {
+        fish.push_back(world.AddFish(name));
+        if (!fish.back()) {
+            ADD_FAILURE() << name;
+            return {};
+        }
+    }
+    const SceneCamera camera = world.Frame(*fish[0], 2.6f);
+    const float length = fish[0]->GetBounds()->max.z - fish[0]->GetBounds()->min.z;
+    StopClockAt(4.0);
+    for (size_t i = 0; i < fish.size(); ++i) {
+        const float step = static_cast<float>(i) - 4.0f;
+        Matrix4 place;
+        place.SetRow(3, Vector3(0.15f * step * length, 0.06f * step * length, 0.2f * step * length));
+        fish[i]->SetMatrix(place);
+    }
+    world.DrawFrame(camera);
+    Picture picture = BackBufferPicture(world.Device());
+    SavePicture(picture, savedAs);
+    return picture;
+}
+
 TEST(SpeciesPasses, OverlappingFishLookTheSameWithTheirLayersGatheredOrBesideTheFrame)
 {
     // Where programs can read their targets, the multi-texture fish lay their layers over the
     // frame one by one, bound beside it (also while glow and peeled fish come between); else
-    // they are gathered and blended where rectangles meet. Fish of every kind overlapping, in
-    // one frame, come out the same both ways.
-    // Drawn in this order or the other: glow gathered between multi-texture fish that cover it,
-    // a fish peeled ahead blended between them.
-    const char* const names[]
-        = {"fish\\KQ8900.kmf", "fish\\KQ1900.kmf", "fish\\KQ6800.kmf", "fish\\KQ7900.kmf", "fish\\KQ4600.kmf",
-            "fish\\KQ7900.kmf", "fish\\KQ6800.kmf", "fish\\KQ1900.kmf", "fish\\KQ8900.kmf"};
+    // they are gathered and blended where rectangles meet. Both ways come out the same.
     Picture pictures[2];
     for (const bool fetch : {false, true}) {
         const FramebufferFetchSetting setting(fetch);
-        PassWorld world;
-        ASSERT_TRUE(world.Open(kWidth, kHeight));
-        std::vector<StrongHandle<Fish>> fish;
-        for (const char* name : names) {
-            fish.push_back(world.AddFish(name));
-            ASSERT_TRUE(fish.back()) << name;
-        }
-        const SceneCamera camera = world.Frame(*fish[0], 2.6f);
-        const float length = fish[0]->GetBounds()->max.z - fish[0]->GetBounds()->min.z;
-        StopClockAt(4.0);
-        for (size_t i = 0; i < fish.size(); ++i) {
-            const float step = static_cast<float>(i) - 4.0f;
-            Matrix4 place;
-            place.SetRow(3, Vector3(0.15f * step * length, 0.06f * step * length, 0.2f * step * length));
-            fish[i]->SetMatrix(place);
-        }
-        world.DrawFrame(camera);
-        pictures[fetch ? 1 : 0] = BackBufferPicture(world.Device());
-        SavePicture(
-            pictures[fetch ? 1 : 0], fetch ? "passes-overlapping.png" : "passes-overlapping-gathered.png");
+        pictures[fetch ? 1 : 0]
+            = DrawOverlappingFish(fetch ? "passes-overlapping.png" : "passes-overlapping-gathered.png");
     }
     EXPECT_EQ(Differing(pictures[0], pictures[1], 1), 0u);
+}
+
+TEST(SpeciesPasses, OverlappingGlowLooksTheSameDrawnAheadOrAtEachTurn)
+{
+    // Glowing fish that later fish cover draw their lightmaps ahead, into pages of spare images,
+    // and their glow is added from there; or each round of glow is drawn into the shared images
+    // just before a fish covers it. Both ways come out the same but where the sharp glow's filter
+    // read, at the edge of one fish's glow, a neighbour drawn into the same images.
+    GlowBatch& glow = GlowBatch::Instance();
+    glow.AllowAhead(false);
+    const Picture atTurns = DrawOverlappingFish("passes-overlapping-glow-at-turns.png");
+    glow.AllowAhead(true);
+    const Picture ahead = DrawOverlappingFish("passes-overlapping.png");
+    ASSERT_FALSE(ahead.pixels.empty());
+    EXPECT_LT(Differing(atTurns, ahead, 3), ahead.pixels.size() / 2000);
+    EXPECT_EQ(Differing(atTurns, ahead, 24), 0u);
 }
 
 } // namespace species_passes_render_test
