@@ -183,13 +183,13 @@ HRESULT OceanWorld::Render(IDirect3DDevice9* device, const SceneCamera& camera)
     // switch away from the frame and back each time. Where that would happen, every glowing fish
     // draws its lightmaps first, into spare images, and the glow is added from there.
     if (sized && FishDrawOrder::MetLater(order, extents, DrawExtent::kGlow, padX, padY)
-        && glow.AheadReady(device)) {
-        glow.BeginAhead();
+        && glow.Ahead().Ready(device)) {
+        glow.Ahead().Begin();
         for (size_t i : order) {
             if (extents[i] && (extents[i]->batches & DrawExtent::kGlow))
                 fishes[i]->RenderPosed(device, camera);
         }
-        glow.DrawAhead(device);
+        glow.Ahead().Draw(device);
     }
     const auto gatherAhead = [&](size_t from) {
         peel.BeginAhead();

@@ -238,7 +238,7 @@ HRESULT MeshNode::Draw(IDirect3DDevice9* device)
 {
     if (EffectManager::Instance().vertexShaderLevel == 0) {
         // Nothing glows without effects.
-        if (GlowBatch::Instance().GatheringAhead())
+        if (GlowBatch::Instance().Ahead().Gathering())
             return S_OK;
         // Nothing is peeled without effects: asked to gather ahead, a model draws at its turn.
         PeelBatch& peel = PeelBatch::Instance();
@@ -301,7 +301,7 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
                 : box && BoxOutsideView(device, *box, world))
         return S_OK;
     // Ahead of the world, a glowing skinned model keeps its lightmap draw and draws nothing.
-    if (glow.GatheringAhead()) {
+    if (glow.Ahead().Gathering()) {
         // Only where the skin says where its pixels lie.
         if (glowing && skinned && tight) {
             // The rectangles the draw at its turn gives its glow.
@@ -373,7 +373,7 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
             device, *m_mesh, static_cast<int>(m_skin->MaxFaceInfluences()), paletteOf);
     // The same vertices placed ahead for the glow are drawn from their buffer, which is in place.
     if (placedVertices && glowing)
-        placedVertices = glow.AheadVertices(*glowing, placedVertices);
+        placedVertices = glow.Ahead().Vertices(*glowing, placedVertices);
     const Matrix4& placing = placedVertices ? Matrix4::Identity() : m_world;
     if (gather) {
         Gather(*peeled, placing, placedVertices, drawn);
@@ -439,7 +439,8 @@ void MeshNode::KeepGlowAhead(IDirect3DDevice9* device, LightmapRenderer& glowing
     DWORD cull = D3DCULL_CCW;
     if (glowing.Standalone())
         device->GetRenderState(D3DRS_CULLMODE, &cull);
-    GlowBatch::Instance().KeepAhead(glowing, m_material, m_mesh, std::move(enabled), vertices, cull, pixels);
+    GlowBatch::Instance().Ahead().Keep(
+        glowing, m_material, m_mesh, std::move(enabled), vertices, cull, pixels);
 }
 
 void MeshNode::Gather(ShadowLayerPass& pass, const Matrix4& placing, const SkinnedVertices::Buffer& placed,

@@ -2,7 +2,6 @@
 
 #include "engine/render/ComPtr.h"
 #include "engine/render/DeviceEventHub.h"
-#include "engine/render/EffectManager.h"
 #include "engine/render/HalfSizeTargetPair.h"
 #include "engine/render/LayerBatch.h"
 #include "engine/render/LightmapRenderer.h"
@@ -12,7 +11,6 @@
 #include "engine/render/TargetQuad.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -22,40 +20,6 @@ constexpr size_t kCovering = 4;
 bool Overlap(const ScreenRect& a, const ScreenRect& b)
 {
     return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
-}
-
-bool Overlap(const D3DRECT& a, const D3DRECT& b)
-{
-    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
-}
-
-bool SameRect(const PixelRect& a, const PixelRect& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom
-        && a.width == b.width && a.height == b.height;
-}
-
-// Whether two placed vertex buffers hold the same bytes.
-bool SameVertices(const SkinnedVertices::Buffer& a, const SkinnedVertices::Buffer& b)
-{
-    if (!a || !b || !a->buffer || !b->buffer || a->stride != b->stride || a->declaration != b->declaration)
-        return false;
-    if (a->buffer == b->buffer)
-        return true;
-    D3DVERTEXBUFFER_DESC da = {}, db = {};
-    if (FAILED(a->buffer->GetDesc(&da)) || FAILED(b->buffer->GetDesc(&db)) || da.Size != db.Size)
-        return false;
-    void* pa = nullptr;
-    void* pb = nullptr;
-    bool same = false;
-    if (SUCCEEDED(a->buffer->Lock(0, 0, &pa, D3DLOCK_READONLY))) {
-        if (SUCCEEDED(b->buffer->Lock(0, 0, &pb, D3DLOCK_READONLY))) {
-            same = std::memcmp(pa, pb, da.Size) == 0;
-            b->buffer->Unlock();
-        }
-        a->buffer->Unlock();
-    }
-    return same;
 }
 
 } // namespace
@@ -86,7 +50,7 @@ HRESULT GlowBatch::DeviceReset(IDirect3DDevice9* device, const D3DSURFACE_DESC* 
 HRESULT GlowBatch::DeviceLost()
 {
     Forget();
-    m_pages.Release();
+    m_ahead.Release();
     return S_OK;
 }
 
@@ -97,8 +61,7 @@ void GlowBatch::Forget()
     m_kept.clear();
     m_vertices.Forget();
     m_drawnAtOnce = false;
-    m_ahead.clear();
-    m_gatheringAhead = false;
+    m_ahead.Forget();
     m_rounds.clear();
 }
 
@@ -108,7 +71,7 @@ void GlowBatch::Add(const Entry& entry, bool drawnAtOnce)
     // Deferred, the draw kept last is the one of the fish whose glow this is.
     if (!drawnAtOnce && !m_kept.empty() && m_kept.back().renderer) {
         KeptDraw& draw = m_kept.back();
-        if (const KeptDraw* made = TakeAhead(draw, entry.sharpRect)) {
+        if (const KeptDraw* made = m_ahead.Take(draw, entry.sharpRect)) {
             draw.page = made->page;
             draw.reachRect = made->reachRect;
         }
@@ -117,157 +80,6 @@ void GlowBatch::Add(const Entry& entry, bool drawnAtOnce)
     }
     m_entries.push_back(added);
     m_drawnAtOnce = m_drawnAtOnce || drawnAtOnce;
-}
-
-bool GlowBatch::AheadReady(IDirect3DDevice9* device)
-{
-    FishTargetPair& pair = FishTargetPair::Instance();
-    ID3DXEffect* effect = m_composite.Effect();
-    D3DCAPS9 caps = {};
-    // The pages are drawn into a group at a time: three pairs of targets and the marks.
-    return m_aheadAllowed && EffectManager::Instance().vertexShaderLevel != 0 && effect
-        && SUCCEEDED(effect->ValidateTechnique("CopyImages")) && device
-        && SUCCEEDED(device->GetDeviceCaps(&caps)) && caps.NumSimultaneousRTs >= LightmapEffect::kTargets
-        && pair.First() && pair.First()->Surface() && pair.Second() && pair.Second()->Surface();
-}
-
-void GlowBatch::KeepAhead(LightmapRenderer& renderer, const StrongHandle<Material>& owner,
-    const StrongHandle<MeshWrapper>& mesh, std::vector<size_t> subsets, const SkinnedVertices::Buffer& placed,
-    DWORD cull, const ScreenRect& reach)
-{
-    if (!placed || !mesh || !mesh->Mesh() || subsets.empty() || !renderer.Lightmaps().CanDraw())
-        return;
-    AheadDraw& ahead = m_ahead.emplace_back();
-    KeptDraw& draw = ahead.draw;
-    draw.renderer = &renderer;
-    draw.owner = owner;
-    draw.mesh = mesh;
-    draw.world = Matrix4::Identity();
-    draw.cull = cull;
-    draw.placed = placed;
-    draw.subsets = std::move(subsets);
-    draw.sharpRect = renderer.Glow().sharpRect;
-    const LightmapEffect& lightmaps = renderer.Lightmaps();
-    draw.reachRect = PixelRect::FromScreenRect(lightmaps.HalfWidth(), lightmaps.HalfHeight(), reach);
-}
-
-void GlowBatch::DrawAhead(IDirect3DDevice9* device)
-{
-    m_gatheringAhead = false;
-    FishTargetPair& shared = FishTargetPair::Instance();
-    if (m_ahead.empty() || !device || !shared.First())
-        return;
-    // Each fish into the first page where no other fish's pixels lie within a pixel of its own
-    // (the sharp glow's filter reads one pixel around its sharp rectangle).
-    std::vector<std::vector<D3DRECT>> taken;
-    for (AheadDraw& ahead : m_ahead) {
-        D3DRECT r = ahead.draw.reachRect.ToD3DRect();
-        r.x1 -= 1;
-        r.y1 -= 1;
-        r.x2 += 1;
-        r.y2 += 1;
-        size_t page = 0;
-        while (page < taken.size()
-            && std::any_of(
-                taken[page].begin(), taken[page].end(), [&](const D3DRECT& t) { return Overlap(t, r); }))
-            ++page;
-        if (page == taken.size()) {
-            if (page >= GlowPages::kMost)
-                continue;
-            taken.emplace_back();
-        }
-        taken[page].push_back(r);
-        ahead.draw.page = static_cast<int>(page);
-    }
-    const size_t pages
-        = m_pages.Reserve(device, taken.size(), shared.First()->Width(), shared.First()->Height());
-    for (AheadDraw& ahead : m_ahead) {
-        if (ahead.draw.page >= static_cast<int>(pages))
-            ahead.draw.page = -1;
-    }
-    if (pages == 0)
-        return;
-    // The pages bound a group at a time (each a pair of targets, and the group's marks), cleared
-    // whole together; each fish draws into its own pair alone, marking its pixels.
-    constexpr DWORD kTargets = LightmapEffect::kTargets;
-    constexpr size_t kPerRound = GlowPages::kPerGroup;
-    ComPtr<IDirect3DSurface9> saved[kTargets];
-    for (DWORD i = 0; i < kTargets; ++i) {
-        IDirect3DSurface9* target = nullptr;
-        if (SUCCEEDED(device->GetRenderTarget(i, &target)))
-            saved[i].Attach(target);
-    }
-    DWORD cull = D3DCULL_CCW;
-    device->GetRenderState(D3DRS_CULLMODE, &cull);
-    ID3DXEffect* scene = m_sceneParameters.Effect();
-    for (size_t from = 0; from < pages; from += kPerRound) {
-        for (DWORD i = 0; i < kTargets; ++i) {
-            const size_t page = from + i / 2;
-            RenderTarget* image = nullptr;
-            if (i == LightmapEffect::kMarksTarget)
-                image = m_pages.Marks(from);
-            else if (i < 2 * kPerRound && page < pages)
-                image = i % 2 ? m_pages.First(page) : m_pages.Second(page);
-            device->SetRenderTarget(i, image ? image->Surface() : nullptr);
-        }
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-        for (AheadDraw& ahead : m_ahead) {
-            KeptDraw& draw = ahead.draw;
-            if (draw.page < static_cast<int>(from) || draw.page >= static_cast<int>(from + kPerRound))
-                continue;
-            LightmapEffect& lightmaps = draw.renderer->Lightmaps();
-            device->SetRenderState(D3DRS_CULLMODE, draw.cull);
-            device->SetTransform(D3DTS_WORLD, &draw.world);
-            if (scene)
-                scene->SetMatrix("g_WorldMatrix", &draw.world);
-            lightmaps.DrawIntoPair(draw.page - static_cast<int>(from));
-            UINT count = 0;
-            lightmaps.Begin(&count, 0, false);
-            if (count > 0) {
-                for (size_t subset : draw.subsets) {
-                    if (FAILED(lightmaps.BeginPass(0)))
-                        continue;
-                    draw.mesh->DrawSubset(subset, device, draw.placed.get());
-                    lightmaps.EndPass();
-                }
-                lightmaps.End();
-            } else {
-                draw.page = -1;
-            }
-            lightmaps.DrawIntoPair(-1);
-        }
-    }
-    for (DWORD i = 0; i < kTargets; ++i)
-        device->SetRenderTarget(i, saved[i].Get());
-    device->SetRenderState(D3DRS_CULLMODE, cull);
-}
-
-SkinnedVertices::Buffer GlowBatch::AheadVertices(
-    const LightmapRenderer& renderer, const SkinnedVertices::Buffer& placed) const
-{
-    for (const AheadDraw& ahead : m_ahead) {
-        if (ahead.taken || ahead.draw.renderer != &renderer)
-            continue;
-        return ahead.draw.page >= 0 && SameVertices(ahead.draw.placed, placed) ? ahead.draw.placed : placed;
-    }
-    return placed;
-}
-
-const GlowBatch::KeptDraw* GlowBatch::TakeAhead(const KeptDraw& draw, const PixelRect& sharpRect)
-{
-    for (AheadDraw& ahead : m_ahead) {
-        if (ahead.taken || ahead.draw.renderer != draw.renderer)
-            continue;
-        ahead.taken = true;
-        // A mesh shared between fish may hold another fish's deformation when this one drew
-        // ahead: only the same vertices give the same lightmaps.
-        const KeptDraw& made = ahead.draw;
-        const bool same = made.page >= 0 && made.mesh.Get() == draw.mesh.Get() && made.cull == draw.cull
-            && made.subsets == draw.subsets && SameRect(made.sharpRect, sharpRect)
-            && SameVertices(made.placed, draw.placed);
-        return same ? &made : nullptr;
-    }
-    return nullptr;
 }
 
 void GlowBatch::BeginDraw(IDirect3DDevice9* device, LightmapRenderer& renderer)
@@ -317,41 +129,6 @@ void GlowBatch::Clear(IDirect3DDevice9* device, const Round& round)
             round.rects.empty() ? nullptr : round.rects.data(), D3DCLEAR_TARGET, 0, 1.0f, 0);
 }
 
-void GlowBatch::CopyFromPages(IDirect3DDevice9* device, const std::vector<KeptDraw>& draws)
-{
-    ID3DXEffect* effect = m_composite.Effect();
-    if (!effect || std::none_of(draws.begin(), draws.end(), [](const KeptDraw& d) { return d.page >= 0; }))
-        return;
-    effect->SetTechnique("CopyImages");
-    UINT count = 0;
-    if (SUCCEEDED(effect->Begin(&count, 0))) {
-        for (UINT p = 0; p < count; ++p) {
-            effect->BeginPass(p);
-            int bound = -1;
-            for (const KeptDraw& draw : draws) {
-                const size_t page = static_cast<size_t>(draw.page);
-                if (draw.page < 0 || !m_pages.First(page) || !m_pages.Second(page) || !m_pages.Marks(page))
-                    continue;
-                if (draw.page != bound) {
-                    // Target 0 is the second image, target 1 the first.
-                    effect->SetTexture("lightMap0", m_pages.Second(page)->Texture());
-                    effect->SetTexture("lightMap1", m_pages.First(page)->Texture());
-                    effect->SetTexture("lightMap2", m_pages.Marks(page)->Texture());
-                    float channel[4] = {};
-                    channel[page % GlowPages::kPerGroup] = 1.0f;
-                    effect->SetValue("coverMask", channel, sizeof channel);
-                    effect->CommitChanges();
-                    bound = draw.page;
-                }
-                TargetQuad::FromPixelRects(draw.reachRect, draw.reachRect).Draw(device);
-            }
-            effect->EndPass();
-        }
-        effect->End();
-    }
-    ReleaseImages(effect);
-}
-
 void GlowBatch::DrawKept(IDirect3DDevice9* device)
 {
     const auto drawable = [](const KeptDraw& draw) {
@@ -384,7 +161,7 @@ void GlowBatch::DrawKept(IDirect3DDevice9* device)
     }
     for (const Round& round : m_rounds) {
         Clear(device, round);
-        CopyFromPages(device, round.copies);
+        m_ahead.Copy(device, round.copies);
     }
     m_rounds.clear();
     if (anyNow) {
@@ -402,30 +179,15 @@ void GlowBatch::DrawKept(IDirect3DDevice9* device)
                 copies.push_back(draw);
                 continue;
             }
-            CopyFromPages(device, copies);
+            m_ahead.Copy(device, copies);
             copies.clear();
             if (!draw.renderer || !draw.mesh || !draw.mesh->Mesh())
                 continue;
-            LightmapEffect& lightmaps = draw.renderer->Lightmaps();
-            device->SetRenderState(D3DRS_CULLMODE, draw.cull);
-            device->SetTransform(D3DTS_WORLD, &draw.world);
-            if (scene)
-                scene->SetMatrix("g_WorldMatrix", &draw.world);
             if (!draw.placed)
                 m_vertices.Hold(draw.mesh->Mesh(), draw.vertices);
-            UINT count = 0;
-            lightmaps.Begin(&count, 0, false);
-            if (count == 0)
-                continue;
-            for (size_t subset : draw.subsets) {
-                if (FAILED(lightmaps.BeginPass(0)))
-                    continue;
-                draw.mesh->DrawSubset(subset, device, draw.placed.get());
-                lightmaps.EndPass();
-            }
-            lightmaps.End();
+            DrawKeptLightmaps(device, scene, draw);
         }
-        CopyFromPages(device, copies);
+        m_ahead.Copy(device, copies);
         for (const auto& [mesh, index] : found)
             m_vertices.Hold(mesh, index);
         device->SetRenderState(D3DRS_CULLMODE, cull);
@@ -516,10 +278,10 @@ void GlowBatch::AddSharpGlow(IDirect3DDevice9* device, bool fromPages)
                 effect->SetValue("lightParam", light, sizeof light);
                 if (fromPages) {
                     const size_t page = static_cast<size_t>(entry.page);
-                    effect->SetTexture(
-                        "lightMap0", m_pages.First(page) ? m_pages.First(page)->Texture() : nullptr);
-                    effect->SetTexture(
-                        "lightMap1", m_pages.Second(page) ? m_pages.Second(page)->Texture() : nullptr);
+                    effect->SetTexture("lightMap0",
+                        m_ahead.Pages().First(page) ? m_ahead.Pages().First(page)->Texture() : nullptr);
+                    effect->SetTexture("lightMap1",
+                        m_ahead.Pages().Second(page) ? m_ahead.Pages().Second(page)->Texture() : nullptr);
                 }
                 effect->CommitChanges();
                 TargetQuad quad = TargetQuad::FromPixelRects(entry.sharpRect, entry.sharpRect);

@@ -25,7 +25,7 @@
 //
 // Adding the sharp glow before a later fish covers it still switches to the images and back each
 // time. Where that would happen, the world has every glowing fish draw its lightmaps ahead, into
-// pages (GlowPages) where no other fish's pixels lie near its own: a round of glow whose fish all
+// pages (GlowAhead) where no other fish's pixels lie near its own: a round of glow whose fish all
 // lie in pages adds its sharp glow from there, and the shared images are left alone until they
 // are needed whole (the blur, or a round with a fish that could not be drawn ahead). Then each
 // round waiting is made in them as it would have been, its clear and then what each of its fish
@@ -37,7 +37,8 @@
 #include "engine/render/ComPtr.h"
 #include "engine/render/DeviceResource.h"
 #include "engine/render/EffectRef.h"
-#include "engine/render/GlowPages.h"
+#include "engine/render/GlowAhead.h"
+#include "engine/render/KeptLightmapDraw.h"
 #include "engine/render/PixelRect.h"
 #include "engine/render/PostFilterChain.h"
 #include "engine/render/ScreenRect.h"
@@ -92,31 +93,8 @@ public:
     // `world` places the vertices drawn.
     void AddSubset(const StrongHandle<Material>& owner, const StrongHandle<MeshWrapper>& mesh, size_t subset,
         const Matrix4& world, const SkinnedVertices::Buffer& placed = nullptr);
-    // Ahead of the world's drawing, the glowing fish draw their lightmaps into pages of spare
-    // images (GlowPages), each into a page where no other fish's lies within a pixel of its sharp
-    // rectangle: there the page holds what the shared images would hold at the fish's turn. Its
-    // sharp glow is then added from its page, and the shared images are not drawn into until
-    // they are needed whole (the blur, or a fish that could not be drawn ahead): then every
-    // round of glow since is made in them as it would have been, each fish's sharp rectangle
-    // copied from its page. No target switch for the glow while the world draws. From BeginAhead
-    // until DrawAhead, models keep their lightmap draws (KeepAhead) and draw nothing.
-    bool AheadReady(IDirect3DDevice9* device);
-    // Whether the world may draw glow ahead at all (it may unless told otherwise, as a test that
-    // compares both ways does).
-    void AllowAhead(bool allowed) { m_aheadAllowed = allowed; }
-    void BeginAhead() { m_gatheringAhead = true; }
-    bool GatheringAhead() const { return m_gatheringAhead; }
-    // A skinned model's lightmap draw, by its placed vertices, with the culling it will draw with;
-    // the renderer's rectangles set for the draw, and every pixel it draws inside `reach`.
-    void KeepAhead(LightmapRenderer& renderer, const StrongHandle<Material>& owner,
-        const StrongHandle<MeshWrapper>& mesh, std::vector<size_t> subsets,
-        const SkinnedVertices::Buffer& placed, DWORD cull, const ScreenRect& reach);
-    // The kept draws into their pages.
-    void DrawAhead(IDirect3DDevice9* device);
-    // The placed vertices the renderer's draw kept ahead holds when they are the same as `placed`
-    // (their buffer is in place for drawing already), else `placed`.
-    SkinnedVertices::Buffer AheadVertices(
-        const LightmapRenderer& renderer, const SkinnedVertices::Buffer& placed) const;
+    // The glowing fish's lightmaps drawn ahead of the world, into pages of spare images.
+    GlowAhead& Ahead() { return m_ahead; }
     // When a draw over the screen rectangle would cover gathered glow: its sharp part is added
     // first (deferred), or all of it.
     void FlushIfCovered(IDirect3DDevice9* device, const ScreenRect& rect);
@@ -138,24 +116,8 @@ public:
 private:
     GlowBatch();
 
-    struct KeptDraw {
-        int page = -1; // drawn already, ahead of the world, into this page
-        PixelRect sharpRect;
-        PixelRect reachRect; // holds every pixel it drew there, copied from there
-        LightmapRenderer* renderer = nullptr;
-        StrongHandle<Material> owner; // keeps renderer alive
-        StrongHandle<MeshWrapper> mesh;
-        Matrix4 world; // "g_WorldMatrix": the identity for placed vertices
-        DWORD cull = D3DCULL_CCW;
-        size_t vertices = VertexSnapshots::kNone;
-        SkinnedVertices::Buffer placed;
-        std::vector<size_t> subsets;
-    };
+    using KeptDraw = KeptLightmapDraw;
 
-    struct AheadDraw {
-        KeptDraw draw;
-        bool taken = false; // its fish's turn came
-    };
     // A round of glow whose lightmaps lie in pages: how the shared images are cleared for it and
     // the draws, in order, whose sharp rectangles are copied from their pages.
     struct Round {
@@ -171,12 +133,6 @@ private:
     Round ClearFor() const;
     // Clears the bound images as the round says.
     static void Clear(IDirect3DDevice9* device, const Round& round);
-    // What the draws made ahead drew, from their pages into the bound images.
-    void CopyFromPages(IDirect3DDevice9* device, const std::vector<KeptDraw>& draws);
-    // The draw made ahead that the kept draw is, drawn into a page, or null: the same renderer,
-    // culling, subsets, placed vertices and sharp rectangle. A draw of a renderer drawn ahead is
-    // taken either way.
-    const KeptDraw* TakeAhead(const KeptDraw& draw, const PixelRect& sharpRect);
     void Forget();
     // Lays the multi-texture layers on the frame, draws the kept lightmaps into the images and
     // has the gathered fish's blurred glow wait with the rest; *frame takes the frame's target, to
@@ -202,9 +158,6 @@ private:
     VertexSnapshots m_vertices;
     bool m_deferred = false;
     bool m_drawnAtOnce = false;
-    std::vector<AheadDraw> m_ahead;
-    bool m_gatheringAhead = false;
-    bool m_aheadAllowed = true;
-    GlowPages m_pages;
+    GlowAhead m_ahead;
     std::vector<Round> m_rounds; // waiting for the shared images
 };

@@ -400,9 +400,9 @@ TEST(SpeciesPasses, OverlappingGlowLooksTheSameDrawnAheadOrAtEachTurn)
     // just before a fish covers it. Both ways come out the same but where the sharp glow's filter
     // read, at the edge of one fish's glow, a neighbour drawn into the same images.
     GlowBatch& glow = GlowBatch::Instance();
-    glow.AllowAhead(false);
+    glow.Ahead().Allow(false);
     const Picture atTurns = DrawOverlappingFish("passes-overlapping-glow-at-turns.png");
-    glow.AllowAhead(true);
+    glow.Ahead().Allow(true);
     const Picture ahead = DrawOverlappingFish("passes-overlapping.png");
     ASSERT_FALSE(ahead.pixels.empty());
     EXPECT_LT(Differing(atTurns, ahead, 3), ahead.pixels.size() / 2000);

@@ -1,0 +1,65 @@
+#pragma once
+// The glowing fish's lightmaps drawn ahead of the world, into pages of spare images (GlowPages),
+// each fish into a page where no other fish's pixels lie within a pixel of its own: there the
+// page holds what the shared images would hold at the fish's turn, so its sharp glow can be added
+// from its page, and what it drew copied into the shared images later, where the page's marks
+// say it drew. From Begin until Draw, models keep their lightmap draws (Keep) and draw nothing; at
+// its turn a fish's kept draw is matched with the one made ahead (Take).
+
+#include "engine/render/EffectRef.h"
+#include "engine/render/GlowPages.h"
+#include "engine/render/KeptLightmapDraw.h"
+#include "engine/render/ScreenRect.h"
+
+#include <d3d9.h>
+#include <d3dx9.h>
+
+#include <vector>
+
+class GlowAhead {
+public:
+    GlowAhead();
+
+    // Whether lightmaps can be drawn ahead on the device: effects, eight targets, the copy and
+    // the shared images there, and not turned off.
+    bool Ready(IDirect3DDevice9* device);
+    // It may unless told otherwise, as a test that compares both ways does.
+    void Allow(bool allowed) { m_allowed = allowed; }
+    void Begin() { m_gathering = true; }
+    bool Gathering() const { return m_gathering; }
+    // A skinned model's lightmap draw, by its placed vertices, with the culling it will draw with;
+    // the renderer's rectangles set for the draw, and every pixel it draws inside `reach`.
+    void Keep(LightmapRenderer& renderer, const StrongHandle<Material>& owner,
+        const StrongHandle<MeshWrapper>& mesh, std::vector<size_t> subsets,
+        const SkinnedVertices::Buffer& placed, DWORD cull, const ScreenRect& reach);
+    // The kept draws into their pages, three pages at a time with their marks.
+    void Draw(IDirect3DDevice9* device);
+    // The placed vertices the renderer's draw kept ahead holds when they are the same as `placed`
+    // (their buffer is in place for drawing already), else `placed`.
+    SkinnedVertices::Buffer Vertices(
+        const LightmapRenderer& renderer, const SkinnedVertices::Buffer& placed) const;
+    // The draw made ahead that the kept draw is, drawn into a page, or null: the same renderer,
+    // culling, subsets, placed vertices and sharp rectangle. A draw of a renderer drawn ahead is
+    // taken either way.
+    const KeptLightmapDraw* Take(const KeptLightmapDraw& draw, const PixelRect& sharpRect);
+    // What the draws made ahead drew, from their pages into the bound targets 0 and 1 (the
+    // second and first shared images).
+    void Copy(IDirect3DDevice9* device, const std::vector<KeptLightmapDraw>& draws);
+    const GlowPages& Pages() const { return m_pages; }
+    // Drops what was kept; Release also the pages (the device's targets are gone).
+    void Forget();
+    void Release() { m_pages.Release(); }
+
+private:
+    struct Made {
+        KeptLightmapDraw draw;
+        bool taken = false; // its fish's turn came
+    };
+
+    std::vector<Made> m_made;
+    bool m_gathering = false;
+    bool m_allowed = true;
+    GlowPages m_pages;
+    EffectRef m_copy;
+    EffectRef m_sceneParameters;
+};
