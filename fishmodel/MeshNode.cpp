@@ -292,8 +292,18 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     // Where the vertices themselves can be: the bounds placed by every bone are far larger than
     // the fish (each bone carries all of them).
     std::vector<Vector3> hull;
-    const bool tight = (byHull || (skinned && (glowing || !glow.Empty())))
-        && m_hull.Corners(m_mesh->Mesh(), m_mesh->Subsets(), m_skin->MaxFaceInfluences(), paletteOf, &hull);
+    // A glowing fish drawn ahead this frame, its mesh and bones as they were then, has the hull and
+    // the placed vertices of then.
+    const std::vector<Vector3>* hullAhead = nullptr;
+    const KeptLightmapDraw* drawnAhead = glowing && skinned && !glow.Ahead().Gathering()
+        ? glow.Ahead().Unchanged(*glowing, *m_mesh, paletteOf, &hullAhead)
+        : nullptr;
+    if (drawnAhead)
+        hull = *hullAhead;
+    const bool tight = drawnAhead
+        || ((byHull || (skinned && (glowing || !glow.Empty())))
+            && m_hull.Corners(
+                m_mesh->Mesh(), m_mesh->Subsets(), m_skin->MaxFaceInfluences(), paletteOf, &hull));
     // Culled by its box, a glowing fish's halo still reaches the view from just outside it.
     const std::vector<Vector3>& reach = tight && byHull ? hull : corners;
     // A model wholly outside the view reaches no pixel: it neither draws nor waits for others.
@@ -308,7 +318,7 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
             m_material->SetObjectBounds(*box, world);
             const ScreenRect pixels = ProjectPointsToScreen(device, hull.data(), hull.size());
             glowing->SetPixelScreenRect(pixels);
-            KeepGlowAhead(device, *glowing, pixels, paletteOf);
+            KeepGlowAhead(device, *glowing, pixels, paletteOf, hull);
         }
         return S_OK;
     }
@@ -368,11 +378,13 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     // its glow); the effects place vertices by g_WorldMatrix alone. One that cannot be placed is
     // drawn as its mesh lies, by its world matrix.
     SkinnedVertices::Buffer placedVertices;
-    if (m_skin)
+    if (drawnAhead)
+        placedVertices = drawnAhead->placed;
+    else if (m_skin)
         placedVertices = SkinnedVertices::Instance().Place(
             device, *m_mesh, static_cast<int>(m_skin->MaxFaceInfluences()), paletteOf);
     // The same vertices placed ahead for the glow are drawn from their buffer, which is in place.
-    if (placedVertices && glowing)
+    if (placedVertices && glowing && !drawnAhead)
         placedVertices = glow.Ahead().Vertices(*glowing, placedVertices);
     const Matrix4& placing = placedVertices ? Matrix4::Identity() : m_world;
     if (gather) {
@@ -423,7 +435,7 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
 }
 
 void MeshNode::KeepGlowAhead(IDirect3DDevice9* device, LightmapRenderer& glowing, const ScreenRect& pixels,
-    const SkinnedVertices::PaletteOf& palette)
+    const SkinnedVertices::PaletteOf& palette, const std::vector<Vector3>& hull)
 {
     const SkinnedVertices::Buffer vertices = SkinnedVertices::Instance().Place(
         device, *m_mesh, static_cast<int>(m_skin->MaxFaceInfluences()), palette);
@@ -440,7 +452,7 @@ void MeshNode::KeepGlowAhead(IDirect3DDevice9* device, LightmapRenderer& glowing
     if (glowing.Standalone())
         device->GetRenderState(D3DRS_CULLMODE, &cull);
     GlowBatch::Instance().Ahead().Keep(
-        glowing, m_material, m_mesh, std::move(enabled), vertices, cull, pixels);
+        glowing, m_material, m_mesh, std::move(enabled), vertices, cull, pixels, palette, hull);
 }
 
 void MeshNode::Gather(ShadowLayerPass& pass, const Matrix4& placing, const SkinnedVertices::Buffer& placed,

@@ -98,9 +98,10 @@ private:
     void Gather(ShadowLayerPass& pass, const Matrix4& placing, const SkinnedVertices::Buffer& placed,
         const ScreenRect& pixels);
     // Ahead of the world's drawing: keeps the glowing renderer's lightmap draw of the skinned
-    // model, placed by `palette` (its rectangles set already), whose pixels lie inside `pixels`.
+    // model, placed by `palette` (its rectangles set already), whose pixels lie inside `pixels`
+    // and its vertices inside `hull`.
     void KeepGlowAhead(IDirect3DDevice9* device, LightmapRenderer& glowing, const ScreenRect& pixels,
-        const SkinnedVertices::PaletteOf& palette);
+        const SkinnedVertices::PaletteOf& palette, const std::vector<Vector3>& hull);
     // The corners of bounds in a skinned mesh's space placed by each of its bones, in the world. Every
     // skinned vertex is a weighted mean of its places under its bones, so it lies inside their
     // hull. False when the skin has no bones to place them.

@@ -45,6 +45,30 @@ bool SameVertices(const SkinnedVertices::Buffer& a, const SkinnedVertices::Buffe
     return same;
 }
 
+// The mesh's vertices as it holds them now, into *out.
+bool CopyVertices(ID3DXMesh& mesh, std::vector<unsigned char>* out)
+{
+    const size_t bytes = static_cast<size_t>(mesh.GetNumVertices()) * mesh.GetNumBytesPerVertex();
+    void* data = nullptr;
+    if (bytes == 0 || FAILED(mesh.LockVertexBuffer(D3DLOCK_READONLY, &data)) || !data)
+        return false;
+    out->assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + bytes);
+    mesh.UnlockVertexBuffer();
+    return true;
+}
+
+// Whether the mesh holds the vertices copied.
+bool SameVertices(ID3DXMesh& mesh, const std::vector<unsigned char>& copy)
+{
+    const size_t bytes = static_cast<size_t>(mesh.GetNumVertices()) * mesh.GetNumBytesPerVertex();
+    void* data = nullptr;
+    if (bytes != copy.size() || FAILED(mesh.LockVertexBuffer(D3DLOCK_READONLY, &data)) || !data)
+        return false;
+    const bool same = std::memcmp(data, copy.data(), bytes) == 0;
+    mesh.UnlockVertexBuffer();
+    return same;
+}
+
 } // namespace
 
 GlowAhead::GlowAhead() : m_copy("Lightmap.fx"), m_sceneParameters("GlobalParameter.fx") { }
@@ -63,7 +87,8 @@ bool GlowAhead::Ready(IDirect3DDevice9* device)
 
 void GlowAhead::Keep(LightmapRenderer& renderer, const StrongHandle<Material>& owner,
     const StrongHandle<MeshWrapper>& mesh, std::vector<size_t> subsets, const SkinnedVertices::Buffer& placed,
-    DWORD cull, const ScreenRect& reach)
+    DWORD cull, const ScreenRect& reach, const SkinnedVertices::PaletteOf& palette,
+    const std::vector<Vector3>& hull)
 {
     if (!placed || !mesh || !mesh->Mesh() || subsets.empty() || !renderer.Lightmaps().CanDraw())
         return;
@@ -79,6 +104,38 @@ void GlowAhead::Keep(LightmapRenderer& renderer, const StrongHandle<Material>& o
     draw.sharpRect = renderer.Glow().sharpRect;
     const LightmapEffect& lightmaps = renderer.Lightmaps();
     draw.reachRect = PixelRect::FromScreenRect(lightmaps.HalfWidth(), lightmaps.HalfHeight(), reach);
+    ahead.hull = hull;
+    for (size_t subset : draw.subsets) {
+        ahead.palettes.resize(ahead.palettes.size() + kPalette);
+        palette(subset, &ahead.palettes[ahead.palettes.size() - kPalette]);
+    }
+    if (m_sourcesUsed == m_sources.size())
+        m_sources.emplace_back();
+    ahead.source = m_sourcesUsed++;
+    if (!CopyVertices(*mesh->Mesh(), &m_sources[ahead.source]))
+        m_made.pop_back();
+}
+
+const KeptLightmapDraw* GlowAhead::Unchanged(const LightmapRenderer& renderer, const MeshWrapper& mesh,
+    const SkinnedVertices::PaletteOf& palette, const std::vector<Vector3>** hull) const
+{
+    for (const Made& made : m_made) {
+        if (made.taken || made.draw.renderer != &renderer)
+            continue;
+        if (made.draw.page < 0 || made.draw.mesh.Get() != &mesh || !mesh.Mesh()
+            || !SameVertices(*mesh.Mesh(), m_sources[made.source]))
+            return nullptr;
+        Matrix4 now[kPalette];
+        for (size_t i = 0; i < made.draw.subsets.size(); ++i) {
+            std::fill(std::begin(now), std::end(now), Matrix4::Identity());
+            palette(made.draw.subsets[i], now);
+            if (std::memcmp(now, &made.palettes[i * kPalette], sizeof now) != 0)
+                return nullptr;
+        }
+        *hull = &made.hull;
+        return &made.draw;
+    }
+    return nullptr;
 }
 
 void GlowAhead::Draw(IDirect3DDevice9* device)
@@ -225,5 +282,6 @@ void GlowAhead::Copy(IDirect3DDevice9* device, const std::vector<KeptLightmapDra
 void GlowAhead::Forget()
 {
     m_made.clear();
+    m_sourcesUsed = 0;
     m_gathering = false;
 }

@@ -6,6 +6,7 @@
 // say it drew. From Begin until Draw, models keep their lightmap draws (Keep) and draw nothing; at
 // its turn a fish's kept draw is matched with the one made ahead (Take).
 
+#include "engine/math/Vector3.h"
 #include "engine/render/EffectRef.h"
 #include "engine/render/GlowPages.h"
 #include "engine/render/KeptLightmapDraw.h"
@@ -29,11 +30,18 @@ public:
     bool Gathering() const { return m_gathering; }
     // A skinned model's lightmap draw, by its placed vertices, with the culling it will draw with;
     // the renderer's rectangles set for the draw, and every pixel it draws inside `reach`.
+    // What they were placed from is kept too (the mesh's vertices, the subsets' palettes from
+    // `palette`, the skin's hull), so that the fish's turn may take them as they are (Unchanged).
     void Keep(LightmapRenderer& renderer, const StrongHandle<Material>& owner,
         const StrongHandle<MeshWrapper>& mesh, std::vector<size_t> subsets,
-        const SkinnedVertices::Buffer& placed, DWORD cull, const ScreenRect& reach);
+        const SkinnedVertices::Buffer& placed, DWORD cull, const ScreenRect& reach,
+        const SkinnedVertices::PaletteOf& palette, const std::vector<Vector3>& hull);
     // The kept draws into their pages, three pages at a time with their marks.
     void Draw(IDirect3DDevice9* device);
+    // The draw the renderer kept ahead, not taken yet, when the mesh's vertices and the palettes
+    // are what it was placed from: its placed vertices and hull are the ones the turn would make.
+    const KeptLightmapDraw* Unchanged(const LightmapRenderer& renderer, const MeshWrapper& mesh,
+        const SkinnedVertices::PaletteOf& palette, const std::vector<Vector3>** hull) const;
     // The placed vertices the renderer's draw kept ahead holds when they are the same as `placed`
     // (their buffer is in place for drawing already), else `placed`.
     SkinnedVertices::Buffer Vertices(
@@ -54,9 +62,16 @@ private:
     struct Made {
         KeptLightmapDraw draw;
         bool taken = false; // its fish's turn came
+        size_t source = 0; // its copy of the mesh's vertices in m_sources
+        std::vector<Matrix4> palettes; // kPalette for each of the draw's subsets
+        std::vector<Vector3> hull;
     };
+    static constexpr size_t kPalette = 20;
 
     std::vector<Made> m_made;
+    // Copies of the meshes' vertices, kept from frame to frame for their space.
+    std::vector<std::vector<unsigned char>> m_sources;
+    size_t m_sourcesUsed = 0;
     bool m_gathering = false;
     bool m_allowed = true;
     GlowPages m_pages;
