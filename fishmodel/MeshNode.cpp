@@ -383,9 +383,6 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     else if (m_skin)
         placedVertices = SkinnedVertices::Instance().Place(
             device, *m_mesh, static_cast<int>(m_skin->MaxFaceInfluences()), paletteOf);
-    // The same vertices placed ahead for the glow are drawn from their buffer, which is in place.
-    if (placedVertices && glowing && !drawnAhead)
-        placedVertices = glow.Ahead().Vertices(*glowing, placedVertices);
     const Matrix4& placing = placedVertices ? Matrix4::Identity() : m_world;
     if (gather) {
         Gather(*peeled, placing, placedVertices, drawn);
@@ -439,20 +436,13 @@ void MeshNode::KeepGlowAhead(IDirect3DDevice9* device, LightmapRenderer& glowing
 {
     const SkinnedVertices::Buffer vertices = SkinnedVertices::Instance().Place(
         device, *m_mesh, static_cast<int>(m_skin->MaxFaceInfluences()), palette);
-    std::vector<size_t> enabled;
-    const std::vector<SubsetRecord>& subsets = m_mesh->Subsets();
-    for (size_t i = 0; i < subsets.size(); ++i) {
-        const size_t subset = subsets[i].index;
-        if (subset < subsets.size() && subsets[subset].enabled)
-            enabled.push_back(subset);
-    }
     // Under layers its lightmaps are drawn with the first layer's culling; alone, with the
     // device's (the draw at its turn says whether it was the same).
     DWORD cull = D3DCULL_CCW;
     if (glowing.Standalone())
         device->GetRenderState(D3DRS_CULLMODE, &cull);
     GlowBatch::Instance().Ahead().Keep(
-        glowing, m_material, m_mesh, std::move(enabled), vertices, cull, pixels, palette, hull);
+        glowing, m_material, m_mesh, EnabledSubsets(), vertices, cull, pixels, palette, hull);
 }
 
 void MeshNode::Gather(ShadowLayerPass& pass, const Matrix4& placing, const SkinnedVertices::Buffer& placed,
@@ -462,12 +452,19 @@ void MeshNode::Gather(ShadowLayerPass& pass, const Matrix4& placing, const Skinn
     PeelBatch::Entry& entry = peel.Add(m_material, pass, m_mesh, placed);
     entry.world = placing;
     entry.pixels = pixels;
+    entry.subsets = EnabledSubsets();
+}
+
+std::vector<size_t> MeshNode::EnabledSubsets() const
+{
+    std::vector<size_t> enabled;
     const std::vector<SubsetRecord>& subsets = m_mesh->Subsets();
     for (size_t i = 0; i < subsets.size(); ++i) {
         const size_t subset = subsets[i].index;
         if (subset < subsets.size() && subsets[subset].enabled)
-            entry.subsets.push_back(subset);
+            enabled.push_back(subset);
     }
+    return enabled;
 }
 
 namespace {

@@ -102,6 +102,8 @@ private:
     // and its vertices inside `hull`.
     void KeepGlowAhead(IDirect3DDevice9* device, LightmapRenderer& glowing, const ScreenRect& pixels,
         const SkinnedVertices::PaletteOf& palette, const std::vector<Vector3>& hull);
+    // The subsets drawn, in the order they are drawn.
+    std::vector<size_t> EnabledSubsets() const;
     // The corners of bounds in a skinned mesh's space placed by each of its bones, in the world. Every
     // skinned vertex is a weighted mean of its places under its bones, so it lies inside their
     // hull. False when the skin has no bones to place them.

@@ -11,11 +11,6 @@
 
 namespace {
 
-bool Overlap(const D3DRECT& a, const D3DRECT& b)
-{
-    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
-}
-
 bool SameRect(const PixelRect& a, const PixelRect& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom
@@ -155,8 +150,8 @@ void GlowAhead::Draw(IDirect3DDevice9* device)
         r.y2 += 1;
         size_t page = 0;
         while (page < taken.size()
-            && std::any_of(
-                taken[page].begin(), taken[page].end(), [&](const D3DRECT& t) { return Overlap(t, r); }))
+            && std::any_of(taken[page].begin(), taken[page].end(),
+                [&](const D3DRECT& t) { return ClearRectsMeet(t, r); }))
             ++page;
         if (page == taken.size()) {
             if (page >= GlowPages::kMost)
@@ -212,17 +207,6 @@ void GlowAhead::Draw(IDirect3DDevice9* device)
     for (DWORD i = 0; i < kTargets; ++i)
         device->SetRenderTarget(i, saved[i].Get());
     device->SetRenderState(D3DRS_CULLMODE, cull);
-}
-
-SkinnedVertices::Buffer GlowAhead::Vertices(
-    const LightmapRenderer& renderer, const SkinnedVertices::Buffer& placed) const
-{
-    for (const Made& ahead : m_made) {
-        if (ahead.taken || ahead.draw.renderer != &renderer)
-            continue;
-        return ahead.draw.page >= 0 && SameVertices(ahead.draw.placed, placed) ? ahead.draw.placed : placed;
-    }
-    return placed;
 }
 
 const KeptLightmapDraw* GlowAhead::Take(const KeptLightmapDraw& draw, const PixelRect& sharpRect)

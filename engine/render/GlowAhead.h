@@ -42,10 +42,6 @@ public:
     // are what it was placed from: its placed vertices and hull are the ones the turn would make.
     const KeptLightmapDraw* Unchanged(const LightmapRenderer& renderer, const MeshWrapper& mesh,
         const SkinnedVertices::PaletteOf& palette, const std::vector<Vector3>** hull) const;
-    // The placed vertices the renderer's draw kept ahead holds when they are the same as `placed`
-    // (their buffer is in place for drawing already), else `placed`.
-    SkinnedVertices::Buffer Vertices(
-        const LightmapRenderer& renderer, const SkinnedVertices::Buffer& placed) const;
     // The draw made ahead that the kept draw is, drawn into a page, or null: the same renderer,
     // culling, subsets, placed vertices and sharp rectangle. A draw of a renderer drawn ahead is
     // taken either way.

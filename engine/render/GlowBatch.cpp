@@ -11,6 +11,7 @@
 #include "engine/render/TargetQuad.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -393,7 +394,7 @@ void GlowBatch::AddSharp(IDirect3DDevice9* device)
         if (!besideFrame)
             layers.Flush(device);
         Round round = ClearFor();
-        round.copies = m_kept;
+        round.copies = std::move(m_kept);
         m_rounds.push_back(std::move(round));
         for (const Entry& entry : m_entries) {
             if (entry.blur)
