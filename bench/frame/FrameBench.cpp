@@ -317,6 +317,10 @@ BENCHMARK(SceneFrame)
 void SceneFrameFish(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
+    // The scene's time moves a sixtieth of a second a frame on the test clock: on the real clock the
+    // fish swam as far in a frame as the frame took, so a slower frame drew them further on.
+    platform::ManualClockScope clock(1000000000000LL);
+    SceneClock::Instance().Start(30);
     SceneRun run(1280, 720, D3DPRESENT_INTERVAL_IMMEDIATE);
     if (!run.Ready()) {
         state.SkipWithError("no device or no install folder");
@@ -329,7 +333,8 @@ void SceneFrameFish(benchmark::State& state)
     }
     const size_t triangles = run.FishTriangles();
     // A thousand fish take long a frame: fewer frames to warm up.
-    const FrameTimes t = TimeFrames(state, run, count >= 1000 ? 3 : kWarmUpFrames);
+    const FrameTimes t = TimeFrames(state, run, count >= 1000 ? 3 : kWarmUpFrames,
+        [] { platform::AdvanceClockMilliseconds(1000.0 / 60); });
     if (t.frames == 0)
         return;
     state.counters["fish_triangles"] = static_cast<double>(triangles);

@@ -16,10 +16,12 @@
 #include "aquarium/OceanScene.h"
 #include "bench/support/FishInView.h"
 #include "bench/support/InstallFolder.h"
+#include "engine/io/SceneClock.h"
 #include "engine/render/EffectMaterial.h"
 #include "engine/render/TextureLoader.h"
 #include "fishmodel/MeshNode.h"
 #include "platform/d3d9/D3d9TestHooks.h"
+#include "platform/win32/ClockControl.h"
 #include "tests/support/OffscreenDevice.h"
 
 #include <d3d9.h>
@@ -145,8 +147,11 @@ public:
         }
     }
 
+    // A frame a sixtieth of a second of the scene's time after the last, however long drawing it
+    // took: both materials draw the same frames.
     void Frame()
     {
+        platform::AdvanceClockMilliseconds(1000.0 / 60);
         m_scene->Update();
         m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x005555FF, 1.0f, 0);
         if (SUCCEEDED(m_device->BeginScene())) {
@@ -199,6 +204,11 @@ void Passes(benchmark::State& state)
     const bool plain = state.range(1) != 0;
     const bool close = state.range(2) != 0;
     const int count = close ? 1 : kFish;
+    // The scene's time is the test clock's, moved on by hand from the same reading for every case:
+    // on the real clock a slower material's frames moved the camera further, so its fish left the
+    // view sooner and the two materials were timed over different pictures.
+    platform::ManualClockScope clock(1000000000000LL);
+    SceneClock::Instance().Start(30);
     PassRun run;
     if (!run.Ready()) {
         state.SkipWithError("no device or no install folder");
