@@ -23,6 +23,19 @@ bool Overlap(const ScreenRect& a, const ScreenRect& b)
     return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
 }
 
+// A corner of a piece of the blurred glow: a quad's vertex, then the rectangles of the fish over
+// the piece (texture coordinates of the images) and their weights, the same at every corner.
+struct PieceVertex {
+    TargetQuad::Vertex corner;
+    float rects[kCovering][4];
+    float weights[kCovering];
+};
+constexpr DWORD kPieceFvf = D3DFVF_XYZRHW | D3DFVF_TEX6 | D3DFVF_TEXCOORDSIZE2(0) | D3DFVF_TEXCOORDSIZE4(1)
+    | D3DFVF_TEXCOORDSIZE4(2) | D3DFVF_TEXCOORDSIZE4(3) | D3DFVF_TEXCOORDSIZE4(4) | D3DFVF_TEXCOORDSIZE4(5);
+static_assert(sizeof(PieceVertex) == 104, "a piece's vertex is 104 bytes");
+// The quad's strip as a list: top left, top right, bottom left; bottom left, top right, bottom right.
+constexpr int kStripAsList[6] = {0, 1, 2, 2, 1, 3};
+
 } // namespace
 
 GlowBatch& GlowBatch::Instance()
@@ -313,39 +326,45 @@ void GlowBatch::AddBlurredGlow(IDirect3DDevice9* device, bool blurredA, bool blu
     for (const Entry& entry : entries)
         rects.push_back(entry.rect);
     const std::vector<RectPiece> pieces = SplitIntoPieces(rects, kCovering);
+    // Every piece in one draw: each brings its fish's rectangles and weights along, instead of a
+    // draw and a change of the effect's values for each.
+    std::vector<PieceVertex> vertices;
+    vertices.reserve(pieces.size() * std::size(kStripAsList));
+    for (const RectPiece& piece : pieces) {
+        PieceVertex vertex = {};
+        float nearest = 1.0f;
+        for (size_t slot = 0; slot < piece.covering.size(); ++slot) {
+            const Entry& entry = entries[piece.covering[slot]];
+            const float w = entry.rect.width ? static_cast<float>(entry.rect.width) : 1.0f;
+            const float h = entry.rect.height ? static_cast<float>(entry.rect.height) : 1.0f;
+            vertex.rects[slot][0] = entry.rect.left / w;
+            vertex.rects[slot][1] = entry.rect.top / h;
+            vertex.rects[slot][2] = entry.rect.right / w;
+            vertex.rects[slot][3] = entry.rect.bottom / h;
+            vertex.weights[slot] = entry.light[2] + entry.light[3];
+            nearest = std::min(nearest, entry.screen.nearZ);
+        }
+        TargetQuad quad = TargetQuad::FromPixelRects(piece.rect, piece.rect);
+        quad.Scale(2.0f);
+        for (const int corner : kStripAsList) {
+            vertex.corner = quad.corners[corner];
+            // Added after every fish: what lies nearer than the glowing fish there (a fish that
+            // would have covered the glow) stays clear of it.
+            vertex.corner.z = nearest;
+            vertices.push_back(vertex);
+        }
+    }
     UINT count = 0;
-    if (SUCCEEDED(effect->Begin(&count, 0))) {
+    if (!vertices.empty() && SUCCEEDED(effect->Begin(&count, 0))) {
         for (UINT p = 0; p < count; ++p) {
             effect->BeginPass(p);
             // The sharp images were added already.
             const float light[8] = {0, 0, 0, 0, 1, 1, 1, 1};
             effect->SetValue("lightParam", light, sizeof light);
-            for (const RectPiece& piece : pieces) {
-                float edges[kCovering * 4] = {};
-                float weights[kCovering] = {};
-                float nearest = 1.0f;
-                for (size_t slot = 0; slot < piece.covering.size(); ++slot) {
-                    const Entry& entry = entries[piece.covering[slot]];
-                    const float w = entry.rect.width ? static_cast<float>(entry.rect.width) : 1.0f;
-                    const float h = entry.rect.height ? static_cast<float>(entry.rect.height) : 1.0f;
-                    edges[slot * 4] = entry.rect.left / w;
-                    edges[slot * 4 + 1] = entry.rect.top / h;
-                    edges[slot * 4 + 2] = entry.rect.right / w;
-                    edges[slot * 4 + 3] = entry.rect.bottom / h;
-                    weights[slot] = entry.light[2] + entry.light[3];
-                    nearest = std::min(nearest, entry.screen.nearZ);
-                }
-                effect->SetValue("glowRects", edges, sizeof edges);
-                effect->SetValue("glowWeights", weights, sizeof weights);
-                effect->CommitChanges();
-                TargetQuad quad = TargetQuad::FromPixelRects(piece.rect, piece.rect);
-                quad.Scale(2.0f);
-                // Added after every fish: what lies nearer than the glowing fish there (a fish that
-                // would have covered the glow) stays clear of it.
-                for (TargetQuad::Vertex& corner : quad.corners)
-                    corner.z = nearest;
-                quad.Draw(device);
-            }
+            effect->CommitChanges();
+            device->SetFVF(kPieceFvf);
+            device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(vertices.size() / 3),
+                vertices.data(), sizeof(PieceVertex));
             effect->EndPass();
         }
         effect->End();

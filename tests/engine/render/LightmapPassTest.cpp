@@ -286,13 +286,13 @@ TEST_F(LightmapPassTest, TheGlowOfAFrameIsBlurredOnceAndAddedForEachFish)
     EXPECT_EQ(Target(0), BackBuffer());
 
     // Both images blurred once, together (six filters, each pass drawing into both), then the
-    // sharp and the blurred glow of each fish on the frame.
+    // sharp glow of each fish on the frame and the blurred glow of both in one draw.
     const platform::d3d9::DeviceCounters before = platform::d3d9::GetDeviceCounters(m_device);
     glow.Flush(m_device);
     const platform::d3d9::DeviceCounters after = platform::d3d9::GetDeviceCounters(m_device);
     EXPECT_TRUE(glow.Empty());
     EXPECT_FALSE(glow.BlurPending());
-    EXPECT_EQ(after.draws - before.draws, 6u + 2u + 2u);
+    EXPECT_EQ(after.draws - before.draws, 6u + 2u + 1u);
     EXPECT_EQ(after.targetSwitches - before.targetSwitches, 6u + 1u);
     EXPECT_EQ(Target(0), BackBuffer());
 
@@ -388,13 +388,13 @@ TEST_F(LightmapPassTest, DeferredTheLightmapDrawsWaitForTheFlushAndGoToTheImages
 
     // A third fish over the first: the images keep the first two's lightmaps for the blur, and
     // only its own rectangle is cleared for its own. The world's flush adds its sharp glow, blurs
-    // both images together once and adds the blurred glow of all three (the first and the third
-    // over the same rectangle: one quad).
+    // both images together once and adds the blurred glow of all three in one draw (the first and
+    // the third over the same rectangle: one quad of it).
     gather(-0.9f);
     glow.Flush(m_device);
     const platform::d3d9::DeviceCounters after = platform::d3d9::GetDeviceCounters(m_device);
     EXPECT_EQ(after.clears - sharp.clears, 1u + 6u); // its rectangle, then each filter's target
-    EXPECT_EQ(after.draws - sharp.draws, 1u + 1u + 6u + 2u);
+    EXPECT_EQ(after.draws - sharp.draws, 1u + 1u + 6u + 1u);
     EXPECT_EQ(after.targetSwitches - sharp.targetSwitches, 1u + 6u + 1u);
     EXPECT_EQ(Target(0), BackBuffer());
     EXPECT_FALSE(glow.BlurPending());
