@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace tmtest {
@@ -417,6 +419,43 @@ TEST_F(EffectRender, TheExampleOfTheFormatDescriptionLoads)
     EXPECT_EQ(passes, 1u);
     effect->End();
     EXPECT_EQ(effect->Release(), 0u);
+}
+
+TEST_F(EffectRender, EveryShippedEffectLoadsAtEveryLevelWithItsTechniquesValid)
+{
+    // The levels' files are edited together; one that no longer compiles shows only on a device of
+    // its level. A technique may fail to validate only where it names what it requires.
+    const std::filesystem::path folder
+        = std::filesystem::path(std::getenv("TM_SOURCE_DIR")) / "data" / "shader";
+    size_t files = 0, techniques = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".fxo")
+            continue;
+        ++files;
+        const std::string name = entry.path().filename().string();
+        std::string text;
+        ASSERT_TRUE(ReadFile(entry.path().string(), &text)) << name;
+        ID3DXEffect* effect = nullptr;
+        std::string errors;
+        ASSERT_EQ(CreateFromText(text, &effect, &errors), D3D_OK) << name << ": " << errors;
+        // Techniques are declared at the start of a line: "technique Name".
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string keyword, techniqueName;
+            if (!(words >> keyword >> techniqueName) || keyword != "technique" || line[0] != 't')
+                continue;
+            D3DXHANDLE handle = effect->GetTechniqueByName(techniqueName.c_str());
+            ASSERT_NE(handle, nullptr) << name << " " << techniqueName;
+            ++techniques;
+            if (effect->GetAnnotationByName(handle, "Requires") == nullptr) {
+                EXPECT_EQ(effect->ValidateTechnique(handle), D3D_OK) << name << " " << techniqueName;
+            }
+        }
+        EXPECT_EQ(effect->Release(), 0u) << name;
+    }
+    EXPECT_GE(files, 3u);
+    EXPECT_GE(techniques, files);
 }
 
 } // namespace
