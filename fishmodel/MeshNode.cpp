@@ -381,8 +381,7 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     if (drawnAhead)
         placedVertices = drawnAhead->placed;
     else if (m_skin)
-        placedVertices = SkinnedVertices::Instance().Place(
-            device, *m_mesh, static_cast<int>(m_skin->MaxFaceInfluences()), paletteOf);
+        placedVertices = PlaceVertices(device, paletteOf);
     const Matrix4& placing = placedVertices ? Matrix4::Identity() : m_world;
     if (gather) {
         Gather(*peeled, placing, placedVertices, drawn);
@@ -431,11 +430,17 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     return m_material->End();
 }
 
+SkinnedVertices::Buffer MeshNode::PlaceVertices(
+    IDirect3DDevice9* device, const SkinnedVertices::PaletteOf& palette)
+{
+    return SkinnedVertices::Instance().Place(
+        device, *m_mesh, static_cast<int>(m_skin->MaxFaceInfluences()), palette);
+}
+
 void MeshNode::KeepGlowAhead(IDirect3DDevice9* device, LightmapRenderer& glowing, const ScreenRect& pixels,
     const SkinnedVertices::PaletteOf& palette, const std::vector<Vector3>& hull)
 {
-    const SkinnedVertices::Buffer vertices = SkinnedVertices::Instance().Place(
-        device, *m_mesh, static_cast<int>(m_skin->MaxFaceInfluences()), palette);
+    const SkinnedVertices::Buffer vertices = PlaceVertices(device, palette);
     // Under layers its lightmaps are drawn with the first layer's culling; alone, with the
     // device's (the draw at its turn says whether it was the same).
     DWORD cull = D3DCULL_CCW;

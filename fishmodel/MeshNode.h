@@ -97,6 +97,9 @@ private:
     // `placing`, its placed vertices when it has them, and the rectangle that holds its pixels.
     void Gather(ShadowLayerPass& pass, const Matrix4& placing, const SkinnedVertices::Buffer& placed,
         const ScreenRect& pixels);
+    // The skinned model's vertices placed by `palette` for its draws (null where they cannot be).
+    SkinnedVertices::Buffer PlaceVertices(
+        IDirect3DDevice9* device, const SkinnedVertices::PaletteOf& palette);
     // Ahead of the world's drawing: keeps the glowing renderer's lightmap draw of the skinned
     // model, placed by `palette` (its rectangles set already), whose pixels lie inside `pixels`
     // and its vertices inside `hull`.

@@ -11,6 +11,7 @@
 #include "engine/render/GlowPages.h"
 #include "engine/render/KeptLightmapDraw.h"
 #include "engine/render/ScreenRect.h"
+#include "engine/render/SkinBinding.h"
 
 #include <d3d9.h>
 #include <d3dx9.h>
@@ -62,7 +63,7 @@ private:
         std::vector<Matrix4> palettes; // kPalette for each of the draw's subsets
         std::vector<Vector3> hull;
     };
-    static constexpr size_t kPalette = 20;
+    static constexpr size_t kPalette = SkinBinding::kMaxPalette;
 
     std::vector<Made> m_made;
     // Copies of the meshes' vertices, kept from frame to frame for their space.
