@@ -62,11 +62,14 @@ HRESULT FishLightmapPass::Begin(UINT* passes, DWORD flags)
     }
     const double t = SceneClock::Instance().GetTime();
     effect->SetBool("g_bUsingFalloff", m_falloff);
-    effect->SetBool("g_bUsingBump", m_bump.GetTexture() != nullptr);
+    const bool bump = m_bump.GetTexture() != nullptr;
+    effect->SetBool("g_bUsingBump", bump);
     effect->SetFloat("shiftY", m_light.Shift(t, m_shiftPhase));
     const INT bits = m_bits;
     effect->SetValue("g_iFishTechType", &bits, sizeof bits);
-    effect->SetTechnique("RenderFishLightmap");
+    // Without a normal map the fish needs no tangent frame: the same picture with less to carry
+    // from each vertex, which a layered fish pays for in each of its four draws.
+    effect->SetTechnique(bump ? "RenderFishLightmap" : "RenderFishLightmapFlat");
     if (m_device) {
         m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
