@@ -176,7 +176,11 @@ HRESULT Fish::RenderPosed(IDirect3DDevice9* device, SceneCamera camera)
 
 HRESULT Fish::DrawPosed(IDirect3DDevice9* device, const SceneCamera& camera)
 {
-    if (m_partModel)
+    // A fish whose glow was drawn ahead this frame draws at its turn from the vertices placed
+    // then, its pose unchanged since: its parts need not be moved on the shared mesh again.
+    if (m_mainMesh->PosedAhead())
+        m_mainMesh->KeepsPose();
+    else if (m_partModel)
         m_partModel->ApplyPartAnimators(*m_mainMesh);
     if (m_sorter) {
         Matrix4 toEye = m_world;

@@ -251,8 +251,22 @@ HRESULT MeshNode::Draw(IDirect3DDevice9* device)
     return DrawWithEffect(device);
 }
 
+bool MeshNode::PosedAhead() const
+{
+    if (!m_material || !m_mesh || !m_skin)
+        return false;
+    const LightmapRenderer* glowing = GlowingRenderer(*m_material);
+    const std::vector<Vector3>* hull = nullptr;
+    const auto paletteOf = [this](size_t subset, Matrix4* palette) {
+        if (subset < m_mesh->Subsets().size())
+            BuildPalette(subset, palette);
+    };
+    return glowing && GlowBatch::Instance().Ahead().MadeFor(*glowing, *m_mesh, paletteOf, &hull);
+}
+
 HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
 {
+    const bool keepsPose = std::exchange(m_keepsPose, false);
     if (!m_material || !m_mesh)
         return S_OK;
     // Every skinned vertex is a weighted mean of its places under its bones, so it lies inside
@@ -295,9 +309,9 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     // A glowing fish drawn ahead this frame, its mesh and bones as they were then, has the hull and
     // the placed vertices of then.
     const std::vector<Vector3>* hullAhead = nullptr;
-    const KeptLightmapDraw* drawnAhead = glowing && skinned && !glow.Ahead().Gathering()
-        ? glow.Ahead().Unchanged(*glowing, *m_mesh, paletteOf, &hullAhead)
-        : nullptr;
+    const KeptLightmapDraw* drawnAhead = !glowing || !skinned || glow.Ahead().Gathering() ? nullptr
+        : keepsPose ? glow.Ahead().MadeFor(*glowing, *m_mesh, paletteOf, &hullAhead)
+                    : glow.Ahead().Unchanged(*glowing, *m_mesh, paletteOf, &hullAhead);
     if (drawnAhead)
         hull = *hullAhead;
     const bool tight = drawnAhead

@@ -57,6 +57,13 @@ public:
     // Where a draw now (its frames posed, its parts moved) may reach the frame; none when it would
     // draw nothing there.
     std::optional<DrawExtent> Extent(IDirect3DDevice9* device) const;
+    // Whether the model's lightmaps were drawn ahead of the world this frame from its pose then,
+    // and its turn has not come: that turn draws from the vertices placed then and reads nothing of
+    // the mesh's own, so a pose left as it was need not be put on the mesh again (KeepsPose).
+    bool PosedAhead() const;
+    // The next draw takes what was placed ahead as it is, without asking whether the mesh still
+    // holds the vertices it was placed from: the caller has not posed the mesh again.
+    void KeepsPose() { m_keepsPose = true; }
     // The mesh's own box (computed once by the mesh), null without mesh.
     const BoundingBox* GetBoundingBox() override;
 
@@ -122,4 +129,5 @@ private:
     StrongHandle<Material> m_material;
     EffectRef m_sceneParameters;
     SkinHull m_hull;
+    bool m_keepsPose = false;
 };

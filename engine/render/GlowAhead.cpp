@@ -117,8 +117,22 @@ const KeptLightmapDraw* GlowAhead::Unchanged(const LightmapRenderer& renderer, c
     for (const Made& made : m_made) {
         if (made.taken || made.draw.renderer != &renderer)
             continue;
-        if (made.draw.page < 0 || made.draw.mesh.Get() != &mesh || !mesh.Mesh()
-            || !SameVertices(*mesh.Mesh(), m_sources[made.source]))
+        if (!mesh.Mesh() || !SameVertices(*mesh.Mesh(), m_sources[made.source]))
+            return nullptr;
+        return MadeFor(renderer, mesh, palette, hull);
+    }
+    return nullptr;
+}
+
+const KeptLightmapDraw* GlowAhead::MadeFor(const LightmapRenderer& renderer, const MeshWrapper& mesh,
+    const SkinnedVertices::PaletteOf& palette, const std::vector<Vector3>** hull) const
+{
+    if (m_gathering)
+        return nullptr;
+    for (const Made& made : m_made) {
+        if (made.taken || made.draw.renderer != &renderer)
+            continue;
+        if (made.draw.page < 0 || made.draw.mesh.Get() != &mesh)
             return nullptr;
         Matrix4 now[kPalette];
         for (size_t i = 0; i < made.draw.subsets.size(); ++i) {

@@ -43,6 +43,11 @@ public:
     // are what it was placed from: its placed vertices and hull are the ones the turn would make.
     const KeptLightmapDraw* Unchanged(const LightmapRenderer& renderer, const MeshWrapper& mesh,
         const SkinnedVertices::PaletteOf& palette, const std::vector<Vector3>** hull) const;
+    // As Unchanged, whatever the mesh's vertices hold now: for a model whose parts are still
+    // where they were when it was placed (a mesh shared between fish may hold another fish's
+    // deformation since).
+    const KeptLightmapDraw* MadeFor(const LightmapRenderer& renderer, const MeshWrapper& mesh,
+        const SkinnedVertices::PaletteOf& palette, const std::vector<Vector3>** hull) const;
     // The draw made ahead that the kept draw is, drawn into a page, or null: the same renderer,
     // culling, subsets, placed vertices and sharp rectangle. A draw of a renderer drawn ahead is
     // taken either way.
