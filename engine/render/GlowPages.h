@@ -16,7 +16,9 @@
 class GlowPages {
 public:
     static constexpr size_t kPerGroup = 3;
-    static constexpr size_t kMost = 3 * kPerGroup;
+    // Enough that at a thousand fish every glowing fish finds a page (a fish that finds none has
+    // its glow drawn at its turn, two target switches a round); each group costs one.
+    static constexpr size_t kMost = 6 * kPerGroup;
 
     // The pair of page `index` (its first image takes lightmap 2, the second lightmaps 1 and 3, as
     // FishTargetPair's) and the marks of its group; null when there is no such page.
