@@ -277,7 +277,9 @@ void PeelBatch::PeelAhead(IDirect3DDevice9* device)
     }
     // The multi-texture layers may be bound as the targets: they go to the frame first, so that
     // the frame's own target is the one kept and put back.
-    LayerBatch::Instance().Flush(device);
+    LayerBatch& layers = LayerBatch::Instance();
+    const bool besideFrame = layers.BesideFrame();
+    layers.Flush(device);
     const std::vector<std::pair<ID3DXMesh*, size_t>> found = m_aheadVertices.TakeAll();
     ComPtr<IDirect3DSurface9> frame, frameDepth;
     BeginPeeling(device, &frame, &frameDepth);
@@ -287,6 +289,10 @@ void PeelBatch::PeelAhead(IDirect3DDevice9* device)
         device->SetRenderTarget(0, frame.Get());
     device->SetRenderTarget(1, nullptr);
     device->SetDepthStencilSurface(frameDepth.Get());
+    // Back to the frame as the multi-texture fish left it (layers bound beside it hold nothing
+    // waiting): the next of them draws without another target switch.
+    if (besideFrame)
+        layers.BindBesideFrame(device);
     // The copies stay for the fish still waiting for a place.
     for (const auto& [mesh, index] : found)
         m_aheadVertices.Hold(mesh, index);
