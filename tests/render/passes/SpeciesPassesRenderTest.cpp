@@ -11,6 +11,7 @@
 #include "engine/render/FishLightmapPass.h"
 #include "engine/render/GlowBatch.h"
 #include "engine/render/LightmapRenderer.h"
+#include "engine/render/MeshWrapper.h"
 #include "engine/render/MultiTexturePass.h"
 #include "engine/render/ShadowLayerPass.h"
 #include "engine/render/TextureLoader.h"
@@ -407,6 +408,81 @@ TEST(SpeciesPasses, OverlappingGlowLooksTheSameDrawnAheadOrAtEachTurn)
     ASSERT_FALSE(ahead.pixels.empty());
     EXPECT_LT(Differing(atTurns, ahead, 3), ahead.pixels.size() / 2000);
     EXPECT_EQ(Differing(atTurns, ahead, 24), 0u);
+}
+
+// Moves every vertex of a mesh by offset (in the mesh's own space): as another fish of the kind
+// would leave the mesh they share, bent its own way, only far more.
+void MoveMeshVertices(MeshNode& node, float offset)
+{
+    ID3DXMesh* mesh = node.Mesh() ? node.Mesh()->Mesh() : nullptr;
+    ASSERT_TRUE(mesh);
+    BYTE* vertices = nullptr;
+    ASSERT_EQ(mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&vertices)), D3D_OK);
+    const DWORD stride = mesh->GetNumBytesPerVertex();
+    for (DWORD v = 0; v < mesh->GetNumVertices(); ++v)
+        reinterpret_cast<float*>(vertices + v * stride)[1] += offset;
+    mesh->UnlockVertexBuffer();
+}
+
+TEST(SpeciesPasses, AGlowingFishDrawnAheadDrawsAtItsTurnWhatWasPlacedThen)
+{
+    // Two glowing fish of one kind, drawn ahead of the world and then at their turns, the world's
+    // way; between the two, their shared mesh is moved away. A fish drawn ahead draws at its turn
+    // from the vertices placed then: the frame is the same as when nothing moved the mesh. Not
+    // drawn ahead, the fish are placed at their turns, from the moved mesh.
+    const auto draw = [](bool ahead, bool move, const char* savedAs) {
+        PassWorld world;
+        if (!world.Open(kWidth, kHeight)) {
+            ADD_FAILURE() << "no world";
+            return Picture();
+        }
+        const StrongHandle<Fish> fish[2]
+            = {world.AddFish("fish\\KQ6800.kmf"), world.AddFish("fish\\KQ6800.kmf")};
+        if (!fish[0] || !fish[1]) {
+            ADD_FAILURE() << "no fish";
+            return Picture();
+        }
+        SceneCamera camera = world.Frame(*fish[0], 1.6f);
+        const float length = fish[0]->GetBounds()->max.z - fish[0]->GetBounds()->min.z;
+        StopClockAt(4.0);
+        for (int i = 0; i < 2; ++i) {
+            Matrix4 place;
+            place.SetRow(3,
+                Vector3(0.2f * length * static_cast<float>(i), 0.1f * length * static_cast<float>(i),
+                    -0.3f * length * static_cast<float>(i)));
+            fish[i]->SetMatrix(place);
+        }
+        IDirect3DDevice9* device = world.Device();
+        world.BeginFrame(camera);
+        GlowBatch& glow = GlowBatch::Instance();
+        glow.SetDeferred(true);
+        for (const StrongHandle<Fish>& f : fish)
+            f->PoseAndTellExtent(device);
+        if (ahead) {
+            EXPECT_TRUE(glow.Ahead().Ready(device));
+            glow.Ahead().Begin();
+            for (const StrongHandle<Fish>& f : fish)
+                f->RenderPosed(device, camera);
+            glow.Ahead().Draw(device);
+            EXPECT_TRUE(glow.Ahead().Pages().First(0));
+        }
+        if (move)
+            MoveMeshVertices(*fish[0]->MainMesh(), 0.5f * length);
+        for (const StrongHandle<Fish>& f : fish)
+            f->RenderPosed(device, camera);
+        glow.Flush(device);
+        glow.SetDeferred(false);
+        world.EndFrame();
+        Picture picture = BackBufferPicture(device);
+        SavePicture(picture, savedAs);
+        return picture;
+    };
+    const Picture still = draw(true, false, "passes-ahead-still.png");
+    const Picture moved = draw(true, true, "passes-ahead-mesh-moved.png");
+    const Picture movedAtTurns = draw(false, true, "passes-at-turns-mesh-moved.png");
+    ASSERT_FALSE(still.pixels.empty());
+    EXPECT_EQ(Differing(still, moved, 0), 0u);
+    EXPECT_GT(Differing(still, movedAtTurns, 24), still.pixels.size() / 50);
 }
 
 } // namespace species_passes_render_test
