@@ -306,12 +306,13 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     // Where the vertices themselves can be: the bounds placed by every bone are far larger than
     // the fish (each bone carries all of them).
     std::vector<Vector3> hull;
-    // A glowing fish drawn ahead this frame, its mesh and bones as they were then, has the hull and
-    // the placed vertices of then.
+    // A glowing fish drawn ahead this frame, its parts and bones as they were then, has the hull
+    // and the placed vertices of then. One posed again is placed again: its glow is taken from
+    // the page where the vertices come out the same.
     const std::vector<Vector3>* hullAhead = nullptr;
-    const KeptLightmapDraw* drawnAhead = !glowing || !skinned || glow.Ahead().Gathering() ? nullptr
-        : keepsPose ? glow.Ahead().MadeFor(*glowing, *m_mesh, paletteOf, &hullAhead)
-                    : glow.Ahead().Unchanged(*glowing, *m_mesh, paletteOf, &hullAhead);
+    const KeptLightmapDraw* drawnAhead = keepsPose && glowing && skinned
+        ? glow.Ahead().MadeFor(*glowing, *m_mesh, paletteOf, &hullAhead)
+        : nullptr;
     if (drawnAhead)
         hull = *hullAhead;
     const bool tight = drawnAhead

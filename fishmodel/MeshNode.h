@@ -61,8 +61,8 @@ public:
     // and its turn has not come: that turn draws from the vertices placed then and reads nothing of
     // the mesh's own, so a pose left as it was need not be put on the mesh again (KeepsPose).
     bool PosedAhead() const;
-    // The next draw takes what was placed ahead as it is, without asking whether the mesh still
-    // holds the vertices it was placed from: the caller has not posed the mesh again.
+    // The next draw takes what was placed ahead as it is: the caller has not posed the mesh again.
+    // Without it a draw places its vertices from the mesh as it finds it.
     void KeepsPose() { m_keepsPose = true; }
     // The mesh's own box (computed once by the mesh), null without mesh.
     const BoundingBox* GetBoundingBox() override;

@@ -40,30 +40,6 @@ bool SameVertices(const SkinnedVertices::Buffer& a, const SkinnedVertices::Buffe
     return same;
 }
 
-// The mesh's vertices as it holds them now, into *out.
-bool CopyVertices(ID3DXMesh& mesh, std::vector<unsigned char>* out)
-{
-    const size_t bytes = static_cast<size_t>(mesh.GetNumVertices()) * mesh.GetNumBytesPerVertex();
-    void* data = nullptr;
-    if (bytes == 0 || FAILED(mesh.LockVertexBuffer(D3DLOCK_READONLY, &data)) || !data)
-        return false;
-    out->assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + bytes);
-    mesh.UnlockVertexBuffer();
-    return true;
-}
-
-// Whether the mesh holds the vertices copied.
-bool SameVertices(ID3DXMesh& mesh, const std::vector<unsigned char>& copy)
-{
-    const size_t bytes = static_cast<size_t>(mesh.GetNumVertices()) * mesh.GetNumBytesPerVertex();
-    void* data = nullptr;
-    if (bytes != copy.size() || FAILED(mesh.LockVertexBuffer(D3DLOCK_READONLY, &data)) || !data)
-        return false;
-    const bool same = std::memcmp(data, copy.data(), bytes) == 0;
-    mesh.UnlockVertexBuffer();
-    return same;
-}
-
 } // namespace
 
 GlowAhead::GlowAhead() : m_copy("Lightmap.fx"), m_sceneParameters("GlobalParameter.fx") { }
@@ -104,24 +80,6 @@ void GlowAhead::Keep(LightmapRenderer& renderer, const StrongHandle<Material>& o
         ahead.palettes.resize(ahead.palettes.size() + kPalette);
         palette(subset, &ahead.palettes[ahead.palettes.size() - kPalette]);
     }
-    if (m_sourcesUsed == m_sources.size())
-        m_sources.emplace_back();
-    ahead.source = m_sourcesUsed++;
-    if (!CopyVertices(*mesh->Mesh(), &m_sources[ahead.source]))
-        m_made.pop_back();
-}
-
-const KeptLightmapDraw* GlowAhead::Unchanged(const LightmapRenderer& renderer, const MeshWrapper& mesh,
-    const SkinnedVertices::PaletteOf& palette, const std::vector<Vector3>** hull) const
-{
-    for (const Made& made : m_made) {
-        if (made.taken || made.draw.renderer != &renderer)
-            continue;
-        if (!mesh.Mesh() || !SameVertices(*mesh.Mesh(), m_sources[made.source]))
-            return nullptr;
-        return MadeFor(renderer, mesh, palette, hull);
-    }
-    return nullptr;
 }
 
 const KeptLightmapDraw* GlowAhead::MadeFor(const LightmapRenderer& renderer, const MeshWrapper& mesh,
@@ -280,6 +238,5 @@ void GlowAhead::Copy(IDirect3DDevice9* device, const std::vector<KeptLightmapDra
 void GlowAhead::Forget()
 {
     m_made.clear();
-    m_sourcesUsed = 0;
     m_gathering = false;
 }

@@ -31,21 +31,18 @@ public:
     bool Gathering() const { return m_gathering; }
     // A skinned model's lightmap draw, by its placed vertices, with the culling it will draw with;
     // the renderer's rectangles set for the draw, and every pixel it draws inside `reach`.
-    // What they were placed from is kept too (the mesh's vertices, the subsets' palettes from
-    // `palette`, the skin's hull), so that the fish's turn may take them as they are (Unchanged).
+    // The subsets' palettes from `palette` and the skin's hull are kept too, so that the fish's
+    // turn may take what was placed as it is (MadeFor).
     void Keep(LightmapRenderer& renderer, const StrongHandle<Material>& owner,
         const StrongHandle<MeshWrapper>& mesh, std::vector<size_t> subsets,
         const SkinnedVertices::Buffer& placed, DWORD cull, const ScreenRect& reach,
         const SkinnedVertices::PaletteOf& palette, const std::vector<Vector3>& hull);
     // The kept draws into their pages, three pages at a time with their marks.
     void Draw(IDirect3DDevice9* device);
-    // The draw the renderer kept ahead, not taken yet, when the mesh's vertices and the palettes
-    // are what it was placed from: its placed vertices and hull are the ones the turn would make.
-    const KeptLightmapDraw* Unchanged(const LightmapRenderer& renderer, const MeshWrapper& mesh,
-        const SkinnedVertices::PaletteOf& palette, const std::vector<Vector3>** hull) const;
-    // As Unchanged, whatever the mesh's vertices hold now: for a model whose parts are still
-    // where they were when it was placed (a mesh shared between fish may hold another fish's
-    // deformation since).
+    // The draw the renderer kept ahead of mesh, drawn into a page and not taken yet, when the
+    // palettes are what it was placed from, and its hull: for a model whose parts are still where
+    // they were when it was placed, whatever the mesh holds now (a mesh shared between fish may
+    // hold another fish's deformation since).
     const KeptLightmapDraw* MadeFor(const LightmapRenderer& renderer, const MeshWrapper& mesh,
         const SkinnedVertices::PaletteOf& palette, const std::vector<Vector3>** hull) const;
     // The draw made ahead that the kept draw is, drawn into a page, or null: the same renderer,
@@ -64,16 +61,12 @@ private:
     struct Made {
         KeptLightmapDraw draw;
         bool taken = false; // its fish's turn came
-        size_t source = 0; // its copy of the mesh's vertices in m_sources
         std::vector<Matrix4> palettes; // kPalette for each of the draw's subsets
         std::vector<Vector3> hull;
     };
     static constexpr size_t kPalette = SkinBinding::kMaxPalette;
 
     std::vector<Made> m_made;
-    // Copies of the meshes' vertices, kept from frame to frame for their space.
-    std::vector<std::vector<unsigned char>> m_sources;
-    size_t m_sourcesUsed = 0;
     bool m_gathering = false;
     bool m_allowed = true;
     GlowPages m_pages;
