@@ -69,7 +69,10 @@ HRESULT FishLightmapPass::Begin(UINT* passes, DWORD flags)
     effect->SetValue("g_iFishTechType", &bits, sizeof bits);
     // Without a normal map the fish needs no tangent frame: the same picture with less to carry
     // from each vertex, which a layered fish pays for in each of its four draws.
-    effect->SetTechnique(bump ? "RenderFishLightmap" : "RenderFishLightmapFlat");
+    if (m_layersAtOnce)
+        effect->SetTechnique(bump ? "RenderFishLightmapLayers" : "RenderFishLightmapFlatLayers");
+    else
+        effect->SetTechnique(bump ? "RenderFishLightmap" : "RenderFishLightmapFlat");
     if (m_device) {
         m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
@@ -104,6 +107,14 @@ HRESULT FishLightmapPass::EndPass()
 {
     ID3DXEffect* effect = m_effect.Effect();
     return effect ? effect->EndPass() : E_FAIL;
+}
+
+bool FishLightmapPass::FillLayersAtOnce(bool atOnce)
+{
+    ID3DXEffect* effect = m_effect.Effect();
+    m_layersAtOnce = atOnce && effect && SUCCEEDED(effect->ValidateTechnique("RenderFishLightmapLayers"))
+        && SUCCEEDED(effect->ValidateTechnique("RenderFishLightmapFlatLayers"));
+    return m_layersAtOnce;
 }
 
 void FishLightmapPass::Accept(MaterialVisitor& visitor)

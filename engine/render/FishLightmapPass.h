@@ -38,6 +38,7 @@ public:
     bool NeedsObjectBounds() override { return false; }
     bool SetObjectBounds(const BoundingBox&, const Matrix4&) override { return false; }
     void Accept(MaterialVisitor& visitor) override;
+    bool FillLayersAtOnce(bool atOnce) override;
 
     void SetLightParameters(const LightParameters& light) { m_light = light; }
     void SetAlphaBlend(bool on) { m_alphaBlend = on; }
@@ -58,6 +59,7 @@ private:
     TextureHandle m_lightmaps[3];
     bool m_falloff = false;
     bool m_alphaBlend = false;
+    bool m_layersAtOnce = false;
     IDirect3DDevice9* m_device = nullptr;
     LightParameters m_light;
     float m_pulsePhase;

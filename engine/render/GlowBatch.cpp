@@ -300,6 +300,10 @@ void GlowBatch::AddSharpGlow(IDirect3DDevice9* device, bool fromPages)
                 effect->CommitChanges();
                 TargetQuad quad = TargetQuad::FromPixelRects(entry.sharpRect, entry.sharpRect);
                 quad.Scale(2.0f);
+                // What was drawn nearer than the fish (scenery in front of it) keeps its glow
+                // out, as it keeps out the blurred glow.
+                for (TargetQuad::Vertex& corner : quad.corners)
+                    corner.z = entry.screen.nearZ;
                 quad.Draw(device);
             }
             effect->EndPass();

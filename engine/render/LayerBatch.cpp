@@ -3,18 +3,22 @@
 #include "engine/render/DeviceEventHub.h"
 #include "engine/render/PixelRect.h"
 #include "engine/render/ScreenRect.h"
+#include "engine/render/ShadowDepthTargets.h"
 #include "engine/render/ShadowLayerTargets.h"
 
 namespace {
 
 constexpr DWORD kAllChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE
     | D3DCOLORWRITEENABLE_ALPHA;
-// The frame and the four layers beside it.
+// The frame and the four layers beside it, and after them the depths of the layers filled in one
+// draw.
 constexpr DWORD kBesideTargets = LayerBatch::kLayers + 1;
-const D3DRENDERSTATETYPE kWriteMasks[kBesideTargets] = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1,
-    D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3, D3DRS_COLORWRITEENABLE4};
+constexpr DWORD kDepthsTarget = kBesideTargets;
+const D3DRENDERSTATETYPE kWriteMasks[kDepthsTarget + 1] = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1,
+    D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3, D3DRS_COLORWRITEENABLE4, D3DRS_COLORWRITEENABLE5};
 constexpr unsigned kFrameOnly = 1u;
 constexpr unsigned kLayersOnly = ((1u << kBesideTargets) - 1) & ~kFrameOnly;
+constexpr unsigned kDepthsOnly = 1u << kDepthsTarget;
 
 } // namespace
 
@@ -40,18 +44,40 @@ HRESULT LayerBatch::DeviceLost()
     m_frame.Release();
     m_bound = false;
     m_besideFrame = false;
+    m_depthsBound = false;
     return S_OK;
 }
 
 void LayerBatch::SetWriteMasks(IDirect3DDevice9* device, unsigned written)
 {
-    for (DWORD i = 0; i < kBesideTargets; ++i)
+    for (DWORD i = 0; i <= kDepthsTarget; ++i)
         device->SetRenderState(kWriteMasks[i], (written >> i) & 1u ? kAllChannels : 0);
 }
 
 void LayerBatch::WriteOnlyLayer(IDirect3DDevice9* device, int layer) const
 {
     SetWriteMasks(device, 1u << (FirstLayerTarget() + static_cast<DWORD>(layer)));
+}
+
+void LayerBatch::WriteAllLayers(IDirect3DDevice9* device) const
+{
+    if (m_depthsBound)
+        SetWriteMasks(device, kLayersOnly | kDepthsOnly);
+}
+
+bool LayerBatch::BindDepthsBesideLayers(IDirect3DDevice9* device)
+{
+    ID3DXEffect* effect = m_effect.Effect();
+    RenderTarget* depths = ShadowDepthTargets::Instance().LayerDepths();
+    D3DCAPS9 caps = {};
+    D3DSURFACE_DESC frameDesc = {}, depthsDesc = {};
+    if (!effect || !depths || !depths->Surface()
+        || FAILED(effect->ValidateTechnique("MultiTextureAtOnceOverFrame"))
+        || FAILED(device->GetDeviceCaps(&caps)) || caps.NumSimultaneousRTs <= kDepthsTarget
+        || FAILED(m_frame->GetDesc(&frameDesc)) || FAILED(depths->Surface()->GetDesc(&depthsDesc))
+        || frameDesc.Width != depthsDesc.Width || frameDesc.Height != depthsDesc.Height)
+        return false;
+    return SUCCEEDED(device->SetRenderTarget(kDepthsTarget, depths->Surface()));
 }
 
 bool LayerBatch::CanBindBesideFrame(IDirect3DDevice9* device, IDirect3DSurface9* frame)
@@ -97,8 +123,10 @@ bool LayerBatch::BindLayers(IDirect3DDevice9* device, bool onlyBeside)
     const DWORD first = FirstLayerTarget();
     for (int i = 0; i < kLayers; ++i)
         device->SetRenderTarget(first + static_cast<DWORD>(i), layers.Layer(i)->Surface());
-    if (m_besideFrame)
+    if (m_besideFrame) {
+        m_depthsBound = BindDepthsBesideLayers(device);
         SetWriteMasks(device, kFrameOnly);
+    }
     m_bound = true;
     return true;
 }
@@ -109,7 +137,7 @@ void LayerBatch::ClearBesideFrame(IDirect3DDevice9* device, const D3DRECT& rect)
     if (!effect || !m_besideFrame)
         return;
     // A clear would clear the frame too: a quad writes nothing into it.
-    SetWriteMasks(device, kLayersOnly);
+    SetWriteMasks(device, kLayersOnly | (m_depthsBound ? kDepthsOnly : 0u));
     const D3DSURFACE_DESC& back = DeviceEventHub::Instance().BackBufferDesc();
     const PixelRect pixels = {static_cast<float>(rect.x1), static_cast<float>(rect.y1),
         static_cast<float>(rect.x2), static_cast<float>(rect.y2), back.Width, back.Height};
@@ -126,7 +154,7 @@ void LayerBatch::ClearBesideFrame(IDirect3DDevice9* device, const D3DRECT& rect)
     SetWriteMasks(device, kFrameOnly);
 }
 
-void LayerBatch::BlendBesideFrame(IDirect3DDevice9* device, const TargetQuad& quad)
+void LayerBatch::BlendBesideFrame(IDirect3DDevice9* device, const TargetQuad& quad, bool filledAtOnce)
 {
     ID3DXEffect* effect = m_effect.Effect();
     if (!effect || !m_besideFrame)
@@ -134,7 +162,8 @@ void LayerBatch::BlendBesideFrame(IDirect3DDevice9* device, const TargetQuad& qu
     SetWriteMasks(device, kFrameOnly);
     device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-    effect->SetTechnique("MultiTextureOverFrame");
+    effect->SetTechnique(
+        filledAtOnce && m_depthsBound ? "MultiTextureAtOnceOverFrame" : "MultiTextureOverFrame");
     UINT count = 0;
     if (SUCCEEDED(effect->Begin(&count, 0))) {
         for (UINT p = 0; p < count; ++p) {
@@ -167,6 +196,9 @@ void LayerBatch::Flush(IDirect3DDevice9* device)
         m_besideFrame = false;
         for (DWORD i = 1; i < kBesideTargets; ++i)
             device->SetRenderTarget(i, nullptr);
+        if (m_depthsBound)
+            device->SetRenderTarget(kDepthsTarget, nullptr);
+        m_depthsBound = false;
         SetWriteMasks(device, kFrameOnly | kLayersOnly);
         m_frame.Release();
         m_entries.clear();

@@ -54,10 +54,18 @@ public:
     // Lets only the layer take what is drawn: its target's write mask on, every other layer's and
     // the frame's off.
     void WriteOnlyLayer(IDirect3DDevice9* device, int layer) const;
-    // Beside the frame: clears the layers inside the rectangle, the frame untouched.
+    // Beside the frame, where the device takes a sixth target, the depths of the layers' surfaces
+    // are bound after them (target 5): a fish can fill its four layers in one draw, each fragment
+    // reading at its pixel where it goes among them, instead of drawing four times.
+    bool LayersAtOnce() const { return m_depthsBound; }
+    // Lets the layers and their depths take what is drawn, the frame nothing (LayersAtOnce only).
+    void WriteAllLayers(IDirect3DDevice9* device) const;
+    // Beside the frame: clears the layers (and their depths) inside the rectangle, the frame
+    // untouched.
     void ClearBesideFrame(IDirect3DDevice9* device, const D3DRECT& rect);
-    // Beside the frame: lays the layers over the frame inside the quad.
-    void BlendBesideFrame(IDirect3DDevice9* device, const TargetQuad& quad);
+    // Beside the frame: lays the layers over the frame inside the quad; filled in one draw, the
+    // fish's depth goes into the frame's depth buffer with them.
+    void BlendBesideFrame(IDirect3DDevice9* device, const TargetQuad& quad, bool filledAtOnce = false);
     // Flushes first when the clear rectangle meets a gathered one.
     void FlushIfCovered(IDirect3DDevice9* device, const D3DRECT& clearRect);
     void Add(const D3DRECT& clearRect, const TargetQuad& quad) { m_entries.push_back({clearRect, quad}); }
@@ -85,7 +93,9 @@ private:
     // Whether the layers can be bound beside the frame: its size, no multisampling, five targets
     // and the effect's technique that reads them.
     bool CanBindBesideFrame(IDirect3DDevice9* device, IDirect3DSurface9* frame);
-    // Write masks: every channel of the targets in `written`, none of the others (targets 0 to 4).
+    // Binds the layers' depths as target 5 where the device and the effect allow.
+    bool BindDepthsBesideLayers(IDirect3DDevice9* device);
+    // Write masks: every channel of the targets in `written`, none of the others (targets 0 to 5).
     static void SetWriteMasks(IDirect3DDevice9* device, unsigned written);
 
     EffectRef m_effect;
@@ -94,4 +104,5 @@ private:
     bool m_bound = false;
     bool m_deferred = false;
     bool m_besideFrame = false;
+    bool m_depthsBound = false;
 };

@@ -121,10 +121,10 @@ HRESULT LightmapRenderer::Begin(UINT* passes, DWORD flags)
     m_lightmap.SetShiftPhase(m_shiftPhase);
     m_device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     if (IDirect3DTexture9* bump = m_bump.GetTexture()) {
-        base->SetTechnique("RenderBump");
+        base->SetTechnique(m_layersAtOnce ? "RenderBumpLayers" : "RenderBump");
         base->SetTexture("normalMap", bump);
     } else {
-        base->SetTechnique("RenderDiffuse");
+        base->SetTechnique(m_layersAtOnce ? "RenderDiffuseLayers" : "RenderDiffuse");
     }
     base->SetTexture("diffuseTexture", m_diffuse.GetTexture());
     if (m_standalone) {
@@ -247,6 +247,14 @@ GlowBatch::Entry LightmapRenderer::Glow() const
     glow.sharpA = m_lightmap.TargetA() != nullptr;
     glow.sharpB = m_lightmap.TargetB() != nullptr;
     return glow;
+}
+
+bool LightmapRenderer::FillLayersAtOnce(bool atOnce)
+{
+    ID3DXEffect* base = m_base.Effect();
+    m_layersAtOnce = atOnce && !m_standalone && base && SUCCEEDED(base->ValidateTechnique("RenderBumpLayers"))
+        && SUCCEEDED(base->ValidateTechnique("RenderDiffuseLayers"));
+    return m_layersAtOnce;
 }
 
 void LightmapRenderer::Accept(MaterialVisitor& visitor)

@@ -65,6 +65,7 @@ public:
     // over that waits for it.
     void SetPixelScreenRect(const ScreenRect& rect);
     void Accept(MaterialVisitor& visitor) override;
+    bool FillLayersAtOnce(bool atOnce) override;
 
     void SetLightParameters(const LightParameters& light);
     void SetStandalone(bool standalone) { m_standalone = standalone; }
@@ -82,6 +83,7 @@ public:
 
 private:
     bool m_standalone = false;
+    bool m_layersAtOnce = false;
     TextureHandle m_diffuse;
     TextureHandle m_bump;
     IDirect3DDevice9* m_device = nullptr;

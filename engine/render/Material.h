@@ -37,4 +37,12 @@ public:
     virtual bool NeedsObjectBounds() = 0;
     virtual bool SetObjectBounds(const BoundingBox& box, const Matrix4& world) = 0;
     virtual void Accept(MaterialVisitor& visitor) = 0;
+    // A multi-texture pass asks the material it draws four times to fill the four layers in one
+    // draw instead, from its next Begin, each fragment taking its place in the layers as it
+    // comes: true when it can and will; asked with false, it draws one layer a draw again.
+    virtual bool FillLayersAtOnce(bool atOnce)
+    {
+        static_cast<void>(atOnce);
+        return false;
+    }
 };

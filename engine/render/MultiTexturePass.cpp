@@ -4,6 +4,8 @@
 #include "engine/render/MaterialVisitor.h"
 #include "engine/render/ShadowLayerTargets.h"
 
+#include <utility>
+
 namespace {
 
 // Depth test and culling of each layer.
@@ -85,10 +87,24 @@ HRESULT MultiTexturePass::Begin(UINT* passes, DWORD flags)
     m_layered = batch.Bind(m_device);
     if (!m_layered)
         return S_OK;
+    // Where the layers' depths lie beside them, the inner material fills all four in one draw:
+    // each triangle goes through the driver once instead of four times.
+    m_atOnce = batch.LayersAtOnce() && m_inner->FillLayersAtOnce(true);
     if (batch.BesideFrame())
         batch.ClearBesideFrame(m_device, m_clearRect);
     else
         m_device->Clear(1, &m_clearRect, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    if (m_atOnce) {
+        batch.WriteAllLayers(m_device);
+        m_inner->Begin(&m_innerPasses, 0);
+        m_layer = 0;
+        m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+        m_totalPasses = m_innerPasses;
+        m_currentPass = 0;
+        if (passes)
+            *passes = m_totalPasses;
+        return S_OK;
+    }
     SetLayer(0);
     m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
@@ -104,6 +120,8 @@ HRESULT MultiTexturePass::BeginPass(UINT pass)
     if (!m_layered || pass >= m_totalPasses || m_innerPasses == 0)
         return E_FAIL;
     m_currentPass = pass;
+    if (m_atOnce)
+        return m_inner->BeginPass(pass);
     const UINT inner = pass % m_innerPasses;
     const int layer = static_cast<int>(pass / m_innerPasses);
     if (inner == 0 && layer != m_layer) {
@@ -126,9 +144,12 @@ HRESULT MultiTexturePass::End()
         return m_inner ? S_OK : E_FAIL;
     m_layered = false;
     m_inner->End();
+    const bool atOnce = std::exchange(m_atOnce, false);
+    if (atOnce)
+        m_inner->FillLayersAtOnce(false);
     LayerBatch& batch = LayerBatch::Instance();
     if (batch.BesideFrame()) {
-        batch.BlendBesideFrame(m_device, m_quad);
+        batch.BlendBesideFrame(m_device, m_quad, atOnce);
         return S_OK;
     }
     batch.Add(m_clearRect, m_quad);

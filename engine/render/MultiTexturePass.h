@@ -35,7 +35,8 @@ public:
     HRESULT PrepareMesh(ID3DXMesh*& mesh) override;
     // Binds the layers through the LayerBatch (flushing it first where this fish's rectangle meets
     // gathered ones), clears the rectangle and starts layer 0; the pass count is the inner count
-    // x 4. Without the four layers (never made, or lost) nothing is drawn: the pass count is 0.
+    // x 4, or the inner count where the inner material fills the four layers in one draw. Without the four
+    // layers (never made, or lost) nothing is drawn: the pass count is 0.
     HRESULT Begin(UINT* passes, DWORD flags) override;
     // Ends the inner material and hands the rectangle to the LayerBatch, which blends the layers
     // over the frame at once or, while it defers, at its flush.
@@ -64,6 +65,8 @@ private:
     UINT m_innerPasses = 0;
     int m_layer = 0;
     bool m_layered = false;
+    // The inner material fills the four layers in one draw (LayerBatch::LayersAtOnce).
+    bool m_atOnce = false;
     IDirect3DDevice9* m_device = nullptr;
     UINT m_width = 0;
     UINT m_height = 0;

@@ -187,6 +187,9 @@ std::string Effect::StageSource(
     if (framebufferFetch)
         text += std::string(vertex ? "" : "#extension GL_EXT_shader_framebuffer_fetch : require\n")
             + "#define TM_FRAMEBUFFER_FETCH 1\n";
+    // Lets a block keep code that only one entry may hold (a fragment program that writes its
+    // depth) out of the others.
+    text += "#define TM_MAIN_" + function + " 1\n";
     for (const D3DXMACRO* macro = defines; macro && macro->Name; ++macro)
         text += std::string("#define ") + macro->Name + " " + (macro->Definition ? macro->Definition : "")
             + "\n";

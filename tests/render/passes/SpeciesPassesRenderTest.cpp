@@ -28,6 +28,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace tmtest {
@@ -483,6 +484,51 @@ TEST(SpeciesPasses, AGlowingFishDrawnAheadDrawsAtItsTurnWhatWasPlacedThen)
     ASSERT_FALSE(still.pixels.empty());
     EXPECT_EQ(Differing(still, moved, 0), 0u);
     EXPECT_GT(Differing(still, movedAtTurns, 24), still.pixels.size() / 50);
+}
+
+TEST(SpeciesPasses, AMultiTextureFishBehindWhatWasDrawnBeforeItStaysHidden)
+{
+    // A block in front of the fish, drawn before it as scenery is: where it covers the fish, the
+    // frame is the block's, as if no fish were there, glow and all; around it the fish shows.
+    // With the layers filled in one draw (programs reading their targets), the fish's farthest
+    // surfaces are tested against the frame's depth too: drawn one by one, their own depth test
+    // let them through the block.
+    for (const char* path : {"fish\\KQ7900.kmf", "fish\\KQ8900.kmf"}) {
+        SCOPED_TRACE(path);
+        PassWorld world;
+        ASSERT_TRUE(world.Open(kWidth, kHeight));
+        const StrongHandle<Fish> fish = world.AddFish(path);
+        ASSERT_TRUE(fish);
+        SceneCamera camera = world.Frame(*fish);
+        StopClockAt(3.0);
+        const D3DRECT block = {kWidth / 3, kHeight / 4, 2 * kWidth / 3, 3 * kHeight / 4};
+        const auto draw = [&](const char* savedAs) {
+            world.BeginFrame(camera);
+            world.Device()->Clear(1, &block, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF808080, 0.0f, 0);
+            EXPECT_EQ(world.World().Render(world.Device(), camera), 0);
+            world.EndFrame();
+            Picture picture = BackBufferPicture(world.Device());
+            SavePicture(picture, savedAs);
+            return picture;
+        };
+        const Picture hidden
+            = draw(std::string("passes-behind-block-").append(path + 5, 6).append(".png").c_str());
+        world.World().RemoveFish(fish.Get());
+        const Picture block_only = draw("passes-block-alone.png");
+        ASSERT_FALSE(hidden.pixels.empty());
+        size_t inside = 0, outside = 0;
+        for (UINT y = 0; y < kHeight; ++y) {
+            for (UINT x = 0; x < kWidth; ++x) {
+                const size_t i = static_cast<size_t>(y) * kWidth + x;
+                const bool covered = static_cast<LONG>(x) >= block.x1 && static_cast<LONG>(x) < block.x2
+                    && static_cast<LONG>(y) >= block.y1 && static_cast<LONG>(y) < block.y2;
+                if (!ColourNear(hidden.pixels[i], block_only.pixels[i], 1))
+                    ++(covered ? inside : outside);
+            }
+        }
+        EXPECT_EQ(inside, 0u);
+        EXPECT_GT(outside, hidden.pixels.size() / 50);
+    }
 }
 
 } // namespace species_passes_render_test
