@@ -9,6 +9,12 @@
 // LayerBatch binds the layers and blends them; while it defers, fish after fish draw into the same
 // layers and blend together at its flush.
 //
+// Where the layers are bound beside the frame with their depths (LayerBatch::LayersAtOnce) and the
+// inner material can fill them in one draw (Material::FillLayersAtOnce), the inner passes run once:
+// each fragment, both faces drawn, takes its place among the four layers as the four depth-tested
+// draws would have left them, tested against the frame's depth, and the blend over the frame
+// writes the fish's depth.
+//
 // The mesh node runs each combined pass over every subset before the next one starts (a material
 // that needs object bounds is drawn pass by pass), so each layer holds the whole model.
 
