@@ -60,6 +60,7 @@ bool SkinHull::Ranges(ID3DXMesh* mesh, const std::vector<SubsetRecord>& subsets)
     if (mesh == m_mesh && faces == m_faces && sameSubsets())
         return true;
     m_mesh = nullptr;
+    m_grouped = false;
     m_ranges.clear();
     m_subsetFaces.clear();
     const bool wide = (mesh->GetOptions() & D3DXMESH_32BIT) != 0;
@@ -89,6 +90,52 @@ bool SkinHull::Ranges(ID3DXMesh* mesh, const std::vector<SubsetRecord>& subsets)
     return true;
 }
 
+void SkinHull::Groups(const unsigned char* bytes, UINT stride, UINT weightsAt, int weightCount,
+    UINT indicesAt, DWORD influences)
+{
+    if (m_grouped && m_influences == influences)
+        return;
+    m_grouped = true;
+    m_influences = influences;
+    m_order.assign(m_ranges.size(), {});
+    m_groups.assign(m_ranges.size(), {});
+    m_trusted.assign(m_ranges.size(), false);
+    std::vector<std::pair<uint32_t, uint32_t>> keyed; // entries, vertex
+    for (size_t s = 0; s < m_ranges.size(); ++s) {
+        const auto [first, last] = m_ranges[s];
+        keyed.clear();
+        bool trusted = true;
+        for (uint32_t v = first; v < last && trusted; ++v) {
+            const unsigned char* vertex = bytes + size_t(v) * stride;
+            // The weights as the vertex stage reads them (a missing w is 1, the rest 0); the
+            // last matrix takes what the others leave.
+            float weights[4];
+            for (int k = 0; k < 4; ++k)
+                weights[k] = k < weightCount ? ReadFloat(vertex + weightsAt + 4 * k) : (k == 3 ? 1.0f : 0.0f);
+            float rest = 1.0f;
+            uint32_t entries = 0;
+            for (DWORD k = 0; k < influences; ++k) {
+                const float w = k + 1 < influences ? weights[k] : rest;
+                rest -= w;
+                trusted = trusted && w >= -kWeightSlack && w <= 1.0f + kWeightSlack;
+                if (w > 0.0f)
+                    entries |= 1u << std::min<size_t>(vertex[indicesAt + k], kPalette - 1);
+            }
+            keyed.emplace_back(entries, v);
+        }
+        if (!trusted)
+            continue;
+        m_trusted[s] = true;
+        std::sort(keyed.begin(), keyed.end());
+        for (const auto& [entries, v] : keyed) {
+            if (m_groups[s].empty() || m_groups[s].back().entries != entries)
+                m_groups[s].push_back({entries, 0});
+            m_order[s].push_back(v);
+            m_groups[s].back().end = static_cast<uint32_t>(m_order[s].size());
+        }
+    }
+}
+
 bool SkinHull::Corners(ID3DXMesh* mesh, const std::vector<SubsetRecord>& subsets, DWORD influences,
     const PaletteOf& paletteOf, std::vector<Vector3>* out)
 {
@@ -102,37 +149,37 @@ bool SkinHull::Corners(ID3DXMesh* mesh, const std::vector<SubsetRecord>& subsets
         return false;
     auto unlock = MakeBufferLockGuard<ID3DXBaseMesh>(mesh, &ID3DXBaseMesh::UnlockVertexBuffer);
     const auto* bytes = static_cast<const unsigned char*>(data);
+    Groups(bytes, stride, layout.weights, layout.weightCount, layout.indices, influences);
 
     // Boxes of one subset's palette entries, and the placed boxes of all subsets so far.
     BoundingBox boxes[kPalette];
     std::vector<std::pair<Matrix4, BoundingBox>> placed;
     for (size_t s = 0; s < subsets.size(); ++s) {
-        const auto [first, last] = m_ranges[s];
-        if (!subsets[s].enabled || first >= last)
+        if (!subsets[s].enabled)
             continue;
+        if (!m_trusted[s])
+            return false;
         std::fill(std::begin(boxes), std::end(boxes), BoundingBox());
-        for (uint32_t v = first; v < last; ++v) {
-            const unsigned char* vertex = bytes + size_t(v) * stride;
-            const Vector3 p(ReadFloat(vertex + layout.position), ReadFloat(vertex + layout.position + 4),
-                ReadFloat(vertex + layout.position + 8));
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-                return false;
-            // The weights as the vertex stage reads them (a missing w is 1, the rest 0); the
-            // last matrix takes what the others leave.
-            float weights[4];
-            for (int k = 0; k < 4; ++k)
-                weights[k] = k < layout.weightCount ? ReadFloat(vertex + layout.weights + 4 * k)
-                                                    : (k == 3 ? 1.0f : 0.0f);
-            float rest = 1.0f;
-            for (DWORD k = 0; k < influences; ++k) {
-                const float w = k + 1 < influences ? weights[k] : rest;
-                rest -= w;
-                if (!(w >= -kWeightSlack && w <= 1.0f + kWeightSlack))
+        // Each group's box once, then every entry it takes a share of widened by it: the same
+        // boxes as each vertex widening each of its entries' own.
+        uint32_t begin = 0;
+        for (const Group& group : m_groups[s]) {
+            BoundingBox box;
+            for (uint32_t i = begin; i < group.end; ++i) {
+                const unsigned char* vertex = bytes + size_t(m_order[s][i]) * stride + layout.position;
+                const Vector3 p(ReadFloat(vertex), ReadFloat(vertex + 4), ReadFloat(vertex + 8));
+                if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
                     return false;
-                if (w <= 0.0f)
-                    continue;
-                boxes[std::min<size_t>(vertex[layout.indices + k], kPalette - 1)].Extend(p);
+                box.min
+                    = Vector3(std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z));
+                box.max
+                    = Vector3(std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z));
             }
+            begin = group.end;
+            if (box.IsEmpty())
+                continue;
+            for (uint32_t entries = group.entries; entries != 0; entries &= entries - 1)
+                boxes[__builtin_ctz(entries)].Union(box);
         }
         Matrix4 palette[kPalette];
         paletteOf(s, palette);

@@ -36,9 +36,26 @@ private:
     // The first and one past the last vertex each subset's faces use, read from the index buffer
     // once per mesh and set of subsets (faces move between draws only within their subset).
     bool Ranges(ID3DXMesh* mesh, const std::vector<SubsetRecord>& subsets);
+    // Each subset's vertices grouped by the palette entries they take a share of. Weights and
+    // indices stay as the mesh was made (moving a part moves positions only), so they are read
+    // once per mesh, set of subsets and number of influences, not at every draw. A subset with a
+    // weight outside 0 .. 1 is not trusted (a vertex of it could lie outside the hull).
+    void Groups(const unsigned char* bytes, UINT stride, UINT weightsAt, int weightCount, UINT indicesAt,
+        DWORD influences);
+
+    // Vertices of one subset that take a share of the same palette entries (bit j: entry j).
+    struct Group {
+        uint32_t entries = 0;
+        uint32_t end = 0; // one past its last vertex in m_order[subset]
+    };
 
     ID3DXMesh* m_mesh = nullptr;
     DWORD m_faces = 0;
     std::vector<std::pair<uint32_t, uint32_t>> m_ranges;
     std::vector<std::pair<uint32_t, uint32_t>> m_subsetFaces; // first face and count, per subset
+    bool m_grouped = false;
+    DWORD m_influences = 0;
+    std::vector<std::vector<uint32_t>> m_order; // per subset, its vertices group after group
+    std::vector<std::vector<Group>> m_groups;
+    std::vector<bool> m_trusted; // per subset
 };
