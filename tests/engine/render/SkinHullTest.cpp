@@ -213,6 +213,29 @@ TEST_F(SkinHullTest, OnlyTheVerticesOfTheEnabledSubsetsFacesCount)
     EXPECT_GT(HullBox(corners).max.x - HullBox(corners).min.x, 1e5f);
 }
 
+TEST_F(SkinHullTest, VerticesMovedBetweenDrawsAreFollowed)
+{
+    // A part's vertices move from draw to draw while the weights stay: each draw's hull holds
+    // them where they are then.
+    const DWORD influences = 3;
+    std::vector<SkinnedVertex> vertices = RandomVertices(11, influences);
+    std::vector<Vector3> corners;
+    for (const float shift : {0.0f, 500.0f, -500.0f}) {
+        SCOPED_TRACE(shift);
+        for (DWORD i = 0; i < kHullVertices; i += 7)
+            vertices[i].y += shift;
+        Write(vertices);
+        ASSERT_TRUE(Corners(influences, &corners));
+        const BoundingBox box = HullBox(corners);
+        for (DWORD i = 0; i < kHullVertices; ++i) {
+            const Vector3 p = Blended(vertices[i], i / (kHullVertices / 2), influences);
+            EXPECT_TRUE(p.x >= box.min.x - 1e-2f && p.x <= box.max.x + 1e-2f && p.y >= box.min.y - 1e-2f
+                && p.y <= box.max.y + 1e-2f && p.z >= box.min.z - 1e-2f && p.z <= box.max.z + 1e-2f)
+                << "vertex " << i;
+        }
+    }
+}
+
 TEST_F(SkinHullTest, RefusedWhereAVertexCouldLieOutside)
 {
     struct Case {
