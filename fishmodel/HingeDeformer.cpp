@@ -54,13 +54,17 @@ void HingeDeformer::Displace(Vector3& p, HingeController& controller, double tim
     const float down = c.fDownFrom + 2.0f * stroke * (c.fDownTo - c.fDownFrom);
     const float up = c.fUpFrom + 2.0f * stroke * (c.fUpTo - c.fUpFrom);
     const float angle = -(down + f * (up - down));
-    Matrix4 rotation;
-    rotation.SetRotationAxis(
-        Vector3(axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f), angle, true);
-    Vector3 offset = p - c.vHingePoint;
-    Vector3 turned;
-    TransformDirection(turned, offset, rotation);
-    p = turned + c.vHingePoint;
+    // A turn about one of the axes, worked out as the turn about that unit axis would be (the
+    // same products and sums that are not zero): only the other two components change.
+    const float cosine = std::cos(angle), sine = std::sin(angle);
+    const Vector3 offset = p - c.vHingePoint;
+    const float o[3] = {offset.x, offset.y, offset.z};
+    const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+    float turned[3];
+    turned[axis] = o[axis] * (cosine + (1.0f - cosine));
+    turned[i] = o[i] * cosine - o[j] * sine;
+    turned[j] = o[i] * sine + o[j] * cosine;
+    p = Vector3(turned[0], turned[1], turned[2]) + c.vHingePoint;
 }
 
 bool HingeDeformer::Apply(MeshNode& mesh)
