@@ -68,7 +68,7 @@ HRESULT FishLightmapPass::Begin(UINT* passes, DWORD flags)
     const INT bits = m_bits;
     effect->SetValue("g_iFishTechType", &bits, sizeof bits);
     // Without a normal map the fish needs no tangent frame: the same picture with less to carry
-    // from each vertex, which a layered fish pays for in each of its four draws.
+    // from each vertex, which a layered fish pays for in each of its draws.
     if (m_layersAtOnce)
         effect->SetTechnique(bump ? "RenderFishLightmapLayers" : "RenderFishLightmapFlatLayers");
     else

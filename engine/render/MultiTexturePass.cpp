@@ -95,20 +95,16 @@ HRESULT MultiTexturePass::Begin(UINT* passes, DWORD flags)
     else
         m_device->Clear(1, &m_clearRect, D3DCLEAR_TARGET, 0, 1.0f, 0);
     if (m_atOnce) {
+        // Its technique sets its own culling (none) and depth writes (none).
         batch.WriteAllLayers(m_device);
         m_inner->Begin(&m_innerPasses, 0);
         m_layer = 0;
-        m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-        m_totalPasses = m_innerPasses;
-        m_currentPass = 0;
-        if (passes)
-            *passes = m_totalPasses;
-        return S_OK;
+    } else {
+        SetLayer(0);
+        m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     }
-    SetLayer(0);
     m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-    m_totalPasses = m_innerPasses * kLayers;
+    m_totalPasses = m_atOnce ? m_innerPasses : m_innerPasses * kLayers;
     m_currentPass = 0;
     if (passes)
         *passes = m_totalPasses;
