@@ -1,5 +1,7 @@
 #include "engine/render/MultiTexturePass.h"
 
+#include "engine/render/ComPtr.h"
+#include "engine/render/FormatHelpers.h"
 #include "engine/render/LayerBatch.h"
 #include "engine/render/MaterialVisitor.h"
 #include "engine/render/ShadowLayerTargets.h"
@@ -14,6 +16,22 @@ const struct {
     DWORD cull;
 } kLayerStates[MultiTexturePass::kLayers] = {{D3DCMP_LESSEQUAL, D3DCULL_CCW}, {D3DCMP_LESSEQUAL, D3DCULL_CW},
     {D3DCMP_GREATEREQUAL, D3DCULL_CCW}, {D3DCMP_GREATEREQUAL, D3DCULL_CW}};
+
+// The stencil states the four draws set, put back at the end.
+constexpr D3DRENDERSTATETYPE kStencilStateList[MultiTexturePass::kStencilStates]
+    = {D3DRS_STENCILENABLE, D3DRS_STENCILFUNC, D3DRS_STENCILREF, D3DRS_STENCILMASK, D3DRS_STENCILWRITEMASK,
+        D3DRS_STENCILFAIL, D3DRS_STENCILZFAIL, D3DRS_STENCILPASS};
+
+bool DepthHasStencil(IDirect3DDevice9* device)
+{
+    IDirect3DSurface9* surface = nullptr;
+    if (FAILED(device->GetDepthStencilSurface(&surface)) || !surface)
+        return false;
+    ComPtr<IDirect3DSurface9> depth;
+    depth.Attach(surface);
+    D3DSURFACE_DESC desc;
+    return SUCCEEDED(depth->GetDesc(&desc)) && GetFormatStencilBits(desc.Format) > 0;
+}
 
 } // namespace
 
@@ -100,8 +118,10 @@ HRESULT MultiTexturePass::Begin(UINT* passes, DWORD flags)
         m_inner->Begin(&m_innerPasses, 0);
         m_layer = 0;
     } else {
+        BeginStencil();
         SetLayer(0);
         m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        LayerStencil(0);
     }
     m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     m_totalPasses = m_atOnce ? m_innerPasses : m_innerPasses * kLayers;
@@ -125,6 +145,7 @@ HRESULT MultiTexturePass::BeginPass(UINT pass)
         SetLayer(layer);
         m_device->SetRenderState(D3DRS_ZFUNC, kLayerStates[layer].zFunc);
         m_device->SetRenderState(D3DRS_CULLMODE, kLayerStates[layer].cull);
+        LayerStencil(layer);
     }
     return m_inner->BeginPass(inner);
 }
@@ -140,6 +161,7 @@ HRESULT MultiTexturePass::End()
         return m_inner ? S_OK : E_FAIL;
     m_layered = false;
     m_inner->End();
+    EndStencil();
     const bool atOnce = std::exchange(m_atOnce, false);
     if (atOnce)
         m_inner->FillLayersAtOnce(false);
@@ -152,6 +174,43 @@ HRESULT MultiTexturePass::End()
     if (!batch.Deferred())
         batch.Flush(m_device);
     return S_OK;
+}
+
+void MultiTexturePass::BeginStencil()
+{
+    // Drawn one by one, the farthest layers are tested against the depths the nearest left: where
+    // neither of the nearest came, something drawn before the fish lies in front of all of it,
+    // and the frame's depth there says nothing of the fish's farthest surfaces, which would come
+    // through. The stencil marks where the nearest came, and only there may the farthest.
+    m_stencil = DepthHasStencil(m_device)
+        && SUCCEEDED(m_device->Clear(1, &m_clearRect, D3DCLEAR_STENCIL, 0, 1.0f, 0));
+    if (!m_stencil)
+        return;
+    for (int i = 0; i < kStencilStates; ++i)
+        m_device->GetRenderState(kStencilStateList[i], &m_savedStencil[i]);
+    m_device->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_STENCILREF, 1);
+    m_device->SetRenderState(D3DRS_STENCILMASK, 0xFFFFFFFF);
+    m_device->SetRenderState(D3DRS_STENCILWRITEMASK, 0xFFFFFFFF);
+    m_device->SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
+    m_device->SetRenderState(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
+}
+
+void MultiTexturePass::LayerStencil(int layer)
+{
+    if (!m_stencil)
+        return;
+    const bool nearest = layer < 2;
+    m_device->SetRenderState(D3DRS_STENCILFUNC, nearest ? D3DCMP_ALWAYS : D3DCMP_EQUAL);
+    m_device->SetRenderState(D3DRS_STENCILPASS, nearest ? D3DSTENCILOP_REPLACE : D3DSTENCILOP_KEEP);
+}
+
+void MultiTexturePass::EndStencil()
+{
+    if (!std::exchange(m_stencil, false))
+        return;
+    for (int i = 0; i < kStencilStates; ++i)
+        m_device->SetRenderState(kStencilStateList[i], m_savedStencil[i]);
 }
 
 void MultiTexturePass::Accept(MaterialVisitor& visitor)

@@ -9,6 +9,10 @@
 // LayerBatch binds the layers and blends them; while it defers, fish after fish draw into the same
 // layers and blend together at its flush.
 //
+// Drawn one by one, the farthest layers are tested against the depths the nearest left; the
+// stencil keeps them where neither of the nearest came (the fish lies wholly behind what was
+// drawn before it there).
+//
 // Where the layers are bound beside the frame with their depths (LayerBatch::LayersAtOnce) and the
 // inner material can fill them in one draw (Material::FillLayersAtOnce), the inner passes run once:
 // each fragment, both faces drawn, takes its place among the four layers as the four depth-tested
@@ -25,6 +29,7 @@
 class MultiTexturePass : public Material {
 public:
     static constexpr int kLayers = 4;
+    static constexpr int kStencilStates = 8;
 
     explicit MultiTexturePass(const StrongHandle<Material>& inner);
     ~MultiTexturePass() override = default;
@@ -64,6 +69,11 @@ public:
 private:
     // Only layer L takes what is drawn; the inner material begun.
     void SetLayer(int layer);
+    // Drawn one by one, the nearest layers mark the stencil where they come inside the rectangle
+    // and the farthest come only there; without a stencil buffer nothing is marked.
+    void BeginStencil();
+    void LayerStencil(int layer);
+    void EndStencil();
 
     StrongHandle<Material> m_inner;
     UINT m_totalPasses = 0;
@@ -73,6 +83,9 @@ private:
     bool m_layered = false;
     // The inner material fills the four layers in one draw (LayerBatch::LayersAtOnce).
     bool m_atOnce = false;
+    // The four draws mark and test the stencil (BeginStencil), its states saved here.
+    bool m_stencil = false;
+    DWORD m_savedStencil[kStencilStates] = {};
     IDirect3DDevice9* m_device = nullptr;
     UINT m_width = 0;
     UINT m_height = 0;

@@ -491,10 +491,17 @@ TEST(SpeciesPasses, AMultiTextureFishBehindWhatWasDrawnBeforeItStaysHidden)
     // A block in front of the fish, drawn before it as scenery is: where it covers the fish, the
     // frame is the block's, as if no fish were there, glow and all; around it the fish shows.
     // With the layers filled in one draw (programs reading their targets), the fish's farthest
-    // surfaces are tested against the frame's depth too: drawn one by one, their own depth test
-    // let them through the block.
-    for (const char* path : {"fish\\KQ7900.kmf", "fish\\KQ8900.kmf"}) {
+    // surfaces are tested against the frame's depth too; drawn one by one, the stencil keeps them
+    // where the nearest did not come. Before either, their own depth test let them through.
+    const struct {
+        bool fetch;
+        const char* path;
+    } kCases[] = {{true, "fish\\KQ7900.kmf"}, {true, "fish\\KQ8900.kmf"}, {false, "fish\\KQ7900.kmf"},
+        {false, "fish\\KQ8900.kmf"}};
+    for (const auto& [fetch, path] : kCases) {
+        SCOPED_TRACE(fetch ? "in one draw" : "layer by layer");
         SCOPED_TRACE(path);
+        const FramebufferFetchSetting setting(fetch);
         PassWorld world;
         ASSERT_TRUE(world.Open(kWidth, kHeight));
         const StrongHandle<Fish> fish = world.AddFish(path);
@@ -511,8 +518,9 @@ TEST(SpeciesPasses, AMultiTextureFishBehindWhatWasDrawnBeforeItStaysHidden)
             SavePicture(picture, savedAs);
             return picture;
         };
-        const Picture hidden
-            = draw(std::string("passes-behind-block-").append(path + 5, 6).append(".png").c_str());
+        const std::string name
+            = std::string("passes-behind-block-").append(path + 5, 6).append(fetch ? "" : "-layer-by-layer");
+        const Picture hidden = draw((name + ".png").c_str());
         world.World().RemoveFish(fish.Get());
         const Picture block_only = draw("passes-block-alone.png");
         ASSERT_FALSE(hidden.pixels.empty());
