@@ -209,10 +209,9 @@ void PeelBatch::Flush(IDirect3DDevice9* device)
         // Left bound, the depth image would take every later draw's second output.
         device->SetRenderTarget(1, nullptr);
         device->SetDepthStencilSurface(frameDepth.Get());
-        if (frameDepth)
-            device->Clear(
-                static_cast<DWORD>(m_screenRects.size()), m_screenRects.data(), D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-        ShadowLayerPass::BlendLayers(device, effect, m_quads.data(), m_quads.size());
+        // The frame's depth is as the scene left it: what lies in front of the fish keeps it out.
+        ShadowLayerPass::BlendLayers(device, effect, m_quads.data(), m_quads.size(),
+            ShadowLayerTargets::Instance(), frameDepth.Get() != nullptr);
     }
     for (const auto& [mesh, index] : found)
         m_vertices.Hold(mesh, index);
@@ -361,11 +360,10 @@ void PeelBatch::TakeTurn(IDirect3DDevice9* device, size_t index)
     if (!glow.Empty())
         glow.FlushIfCovered(device, entry.pixels);
     IDirect3DSurface9* depth = nullptr;
-    if (SUCCEEDED(device->GetDepthStencilSurface(&depth)) && depth) {
+    const bool overScene = SUCCEEDED(device->GetDepthStencilSurface(&depth)) && depth;
+    if (depth)
         depth->Release();
-        device->Clear(1, &entry.clearRect, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-    }
-    ShadowLayerPass::BlendLayers(device, effect, &entry.quad, 1, ShadowLayerTargets::Ahead());
+    ShadowLayerPass::BlendLayers(device, effect, &entry.quad, 1, ShadowLayerTargets::Ahead(), overScene);
 }
 
 void PeelBatch::EndAhead()

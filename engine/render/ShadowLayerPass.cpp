@@ -53,6 +53,9 @@ bool ShadowLayerPass::SetObjectBounds(const BoundingBox& box, const Matrix4& wor
 void ShadowLayerPass::SetScreenRect(const ScreenRect& rect)
 {
     m_quad = TargetQuad::FromScreenRect(m_width, m_height, rect);
+    // Blended over the scene, the quad lies at the fish's nearest depth.
+    for (TargetQuad::Vertex& corner : m_quad.corners)
+        corner.z = rect.nearZ;
     m_clearRect = NdcToClearRect(rect, m_width, m_height);
 }
 
@@ -216,13 +219,14 @@ void ShadowLayerPass::ClearMasked(IDirect3DDevice9* device, ID3DXEffect* effect,
 }
 
 void ShadowLayerPass::BlendLayers(IDirect3DDevice9* device, ID3DXEffect* effect, const TargetQuad* quads,
-    size_t count, ShadowLayerTargets& layers)
+    size_t count, ShadowLayerTargets& layers, bool overScene)
 {
     static const char* const kLayerNames[kLayers]
         = {"g_Layer1Texture", "g_Layer2Texture", "g_Layer3Texture", "g_Layer4Texture"};
     for (int i = 0; i < kLayers; ++i)
         effect->SetTexture(kLayerNames[i], layers.Layer(i) ? layers.Layer(i)->Texture() : nullptr);
-    effect->SetTechnique("RenderFinalBlend");
+    if (!overScene || FAILED(effect->SetTechnique("RenderFinalBlendOverScene")))
+        effect->SetTechnique("RenderFinalBlend");
     UINT passes = 0;
     if (SUCCEEDED(effect->Begin(&passes, 0))) {
         if (passes > 0) {

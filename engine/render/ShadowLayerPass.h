@@ -84,9 +84,11 @@ public:
     static void ClearMasked(IDirect3DDevice9* device, ID3DXEffect* effect, UINT layer, const D3DRECT* rects,
         DWORD count, ShadowLayerTargets& targets = ShadowLayerTargets::Instance());
     // Blends the four layers of the targets over the current target inside each quad
-    // ("RenderFinalBlend").
+    // ("RenderFinalBlend"). Over the scene, where the layers were peeled without touching the
+    // frame's depth, each quad is tested at its depth against the frame's ("RenderFinalBlendOverScene"):
+    // what was drawn nearer than all of its fish keeps the fish out.
     static void BlendLayers(IDirect3DDevice9* device, ID3DXEffect* effect, const TargetQuad* quads,
-        size_t count, ShadowLayerTargets& targets = ShadowLayerTargets::Instance());
+        size_t count, ShadowLayerTargets& targets = ShadowLayerTargets::Instance(), bool overScene = false);
     const TargetQuad& Quad() const { return m_quad; }
     const D3DRECT& ClearRect() const { return m_clearRect; }
 

@@ -486,18 +486,21 @@ TEST(SpeciesPasses, AGlowingFishDrawnAheadDrawsAtItsTurnWhatWasPlacedThen)
     EXPECT_GT(Differing(still, movedAtTurns, 24), still.pixels.size() / 50);
 }
 
-TEST(SpeciesPasses, AMultiTextureFishBehindWhatWasDrawnBeforeItStaysHidden)
+TEST(SpeciesPasses, AFishInLayersBehindWhatWasDrawnBeforeItStaysHidden)
 {
     // A block in front of the fish, drawn before it as scenery is: where it covers the fish, the
     // frame is the block's, as if no fish were there, glow and all; around it the fish shows.
-    // With the layers filled in one draw (programs reading their targets), the fish's farthest
-    // surfaces are tested against the frame's depth too; drawn one by one, the stencil keeps them
-    // where the nearest did not come. Before either, their own depth test let them through.
+    // Multi-texture fish: with the layers filled in one draw (programs reading their targets), the
+    // fish's farthest surfaces are tested against the frame's depth too; drawn one by one, the
+    // stencil keeps them where the nearest did not come. Before either, their own depth test let
+    // them through. Peeled fish: their blend is tested at the fish's nearest depth; before, it was
+    // not tested at all, and the frame's depth under the fish was cleared for it.
     const struct {
         bool fetch;
         const char* path;
     } kCases[] = {{true, "fish\\KQ7900.kmf"}, {true, "fish\\KQ8900.kmf"}, {false, "fish\\KQ7900.kmf"},
-        {false, "fish\\KQ8900.kmf"}};
+        {false, "fish\\KQ8900.kmf"}, {true, "fish\\KQ1900.kmf"}, {false, "fish\\KQ1900.kmf"},
+        {true, "fish\\KQ4600.kmf"}};
     for (const auto& [fetch, path] : kCases) {
         SCOPED_TRACE(fetch ? "in one draw" : "layer by layer");
         SCOPED_TRACE(path);
@@ -535,7 +538,7 @@ TEST(SpeciesPasses, AMultiTextureFishBehindWhatWasDrawnBeforeItStaysHidden)
             }
         }
         EXPECT_EQ(inside, 0u);
-        EXPECT_GT(outside, hidden.pixels.size() / 50);
+        EXPECT_GT(outside, hidden.pixels.size() / 200); // the fins or the tail beside the block
     }
 }
 
