@@ -1,7 +1,8 @@
 #pragma once
 // Four pre-transformed vertices (D3DFVF_XYZRHW | D3DFVF_TEX1: x, y in pixels, z, rhw, u, v) in the
 // order top left, top right, bottom left, bottom right, drawn as a two-triangle strip: how a layer
-// or a filtered image is laid over part of a target. z and rhw stay 0.
+// or a filtered image is laid over part of a target. rhw stays 0; z is 0 unless the quad is to be
+// tested against the depth buffer at a depth of its own (a fish's nearest).
 
 #include "engine/render/PixelRect.h"
 #include "engine/render/ScreenRect.h"
