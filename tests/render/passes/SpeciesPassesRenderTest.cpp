@@ -494,7 +494,8 @@ TEST(SpeciesPasses, AFishInLayersBehindWhatWasDrawnBeforeItStaysHidden)
     // fish's farthest surfaces are tested against the frame's depth too; drawn one by one, the
     // stencil keeps them where the nearest did not come. Before either, their own depth test let
     // them through. Peeled fish: their blend is tested at the fish's nearest depth; before, it was
-    // not tested at all, and the frame's depth under the fish was cleared for it.
+    // not tested at all, and the frame's depth under the fish was cleared for it, so that what
+    // drew after it there came through the block as well.
     const struct {
         bool fetch;
         const char* path;
@@ -512,10 +513,27 @@ TEST(SpeciesPasses, AFishInLayersBehindWhatWasDrawnBeforeItStaysHidden)
         SceneCamera camera = world.Frame(*fish);
         StopClockAt(3.0);
         const D3DRECT block = {kWidth / 3, kHeight / 4, 2 * kWidth / 3, 3 * kHeight / 4};
+        // What draws after the fish (a bubble, say) lies behind the block too: the block keeps it
+        // out, the fish's rectangle over it or not.
+        const float x1 = static_cast<float>(block.x1) - 0.5f, x2 = static_cast<float>(block.x2) - 0.5f;
+        const float y1 = static_cast<float>(block.y1) - 0.5f, y2 = static_cast<float>(block.y2) - 0.5f;
+        const ScreenVertex later[4]
+            = {{x1, y1, 0.5f, 1.0f, 0xFFFF0000, 0, 0}, {x2, y1, 0.5f, 1.0f, 0xFFFF0000, 1, 0},
+                {x1, y2, 0.5f, 1.0f, 0xFFFF0000, 0, 1}, {x2, y2, 0.5f, 1.0f, 0xFFFF0000, 1, 1}};
         const auto draw = [&](const char* savedAs) {
             world.BeginFrame(camera);
-            world.Device()->Clear(1, &block, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF808080, 0.0f, 0);
-            EXPECT_EQ(world.World().Render(world.Device(), camera), 0);
+            IDirect3DDevice9* device = world.Device();
+            device->Clear(1, &block, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF808080, 0.0f, 0);
+            EXPECT_EQ(world.World().Render(device, camera), 0);
+            device->SetRenderState(D3DRS_ZENABLE, TRUE);
+            device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+            device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+            device->SetRenderState(D3DRS_LIGHTING, FALSE);
+            device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+            device->SetTexture(0, nullptr);
+            device->SetFVF(kScreenFvf);
+            device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, later, sizeof(ScreenVertex));
+            device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
             world.EndFrame();
             Picture picture = BackBufferPicture(world.Device());
             SavePicture(picture, savedAs);
