@@ -1,7 +1,5 @@
 #include "engine/render/MultiTexturePass.h"
 
-#include "engine/render/ComPtr.h"
-#include "engine/render/FormatHelpers.h"
 #include "engine/render/LayerBatch.h"
 #include "engine/render/MaterialVisitor.h"
 #include "engine/render/ShadowLayerTargets.h"
@@ -21,17 +19,6 @@ const struct {
 constexpr D3DRENDERSTATETYPE kStencilStateList[MultiTexturePass::kStencilStates]
     = {D3DRS_STENCILENABLE, D3DRS_STENCILFUNC, D3DRS_STENCILREF, D3DRS_STENCILMASK, D3DRS_STENCILWRITEMASK,
         D3DRS_STENCILFAIL, D3DRS_STENCILZFAIL, D3DRS_STENCILPASS};
-
-bool DepthHasStencil(IDirect3DDevice9* device)
-{
-    IDirect3DSurface9* surface = nullptr;
-    if (FAILED(device->GetDepthStencilSurface(&surface)) || !surface)
-        return false;
-    ComPtr<IDirect3DSurface9> depth;
-    depth.Attach(surface);
-    D3DSURFACE_DESC desc;
-    return SUCCEEDED(depth->GetDesc(&desc)) && GetFormatStencilBits(desc.Format) > 0;
-}
 
 } // namespace
 
@@ -182,8 +169,8 @@ void MultiTexturePass::BeginStencil()
     // neither of the nearest came, something drawn before the fish lies in front of all of it,
     // and the frame's depth there says nothing of the fish's farthest surfaces, which would come
     // through. The stencil marks where the nearest came, and only there may the farthest.
-    m_stencil = DepthHasStencil(m_device)
-        && SUCCEEDED(m_device->Clear(1, &m_clearRect, D3DCLEAR_STENCIL, 0, 1.0f, 0));
+    // The clear fails where the depth buffer has no stencil (or there is none): nothing is marked.
+    m_stencil = SUCCEEDED(m_device->Clear(1, &m_clearRect, D3DCLEAR_STENCIL, 0, 1.0f, 0));
     if (!m_stencil)
         return;
     for (int i = 0; i < kStencilStates; ++i)

@@ -210,8 +210,8 @@ void PeelBatch::Flush(IDirect3DDevice9* device)
         device->SetRenderTarget(1, nullptr);
         device->SetDepthStencilSurface(frameDepth.Get());
         // The frame's depth is as the scene left it: what lies in front of the fish keeps it out.
-        ShadowLayerPass::BlendLayers(device, effect, m_quads.data(), m_quads.size(),
-            ShadowLayerTargets::Instance(), frameDepth.Get() != nullptr);
+        ShadowLayerPass::BlendLayers(
+            device, effect, m_quads.data(), m_quads.size(), ShadowLayerTargets::Instance(), true);
     }
     for (const auto& [mesh, index] : found)
         m_vertices.Hold(mesh, index);
@@ -359,11 +359,7 @@ void PeelBatch::TakeTurn(IDirect3DDevice9* device, size_t index)
     GlowBatch& glow = GlowBatch::Instance();
     if (!glow.Empty())
         glow.FlushIfCovered(device, entry.pixels);
-    IDirect3DSurface9* depth = nullptr;
-    const bool overScene = SUCCEEDED(device->GetDepthStencilSurface(&depth)) && depth;
-    if (depth)
-        depth->Release();
-    ShadowLayerPass::BlendLayers(device, effect, &entry.quad, 1, ShadowLayerTargets::Ahead(), overScene);
+    ShadowLayerPass::BlendLayers(device, effect, &entry.quad, 1, ShadowLayerTargets::Ahead(), true);
 }
 
 void PeelBatch::EndAhead()

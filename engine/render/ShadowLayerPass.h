@@ -85,8 +85,8 @@ public:
         DWORD count, ShadowLayerTargets& targets = ShadowLayerTargets::Instance());
     // Blends the four layers of the targets over the current target inside each quad
     // ("RenderFinalBlend"). Over the scene, where the layers were peeled without touching the
-    // frame's depth, each quad is tested at its depth against the frame's ("RenderFinalBlendOverScene"):
-    // what was drawn nearer than all of its fish keeps the fish out.
+    // frame's depth, each quad is tested at its depth against the frame's ("RenderFinalBlendOverScene";
+    // without a depth buffer, untested): what was drawn nearer than all of its fish keeps it out.
     static void BlendLayers(IDirect3DDevice9* device, ID3DXEffect* effect, const TargetQuad* quads,
         size_t count, ShadowLayerTargets& targets = ShadowLayerTargets::Instance(), bool overScene = false);
     const TargetQuad& Quad() const { return m_quad; }
