@@ -170,11 +170,14 @@ HRESULT OceanWorld::Render(IDirect3DDevice9* device, const SceneCamera& camera)
     constexpr size_t kDrawn = SIZE_MAX - 1;
     std::vector<size_t> ahead(fishes.size(), kNotAhead);
     PeelBatch& peel = PeelBatch::Instance();
-    const bool peelAhead = sized && PeelBatch::AheadReady();
+    // Where they can, the peeled fish are peeled at their turns beside the frame instead, and
+    // gather nothing either.
+    const bool besideFrame = sized && peel.PeelsBesideFrame(device);
+    const bool peelAhead = sized && !besideFrame && PeelBatch::AheadReady();
     std::vector<bool> peeled(fishes.size(), false);
-    for (size_t i = 0; i < fishes.size() && peelAhead; ++i) {
+    for (size_t i = 0; i < fishes.size() && (peelAhead || besideFrame); ++i) {
         if (extents[i] && (extents[i]->batches & DrawExtent::kPeel)) {
-            peeled[i] = true;
+            peeled[i] = peelAhead;
             extents[i]->batches &= ~DrawExtent::kPeel;
         }
     }

@@ -346,15 +346,18 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     // Gathered ahead of the world's drawing, a fish touches nothing of the frame: one that cannot
     // join the fish peeled ahead draws at its turn instead.
     const bool ahead = peel.GatheringAhead();
+    // Where it can, it is peeled at its turn in the multi-texture layers bound beside the frame.
+    const bool besideFrame = gather && !ahead && peel.PeelsBesideFrame(device);
     if (ahead && !gather) {
         peel.DeclineAhead();
         return S_OK;
     }
     // Layers still gathered are blended before anything but another layered fish draws: only a
     // multi-texture pass draws into them. Layers bound beside the frame hold nothing waiting, and
-    // stay bound for anything drawn on the frame alone (a peeled fish draws elsewhere).
+    // stay bound for anything drawn on the frame alone, and for a fish peeled beside the frame
+    // in them (a peeled fish gathered draws elsewhere).
     if (layers.Bound() && !dynamic_cast<MultiTexturePass*>(m_material.Get())
-        && !(layers.BesideFrame() && !peeled))
+        && !(layers.BesideFrame() && (!peeled || besideFrame)))
         layers.Flush(device);
     if (!peel.Empty() && !gather && (peeled || !m_bounds))
         peel.Flush(device);
@@ -398,6 +401,13 @@ HRESULT MeshNode::DrawWithEffect(IDirect3DDevice9* device)
     else if (m_skin)
         placedVertices = PlaceVertices(device, paletteOf);
     const Matrix4& placing = placedVertices ? Matrix4::Identity() : m_world;
+    if (besideFrame) {
+        if (ID3DXEffect* scene = m_sceneParameters.Effect())
+            scene->SetMatrix("g_WorldMatrix", &placing);
+        device->SetTransform(D3DTS_WORLD, &placing);
+        if (peeled->DrawBesideFrame(device, *m_mesh, EnabledSubsets(), placedVertices.get()))
+            return S_OK;
+    }
     if (gather) {
         Gather(*peeled, placing, placedVertices, drawn);
         return S_OK;

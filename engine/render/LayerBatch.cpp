@@ -65,19 +65,35 @@ void LayerBatch::WriteAllLayers(IDirect3DDevice9* device) const
         SetWriteMasks(device, kLayersOnly | kDepthsOnly);
 }
 
-bool LayerBatch::BindDepthsBesideLayers(IDirect3DDevice9* device)
+void LayerBatch::WriteFrameOnly(IDirect3DDevice9* device) const
+{
+    SetWriteMasks(device, kFrameOnly);
+}
+
+bool LayerBatch::DepthsFit(IDirect3DDevice9* device, IDirect3DSurface9* frame)
 {
     ID3DXEffect* effect = m_effect.Effect();
     RenderTarget* depths = ShadowDepthTargets::Instance().LayerDepths();
     D3DCAPS9 caps = {};
     D3DSURFACE_DESC frameDesc = {}, depthsDesc = {};
-    if (!effect || !depths || !depths->Surface()
-        || FAILED(effect->ValidateTechnique("MultiTextureAtOnceOverFrame"))
-        || FAILED(device->GetDeviceCaps(&caps)) || caps.NumSimultaneousRTs <= kDepthsTarget
-        || FAILED(m_frame->GetDesc(&frameDesc)) || FAILED(depths->Surface()->GetDesc(&depthsDesc))
-        || frameDesc.Width != depthsDesc.Width || frameDesc.Height != depthsDesc.Height)
+    return effect && frame && depths && depths->Surface()
+        && SUCCEEDED(effect->ValidateTechnique("MultiTextureAtOnceOverFrame"))
+        && SUCCEEDED(device->GetDeviceCaps(&caps)) && caps.NumSimultaneousRTs > kDepthsTarget
+        && SUCCEEDED(frame->GetDesc(&frameDesc)) && SUCCEEDED(depths->Surface()->GetDesc(&depthsDesc))
+        && frameDesc.Width == depthsDesc.Width && frameDesc.Height == depthsDesc.Height;
+}
+
+bool LayerBatch::CanBindAtOnceBesideFrame(IDirect3DDevice9* device)
+{
+    if (m_bound)
+        return m_besideFrame && m_depthsBound;
+    if (!device || !m_deferred || !ShadowLayerTargets::Instance().Complete())
         return false;
-    return SUCCEEDED(device->SetRenderTarget(kDepthsTarget, depths->Surface()));
+    ComPtr<IDirect3DSurface9> frame;
+    IDirect3DSurface9* target = nullptr;
+    if (SUCCEEDED(device->GetRenderTarget(0, &target)))
+        frame.Attach(target);
+    return CanBindBesideFrame(device, frame.Get()) && DepthsFit(device, frame.Get());
 }
 
 bool LayerBatch::CanBindBesideFrame(IDirect3DDevice9* device, IDirect3DSurface9* frame)
@@ -124,7 +140,9 @@ bool LayerBatch::BindLayers(IDirect3DDevice9* device, bool onlyBeside)
     for (int i = 0; i < kLayers; ++i)
         device->SetRenderTarget(first + static_cast<DWORD>(i), layers.Layer(i)->Surface());
     if (m_besideFrame) {
-        m_depthsBound = BindDepthsBesideLayers(device);
+        m_depthsBound = DepthsFit(device, m_frame.Get())
+            && SUCCEEDED(device->SetRenderTarget(
+                kDepthsTarget, ShadowDepthTargets::Instance().LayerDepths()->Surface()));
         SetWriteMasks(device, kFrameOnly);
     }
     m_bound = true;

@@ -60,6 +60,11 @@ public:
     bool LayersAtOnce() const { return m_depthsBound; }
     // Lets the layers and their depths take what is drawn, the frame nothing (LayersAtOnce only).
     void WriteAllLayers(IDirect3DDevice9* device) const;
+    // Lets only the frame take what is drawn, as while the layers are bound beside it.
+    void WriteFrameOnly(IDirect3DDevice9* device) const;
+    // Whether Bind would bind the layers beside the current target as the frame, with their
+    // depths after them (LayersAtOnce); true while they are.
+    bool CanBindAtOnceBesideFrame(IDirect3DDevice9* device);
     // Beside the frame: clears the layers (and their depths) inside the rectangle, the frame
     // untouched.
     void ClearBesideFrame(IDirect3DDevice9* device, const D3DRECT& rect);
@@ -93,8 +98,9 @@ private:
     // Whether the layers can be bound beside the frame: its size, no multisampling, five targets
     // and the effect's technique that reads them.
     bool CanBindBesideFrame(IDirect3DDevice9* device, IDirect3DSurface9* frame);
-    // Binds the layers' depths as target 5 where the device and the effect allow.
-    bool BindDepthsBesideLayers(IDirect3DDevice9* device);
+    // Whether the layers' depths can be bound as target 5 beside the frame: the device's targets,
+    // the effect's technique and the frame's size allow.
+    bool DepthsFit(IDirect3DDevice9* device, IDirect3DSurface9* frame);
     // Write masks: every channel of the targets in `written`, none of the others (targets 0 to 5).
     static void SetWriteMasks(IDirect3DDevice9* device, unsigned written);
 

@@ -16,7 +16,7 @@ PeelBatch& PeelBatch::Instance()
     return batch;
 }
 
-PeelBatch::PeelBatch() : m_sceneParameters("GlobalParameter.fx")
+PeelBatch::PeelBatch() : m_sceneParameters("GlobalParameter.fx"), m_layered("ShadowMap.fx")
 {
     DeviceEventHub::Instance().Register(this);
 }
@@ -36,6 +36,11 @@ HRESULT PeelBatch::DeviceLost()
 bool PeelBatch::Ready()
 {
     return ShadowLayerTargets::Instance().Complete() && ShadowDepthTargets::Instance().Complete();
+}
+
+bool PeelBatch::PeelsBesideFrame(IDirect3DDevice9* device) const
+{
+    return Ready() && ShadowLayerPass::CanDrawBesideFrame(device, m_layered.Effect());
 }
 
 bool PeelBatch::AheadReady()

@@ -33,6 +33,10 @@
 // places are free again once their fish are blended, for the next round ahead. A fish that finds
 // none keeps what it gathered and looks again in the next round; one still without a place at its
 // turn is gathered with the others drawn at their turns.
+//
+// Where the multi-texture layers can be bound beside the frame with their depths, none of this is
+// needed: each fish fills its layers in one draw at its turn and lays them over the frame there
+// (PeelsBesideFrame), and the world gathers no peeled fish at all.
 
 #include "engine/math/Matrix4.h"
 #include "engine/math/StrongHandle.h"
@@ -95,6 +99,10 @@ public:
     // layers over it, then forgets them.
     void Flush(IDirect3DDevice9* device);
 
+    // Whether a layered fish drawn now is peeled beside the frame at its turn, in the multi-texture
+    // layers bound there (ShadowLayerPass::DrawBesideFrame), instead of gathered: nothing waits
+    // then, and no round needs targets of its own.
+    bool PeelsBesideFrame(IDirect3DDevice9* device) const;
     // Whether fish can be peeled ahead: the ahead layers exist besides the others.
     static bool AheadReady();
     // From now until PeelAhead, Add gathers ahead: an entry takes a place in the ahead layers.
@@ -163,6 +171,7 @@ private:
     void Forget();
 
     EffectRef m_sceneParameters;
+    EffectRef m_layered;
     std::vector<Entry> m_entries;
     std::vector<D3DRECT> m_rects;
     std::vector<D3DRECT> m_screenRects;

@@ -1,7 +1,10 @@
 #include "engine/render/ShadowLayerPass.h"
 
+#include "engine/render/LayerBatch.h"
 #include "engine/render/LayerTextureNames.h"
 #include "engine/render/MaterialRecord.h"
+#include "engine/render/MeshWrapper.h"
+#include "engine/render/PixelRect.h"
 #include "engine/render/ShadowDepthTargets.h"
 #include "engine/render/TangentFrame.h"
 #include "engine/render/TextureLoader.h"
@@ -61,11 +64,16 @@ void ShadowLayerPass::SetScreenRect(const ScreenRect& rect)
 
 HRESULT ShadowLayerPass::BeginEffect(UINT* passes, bool allLayers)
 {
+    return BeginTechnique(allLayers ? AllLayersTechnique() : Technique(), passes);
+}
+
+HRESULT ShadowLayerPass::BeginTechnique(const char* technique, UINT* passes)
+{
     *passes = 0;
     ID3DXEffect* effect = m_effect.Effect();
     if (!effect)
         return E_FAIL;
-    effect->SetTechnique(allLayers ? AllLayersTechnique() : Technique());
+    effect->SetTechnique(technique);
     effect->SetTexture("diffuseTexture", m_diffuse.GetTexture());
     effect->SetTexture("normalMap", m_bump.GetTexture());
     UINT count = 0;
@@ -242,4 +250,57 @@ void ShadowLayerPass::BlendLayers(IDirect3DDevice9* device, ID3DXEffect* effect,
     for (const char* name : kLayerNames)
         effect->SetTexture(name, nullptr);
     effect->SetTexture("g_ShadowMap", nullptr);
+}
+
+bool ShadowLayerPass::CanDrawBesideFrame(IDirect3DDevice9* device, ID3DXEffect* effect)
+{
+    static const char* const kTechniques[] = {
+        "AllLayersOverFrame", "AllLayersBumpOverFrame", "ClearLayersOverFrame", "RenderFinalBlendOverFrame"};
+    if (!effect || !LayerBatch::Instance().CanBindAtOnceBesideFrame(device))
+        return false;
+    for (const char* technique : kTechniques) {
+        if (FAILED(effect->ValidateTechnique(technique)))
+            return false;
+    }
+    return true;
+}
+
+bool ShadowLayerPass::DrawBesideFrame(IDirect3DDevice9* device, MeshWrapper& mesh,
+    const std::vector<size_t>& subsets, const PlacedVertices* placed)
+{
+    ID3DXEffect* effect = m_effect.Effect();
+    LayerBatch& layers = LayerBatch::Instance();
+    if (!CanDrawBesideFrame(device, effect) || !layers.Bind(device) || !layers.LayersAtOnce())
+        return false;
+    const auto drawOnce = [&](const char* technique, const auto& draw) {
+        effect->SetTechnique(technique);
+        UINT passes = 0;
+        if (SUCCEEDED(effect->Begin(&passes, 0))) {
+            if (passes > 0 && SUCCEEDED(effect->BeginPass(0))) {
+                draw();
+                effect->EndPass();
+            }
+            effect->End();
+        }
+    };
+    // The layers and their depths, the frame left alone.
+    layers.WriteAllLayers(device);
+    const PixelRect pixels = {static_cast<float>(m_clearRect.x1), static_cast<float>(m_clearRect.y1),
+        static_cast<float>(m_clearRect.x2), static_cast<float>(m_clearRect.y2), m_width, m_height};
+    drawOnce("ClearLayersOverFrame", [&] { TargetQuad::FromPixelRects(pixels, pixels).Draw(device); });
+    UINT passes = 0;
+    if (SUCCEEDED(
+            BeginTechnique(m_bump.GetTexture() ? "AllLayersBumpOverFrame" : "AllLayersOverFrame", &passes))) {
+        for (size_t subset : subsets) {
+            if (passes == 0 || FAILED(effect->BeginPass(0)))
+                continue;
+            mesh.DrawSubset(subset, device, placed);
+            effect->EndPass();
+        }
+        effect->End();
+    }
+    // The frame alone, tested at the model's nearest depth against what the scene left there.
+    layers.WriteFrameOnly(device);
+    drawOnce("RenderFinalBlendOverFrame", [&] { m_quad.Draw(device); });
+    return true;
 }

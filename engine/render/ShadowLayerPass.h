@@ -15,6 +15,11 @@
 #include "engine/render/TargetQuad.h"
 #include "engine/render/TextureResource.h"
 
+#include <vector>
+
+class MeshWrapper;
+struct PlacedVertices;
+
 class ShadowLayerPass : public Material {
 public:
     static constexpr int kLayers = 4;
@@ -89,10 +94,22 @@ public:
     // without a depth buffer, untested): what was drawn nearer than all of its fish keeps it out.
     static void BlendLayers(IDirect3DDevice9* device, ID3DXEffect* effect, const TargetQuad* quads,
         size_t count, ShadowLayerTargets& targets = ShadowLayerTargets::Instance(), bool overScene = false);
+    // Where the multi-texture layers are bound beside the frame with their depths (LayerBatch
+    // while the world draws its fish), the model at its turn: its layers' rectangle emptied,
+    // filled in one draw of the subsets and laid over the frame at its nearest depth, as a round
+    // of PeelBatch would, without a target switch. The layers stay bound. False, with nothing
+    // drawn, where they cannot be bound so or the effect lacks the techniques.
+    bool DrawBesideFrame(IDirect3DDevice9* device, MeshWrapper& mesh, const std::vector<size_t>& subsets,
+        const PlacedVertices* placed);
+    // Whether DrawBesideFrame can draw with the effect on the device now.
+    static bool CanDrawBesideFrame(IDirect3DDevice9* device, ID3DXEffect* effect);
     const TargetQuad& Quad() const { return m_quad; }
     const D3DRECT& ClearRect() const { return m_clearRect; }
 
 private:
+    // Chooses the technique, binds the textures and begins the effect; *passes as BeginEffect's.
+    HRESULT BeginTechnique(const char* technique, UINT* passes);
+
     EffectRef m_effect;
     TextureHandle m_diffuse;
     TextureHandle m_bump;

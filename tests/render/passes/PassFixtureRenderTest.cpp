@@ -262,14 +262,18 @@ TEST_P(PassFixtureRenderTest, GatheredPeelsGiveThePictureOfThePassesDrawnAlone)
         EXPECT_EQ(cover(0, opaqueX, opaqueY), 255u);
         EXPECT_GT(cover(1, opaqueX, opaqueY), 0u);
 
-        // Gathered with the world's fish, those repeats are left out of the layers (peeled layer
-        // by layer, so is all behind an opaque surface), and the blend takes the repeats from the
+        // Drawn with the world's fish (gathered, or where programs can read their targets peeled
+        // at once beside the frame), those repeats are left out of the layers (peeled layer by
+        // layer, so is all behind an opaque surface), and the blend takes the repeats from the
         // first layer: the same picture.
         world.BeginFrame(camera);
         LayerBatch::Instance().SetDeferred(true);
+        const bool besideFrame = PeelBatch::Instance().PeelsBesideFrame(device);
+        EXPECT_EQ(besideFrame, fetch && std::strcmp(GetParam().name, "level2") == 0);
         EXPECT_EQ(node->Draw(device), S_OK);
-        EXPECT_FALSE(PeelBatch::Instance().Empty());
+        EXPECT_EQ(PeelBatch::Instance().Empty(), besideFrame);
         PeelBatch::Instance().Flush(device);
+        LayerBatch::Instance().Flush(device);
         LayerBatch::Instance().SetDeferred(false);
         world.EndFrame();
         const Picture gathered = BackBufferPicture(device);
@@ -346,6 +350,7 @@ TEST_P(PassFixtureRenderTest, GatheredLayersHoldTheFourNearestSurfacesWhateverOr
         LayerBatch::Instance().SetDeferred(true);
         EXPECT_EQ(node->Draw(device), S_OK);
         PeelBatch::Instance().Flush(device);
+        LayerBatch::Instance().Flush(device);
         LayerBatch::Instance().SetDeferred(false);
         world.EndFrame();
         for (int layer = 0; layer < 4; ++layer) {

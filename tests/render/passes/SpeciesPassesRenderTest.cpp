@@ -16,6 +16,7 @@
 #include "engine/render/ShadowLayerPass.h"
 #include "engine/render/TextureLoader.h"
 #include "fishmodel/MeshNode.h"
+#include "platform/d3d9/D3d9TestHooks.h"
 #include "platform/win32/ClockControl.h"
 #include "tests/render/support/FramebufferFetchSetting.h"
 #include "tests/render/support/PassWorld.h"
@@ -383,16 +384,62 @@ Picture DrawOverlappingFish(const char* savedAs)
 
 TEST(SpeciesPasses, OverlappingFishLookTheSameWithTheirLayersGatheredOrBesideTheFrame)
 {
-    // Where programs can read their targets, the multi-texture fish lay their layers over the
-    // frame one by one, bound beside it (also while glow and peeled fish come between); else
-    // they are gathered and blended where rectangles meet. Both ways come out the same.
+    // Where programs can read their targets, the multi-texture and the peeled fish lay their
+    // layers over the frame one by one, bound beside it (also while glow comes between); else
+    // they are gathered and blended where rectangles meet. Both ways come out the same but where
+    // a gathered peeled fish was peeled moved by whole pixels, beside another's place: the
+    // rasterizer does not round its edges quite the same there.
     Picture pictures[2];
     for (const bool fetch : {false, true}) {
         const FramebufferFetchSetting setting(fetch);
         pictures[fetch ? 1 : 0]
             = DrawOverlappingFish(fetch ? "passes-overlapping.png" : "passes-overlapping-gathered.png");
     }
-    EXPECT_EQ(Differing(pictures[0], pictures[1], 1), 0u);
+    ASSERT_FALSE(pictures[1].pixels.empty());
+    EXPECT_LT(Differing(pictures[0], pictures[1], 3), pictures[1].pixels.size() / 2000);
+    EXPECT_EQ(Differing(pictures[0], pictures[1], 24), 0u);
+}
+
+TEST(SpeciesPasses, PeeledFishOverEachOtherNeedNoTargetsOfTheirOwn)
+{
+    // Peeled fish that overlap cannot share one round of layers: gathered, each round binds its
+    // own targets and then the frame's again. Peeled beside the frame at their turns, they switch
+    // targets no more often than one fish does.
+    const auto switches = [](size_t count, const char* savedAs) -> unsigned long long {
+        PassWorld world;
+        if (!world.Open(kWidth, kHeight)) {
+            ADD_FAILURE() << "no world";
+            return 0;
+        }
+        std::vector<StrongHandle<Fish>> fish;
+        for (size_t i = 0; i < count; ++i) {
+            fish.push_back(world.AddFish("fish\\KQ1900.kmf"));
+            if (!fish.back()) {
+                ADD_FAILURE() << "no fish";
+                return 0;
+            }
+        }
+        const SceneCamera camera = world.Frame(*fish[0], 1.0f);
+        const float length = fish[0]->GetBounds()->max.z - fish[0]->GetBounds()->min.z;
+        StopClockAt(4.0);
+        for (size_t i = 0; i < fish.size(); ++i) {
+            const float step = static_cast<float>(i);
+            Matrix4 place;
+            place.SetRow(3, Vector3(0.1f * step * length, 0.05f * step * length, 0.2f * step * length));
+            fish[i]->SetMatrix(place);
+        }
+        const unsigned long long before = platform::d3d9::GetDeviceCounters(world.Device()).targetSwitches;
+        world.DrawFrame(camera);
+        const unsigned long long drawn = platform::d3d9::GetDeviceCounters(world.Device()).targetSwitches;
+        if (savedAs)
+            SavePicture(BackBufferPicture(world.Device()), savedAs);
+        return drawn - before;
+    };
+    {
+        const FramebufferFetchSetting setting(false);
+        EXPECT_GT(switches(6, nullptr), switches(1, nullptr));
+    }
+    EXPECT_EQ(switches(6, "passes-peeled-over-each-other.png"), switches(1, nullptr));
 }
 
 TEST(SpeciesPasses, OverlappingGlowLooksTheSameDrawnAheadOrAtEachTurn)
