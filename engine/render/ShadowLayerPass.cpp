@@ -299,7 +299,7 @@ bool ShadowLayerPass::DrawBesideFrame(IDirect3DDevice9* device, MeshWrapper& mes
         }
         effect->End();
     }
-    // The frame alone, tested at the model's nearest depth against what the scene left there.
+    // The frame alone, with its depth where the model has a surface.
     layers.WriteFrameOnly(device);
     drawOnce("RenderFinalBlendOverFrame", [&] { m_quad.Draw(device); });
     return true;

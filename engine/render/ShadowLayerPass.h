@@ -96,9 +96,11 @@ public:
         size_t count, ShadowLayerTargets& targets = ShadowLayerTargets::Instance(), bool overScene = false);
     // Where the multi-texture layers are bound beside the frame with their depths (LayerBatch
     // while the world draws its fish), the model at its turn: its layers' rectangle emptied,
-    // filled in one draw of the subsets and laid over the frame at its nearest depth, as a round
-    // of PeelBatch would, without a target switch. The layers stay bound. False, with nothing
-    // drawn, where they cannot be bound so or the effect lacks the techniques.
+    // filled in one draw of the subsets and laid over the frame, without a target switch. Each
+    // surface is tested against the frame's depth as it fills the layers (what was drawn in front
+    // of it keeps it out), and the frame takes the depth of the model's farthest surface where it
+    // has one (what draws after it behind it stays hidden). The layers stay bound. False, with
+    // nothing drawn, where they cannot be bound so or the effect lacks the techniques.
     bool DrawBesideFrame(IDirect3DDevice9* device, MeshWrapper& mesh, const std::vector<size_t>& subsets,
         const PlacedVertices* placed);
     // Whether DrawBesideFrame can draw with the effect on the device now.

@@ -348,12 +348,14 @@ TEST(SpeciesPasses, AFishLooksTheSameAloneAndAfterAFishOfEveryOtherPass)
 }
 
 // Fish of every kind overlapping, in one frame: glow gathered between multi-texture fish that
-// cover it, a fish peeled ahead blended between them, glowing fish over glowing fish.
-Picture DrawOverlappingFish(const char* savedAs)
+// cover it, a peeled fish blended between them, glowing fish over glowing fish. Without peeled
+// fish, fish lightmaps take their places.
+Picture DrawOverlappingFish(const char* savedAs, bool peeled = true)
 {
-    const char* const names[]
-        = {"fish\\KQ8900.kmf", "fish\\KQ1900.kmf", "fish\\KQ6800.kmf", "fish\\KQ7900.kmf", "fish\\KQ4600.kmf",
-            "fish\\KQ7900.kmf", "fish\\KQ6800.kmf", "fish\\KQ1900.kmf", "fish\\KQ8900.kmf"};
+    const char* const layered = peeled ? "fish\\KQ1900.kmf" : "fish\\KQ5700.kmf";
+    const char* const names[] = {"fish\\KQ8900.kmf", layered, "fish\\KQ6800.kmf", "fish\\KQ7900.kmf",
+        peeled ? "fish\\KQ4600.kmf" : "fish\\KQ5700.kmf", "fish\\KQ7900.kmf", "fish\\KQ6800.kmf", layered,
+        "fish\\KQ8900.kmf"};
     PassWorld world;
     if (!world.Open(kWidth, kHeight)) {
         ADD_FAILURE() << "no world";
@@ -384,20 +386,20 @@ Picture DrawOverlappingFish(const char* savedAs)
 
 TEST(SpeciesPasses, OverlappingFishLookTheSameWithTheirLayersGatheredOrBesideTheFrame)
 {
-    // Where programs can read their targets, the multi-texture and the peeled fish lay their
-    // layers over the frame one by one, bound beside it (also while glow comes between); else
-    // they are gathered and blended where rectangles meet. Both ways come out the same but where
-    // a gathered peeled fish was peeled moved by whole pixels, beside another's place: the
-    // rasterizer does not round its edges quite the same there.
+    // Where programs can read their targets, the multi-texture fish lay their layers over the
+    // frame one by one, bound beside it (also while glow comes between); else they are gathered
+    // and blended where rectangles meet. Both ways come out the same. (Peeled fish differ between
+    // the two ways where fish pass through one another: beside the frame each surface is tested
+    // against the frame's depth and the fish leaves its own, gathered neither; the tests of fish
+    // behind and before other things hold them.)
     Picture pictures[2];
     for (const bool fetch : {false, true}) {
         const FramebufferFetchSetting setting(fetch);
-        pictures[fetch ? 1 : 0]
-            = DrawOverlappingFish(fetch ? "passes-overlapping.png" : "passes-overlapping-gathered.png");
+        pictures[fetch ? 1 : 0] = DrawOverlappingFish(
+            fetch ? "passes-overlapping-unpeeled.png" : "passes-overlapping-unpeeled-gathered.png", false);
     }
     ASSERT_FALSE(pictures[1].pixels.empty());
-    EXPECT_LT(Differing(pictures[0], pictures[1], 3), pictures[1].pixels.size() / 2000);
-    EXPECT_EQ(Differing(pictures[0], pictures[1], 24), 0u);
+    EXPECT_EQ(Differing(pictures[0], pictures[1], 1), 0u);
 }
 
 TEST(SpeciesPasses, PeeledFishOverEachOtherNeedNoTargetsOfTheirOwn)
@@ -604,6 +606,76 @@ TEST(SpeciesPasses, AFishInLayersBehindWhatWasDrawnBeforeItStaysHidden)
         }
         EXPECT_EQ(inside, 0u);
         EXPECT_GT(outside, hidden.pixels.size() / 200); // the fins or the tail beside the block
+    }
+}
+
+TEST(SpeciesPasses, WhatDrawsAfterAFishInLayersBehindItStaysHidden)
+{
+    // A quad behind the fish drawn after the world (a bubble rising behind it, say): where the
+    // fish is, it stays hidden, as behind any model that leaves its depth. Multi-texture fish leave
+    // the depth of their farthest surface either way of filling their layers, and so do peeled
+    // fish peeled beside the frame; before, those left the frame's depth as it was, and the quad
+    // came through them whole.
+    const struct {
+        bool fetch;
+        const char* path;
+    } kCases[] = {{true, "fish\\KQ7900.kmf"}, {false, "fish\\KQ7900.kmf"}, {true, "fish\\KQ1900.kmf"},
+        {true, "fish\\KQ4600.kmf"}};
+    for (const auto& [fetch, path] : kCases) {
+        SCOPED_TRACE(fetch ? "in one draw" : "layer by layer");
+        SCOPED_TRACE(path);
+        const FramebufferFetchSetting setting(fetch);
+        PassWorld world;
+        ASSERT_TRUE(world.Open(kWidth, kHeight));
+        const StrongHandle<Fish> fish = world.AddFish(path);
+        ASSERT_TRUE(fish);
+        SceneCamera camera = world.Frame(*fish);
+        StopClockAt(3.0);
+        const float w = static_cast<float>(kWidth) - 0.5f, h = static_cast<float>(kHeight) - 0.5f;
+        const ScreenVertex behind[4]
+            = {{-0.5f, -0.5f, 0.99999f, 1.0f, 0xFFFF0000, 0, 0}, {w, -0.5f, 0.99999f, 1.0f, 0xFFFF0000, 1, 0},
+                {-0.5f, h, 0.99999f, 1.0f, 0xFFFF0000, 0, 1}, {w, h, 0.99999f, 1.0f, 0xFFFF0000, 1, 1}};
+        const auto draw = [&](bool quad, const char* savedAs) {
+            world.BeginFrame(camera);
+            IDirect3DDevice9* device = world.Device();
+            EXPECT_EQ(world.World().Render(device, camera), 0);
+            if (quad) {
+                device->SetRenderState(D3DRS_ZENABLE, TRUE);
+                device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+                device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+                device->SetRenderState(D3DRS_LIGHTING, FALSE);
+                device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+                device->SetTexture(0, nullptr);
+                device->SetFVF(kScreenFvf);
+                device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, behind, sizeof(ScreenVertex));
+                device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+            }
+            world.EndFrame();
+            Picture picture = BackBufferPicture(world.Device());
+            if (savedAs)
+                SavePicture(picture, savedAs);
+            return picture;
+        };
+        const Picture alone = draw(false, nullptr);
+        const std::string name
+            = std::string("passes-before-quad-").append(path + 5, 6).append(fetch ? "" : "-layer-by-layer");
+        const Picture before = draw(true, (name + ".png").c_str());
+        world.World().RemoveFish(fish.Get());
+        const Picture empty = draw(false, nullptr);
+        ASSERT_FALSE(alone.pixels.empty());
+        // Where the fish shows, it shows as without the quad; elsewhere the quad does.
+        size_t fishPixels = 0, through = 0, quadPixels = 0;
+        for (size_t i = 0; i < alone.pixels.size(); ++i) {
+            if (!ColourNear(alone.pixels[i], empty.pixels[i], 8)) {
+                ++fishPixels;
+                through += ColourNear(alone.pixels[i], before.pixels[i], 1) ? 0 : 1;
+            } else {
+                quadPixels += before.pixels[i] == 0xFFFF0000u ? 1 : 0;
+            }
+        }
+        EXPECT_GT(fishPixels, alone.pixels.size() / 20);
+        EXPECT_GT(quadPixels, alone.pixels.size() / 4);
+        EXPECT_EQ(through, 0u);
     }
 }
 
