@@ -217,6 +217,11 @@ void PeelBatch::Flush(IDirect3DDevice9* device)
         // The frame's depth is as the scene left it: what lies in front of the fish keeps it out.
         ShadowLayerPass::BlendLayers(
             device, effect, m_quads.data(), m_quads.size(), ShadowLayerTargets::Instance(), true);
+        // Then each fish leaves its depth there, so that what draws after it behind it stays hidden.
+        for (const Entry& entry : m_entries) {
+            if (entry.round == round)
+                DrawLayer(device, kDepthOnly, entry, m_vertices);
+        }
     }
     for (const auto& [mesh, index] : found)
         m_vertices.Hold(mesh, index);
@@ -365,6 +370,13 @@ void PeelBatch::TakeTurn(IDirect3DDevice9* device, size_t index)
     if (!glow.Empty())
         glow.FlushIfCovered(device, entry.pixels);
     ShadowLayerPass::BlendLayers(device, effect, &entry.quad, 1, ShadowLayerTargets::Ahead(), true);
+    // It leaves its depth, drawn from its own vertices; the mesh is left as the fish drawing now
+    // found it.
+    ID3DXMesh* mesh = entry.mesh && !entry.placed ? entry.mesh->Mesh() : nullptr;
+    const size_t found = mesh ? m_aheadVertices.Take(mesh) : kNone;
+    DrawLayer(device, kDepthOnly, entry, m_aheadVertices);
+    if (mesh && found != kNone)
+        m_aheadVertices.Hold(mesh, found);
 }
 
 void PeelBatch::EndAhead()
@@ -380,16 +392,19 @@ void PeelBatch::DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& ent
     ID3DXEffect* effect = entry.pass->Effect();
     UINT passes = 0;
     const bool allLayers = layer == kAllLayers;
-    if (!effect || FAILED(entry.pass->BeginEffect(&passes, allLayers)))
+    const bool depthOnly = layer == kDepthOnly;
+    if (!effect
+        || FAILED(
+            depthOnly ? entry.pass->BeginDepthOnly(&passes) : entry.pass->BeginEffect(&passes, allLayers)))
         return;
-    if (allLayers)
+    if (allLayers || depthOnly)
         layer = 0;
     ID3DXEffect* scene = m_sceneParameters.Effect();
     if (layer < passes) {
         if (scene)
             scene->SetMatrix("g_WorldMatrix", &entry.world);
         // A fish peeled away from its place is drawn moved there by whole pixels.
-        const bool moved = (entry.dx != 0 || entry.dy != 0) && m_canMove && scene;
+        const bool moved = !depthOnly && (entry.dx != 0 || entry.dy != 0) && m_canMove && scene;
         if (moved) {
             const Size layers = LayerSize();
             Matrix4 shift = Matrix4::Identity();

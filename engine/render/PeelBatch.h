@@ -142,8 +142,10 @@ public:
 private:
     PeelBatch();
 
-    // Draws the entry's pass `layer`, or with kAllLayers the one pass of the one-pass technique.
+    // Draws the entry's pass `layer`, or with kAllLayers the one pass of the one-pass technique, or
+    // with kDepthOnly the fish's nearest depth into the current depth buffer (in its own place).
     static constexpr UINT kAllLayers = UINT_MAX;
+    static constexpr UINT kDepthOnly = UINT_MAX - 1;
     void DrawLayer(IDirect3DDevice9* device, UINT layer, const Entry& entry, VertexSnapshots& vertices);
     // Keeps the frame's target and depth buffer for after the peel, and the scene's view x
     // projection that moved fish are drawn with.

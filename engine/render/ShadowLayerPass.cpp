@@ -71,9 +71,8 @@ HRESULT ShadowLayerPass::BeginTechnique(const char* technique, UINT* passes)
 {
     *passes = 0;
     ID3DXEffect* effect = m_effect.Effect();
-    if (!effect)
+    if (!effect || FAILED(effect->SetTechnique(technique)))
         return E_FAIL;
-    effect->SetTechnique(technique);
     effect->SetTexture("diffuseTexture", m_diffuse.GetTexture());
     effect->SetTexture("normalMap", m_bump.GetTexture());
     UINT count = 0;

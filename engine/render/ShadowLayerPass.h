@@ -68,6 +68,9 @@ public:
     // effect (the caller binds the targets); *passes is the number of layers its passes fill (at
     // most four), or with allLayers the number of its passes.
     HRESULT BeginEffect(UINT* passes, bool allLayers = false);
+    // Begins "LayerDepthOnly" with the textures bound: the model's nearest surface leaves its depth
+    // in the current depth buffer, nothing else. Fails where the effect lacks it.
+    HRESULT BeginDepthOnly(UINT* passes) { return BeginTechnique("LayerDepthOnly", passes); }
     // Binds the four layers of the targets and the layers' depth image as the five targets of the
     // one-pass techniques and clears the rectangles of all five (the depth buffer is left alone:
     // those passes use none). False, with the targets from 1 on unbound, when the device cannot

@@ -614,13 +614,14 @@ TEST(SpeciesPasses, WhatDrawsAfterAFishInLayersBehindItStaysHidden)
     // A quad behind the fish drawn after the world (a bubble rising behind it, say): where the
     // fish is, it stays hidden, as behind any model that leaves its depth. Multi-texture fish leave
     // the depth of their farthest surface either way of filling their layers, and so do peeled
-    // fish peeled beside the frame; before, those left the frame's depth as it was, and the quad
-    // came through them whole.
+    // fish peeled beside the frame; peeled fish gathered in rounds leave their nearest surface's
+    // once their round is blended. Before, peeled fish left the frame's depth as it was, and the
+    // quad came through them whole.
     const struct {
         bool fetch;
         const char* path;
     } kCases[] = {{true, "fish\\KQ7900.kmf"}, {false, "fish\\KQ7900.kmf"}, {true, "fish\\KQ1900.kmf"},
-        {true, "fish\\KQ4600.kmf"}};
+        {false, "fish\\KQ1900.kmf"}, {true, "fish\\KQ4600.kmf"}, {false, "fish\\KQ4600.kmf"}};
     for (const auto& [fetch, path] : kCases) {
         SCOPED_TRACE(fetch ? "in one draw" : "layer by layer");
         SCOPED_TRACE(path);
