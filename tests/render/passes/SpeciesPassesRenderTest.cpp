@@ -535,6 +535,30 @@ TEST(SpeciesPasses, AGlowingFishDrawnAheadDrawsAtItsTurnWhatWasPlacedThen)
     EXPECT_GT(Differing(still, movedAtTurns, 24), still.pixels.size() / 50);
 }
 
+// A red quad over the pixels left to right, top to bottom at depth z, drawn after the world as a
+// bubble would be: depth-tested, not written.
+void DrawRedQuadAfter(IDirect3DDevice9* device, float left, float top, float right, float bottom, float z)
+{
+    const float x1 = left - 0.5f, x2 = right - 0.5f, y1 = top - 0.5f, y2 = bottom - 0.5f;
+    const ScreenVertex quad[4] = {{x1, y1, z, 1.0f, 0xFFFF0000, 0, 0}, {x2, y1, z, 1.0f, 0xFFFF0000, 1, 0},
+        {x1, y2, z, 1.0f, 0xFFFF0000, 0, 1}, {x2, y2, z, 1.0f, 0xFFFF0000, 1, 1}};
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device->SetTexture(0, nullptr);
+    device->SetFVF(kScreenFvf);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+}
+
+// The name a picture of the fish at `path` ("fish\\KQ....kmf") is saved under, after prefix.
+std::string FishPictureName(const char* prefix, const char* path, bool fetch)
+{
+    return std::string(prefix).append(path + 5, 6).append(fetch ? ".png" : "-layer-by-layer.png");
+}
+
 TEST(SpeciesPasses, AFishInLayersBehindWhatWasDrawnBeforeItStaysHidden)
 {
     // A block in front of the fish, drawn before it as scenery is: where it covers the fish, the
@@ -562,35 +586,21 @@ TEST(SpeciesPasses, AFishInLayersBehindWhatWasDrawnBeforeItStaysHidden)
         SceneCamera camera = world.Frame(*fish);
         StopClockAt(3.0);
         const D3DRECT block = {kWidth / 3, kHeight / 4, 2 * kWidth / 3, 3 * kHeight / 4};
-        // What draws after the fish (a bubble, say) lies behind the block too: the block keeps it
-        // out, the fish's rectangle over it or not.
-        const float x1 = static_cast<float>(block.x1) - 0.5f, x2 = static_cast<float>(block.x2) - 0.5f;
-        const float y1 = static_cast<float>(block.y1) - 0.5f, y2 = static_cast<float>(block.y2) - 0.5f;
-        const ScreenVertex later[4]
-            = {{x1, y1, 0.5f, 1.0f, 0xFFFF0000, 0, 0}, {x2, y1, 0.5f, 1.0f, 0xFFFF0000, 1, 0},
-                {x1, y2, 0.5f, 1.0f, 0xFFFF0000, 0, 1}, {x2, y2, 0.5f, 1.0f, 0xFFFF0000, 1, 1}};
         const auto draw = [&](const char* savedAs) {
             world.BeginFrame(camera);
             IDirect3DDevice9* device = world.Device();
             device->Clear(1, &block, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF808080, 0.0f, 0);
             EXPECT_EQ(world.World().Render(device, camera), 0);
-            device->SetRenderState(D3DRS_ZENABLE, TRUE);
-            device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-            device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-            device->SetRenderState(D3DRS_LIGHTING, FALSE);
-            device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-            device->SetTexture(0, nullptr);
-            device->SetFVF(kScreenFvf);
-            device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, later, sizeof(ScreenVertex));
-            device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+            // What draws after the fish (a bubble, say) lies behind the block too: the block keeps
+            // it out, the fish's rectangle over it or not.
+            DrawRedQuadAfter(device, static_cast<float>(block.x1), static_cast<float>(block.y1),
+                static_cast<float>(block.x2), static_cast<float>(block.y2), 0.5f);
             world.EndFrame();
             Picture picture = BackBufferPicture(world.Device());
             SavePicture(picture, savedAs);
             return picture;
         };
-        const std::string name
-            = std::string("passes-behind-block-").append(path + 5, 6).append(fetch ? "" : "-layer-by-layer");
-        const Picture hidden = draw((name + ".png").c_str());
+        const Picture hidden = draw(FishPictureName("passes-behind-block-", path, fetch).c_str());
         world.World().RemoveFish(fish.Get());
         const Picture block_only = draw("passes-block-alone.png");
         ASSERT_FALSE(hidden.pixels.empty());
@@ -632,25 +642,13 @@ TEST(SpeciesPasses, WhatDrawsAfterAFishInLayersBehindItStaysHidden)
         ASSERT_TRUE(fish);
         SceneCamera camera = world.Frame(*fish);
         StopClockAt(3.0);
-        const float w = static_cast<float>(kWidth) - 0.5f, h = static_cast<float>(kHeight) - 0.5f;
-        const ScreenVertex behind[4]
-            = {{-0.5f, -0.5f, 0.99999f, 1.0f, 0xFFFF0000, 0, 0}, {w, -0.5f, 0.99999f, 1.0f, 0xFFFF0000, 1, 0},
-                {-0.5f, h, 0.99999f, 1.0f, 0xFFFF0000, 0, 1}, {w, h, 0.99999f, 1.0f, 0xFFFF0000, 1, 1}};
         const auto draw = [&](bool quad, const char* savedAs) {
             world.BeginFrame(camera);
             IDirect3DDevice9* device = world.Device();
             EXPECT_EQ(world.World().Render(device, camera), 0);
-            if (quad) {
-                device->SetRenderState(D3DRS_ZENABLE, TRUE);
-                device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-                device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-                device->SetRenderState(D3DRS_LIGHTING, FALSE);
-                device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-                device->SetTexture(0, nullptr);
-                device->SetFVF(kScreenFvf);
-                device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, behind, sizeof(ScreenVertex));
-                device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-            }
+            if (quad)
+                DrawRedQuadAfter(
+                    device, 0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight), 0.99999f);
             world.EndFrame();
             Picture picture = BackBufferPicture(world.Device());
             if (savedAs)
@@ -658,9 +656,7 @@ TEST(SpeciesPasses, WhatDrawsAfterAFishInLayersBehindItStaysHidden)
             return picture;
         };
         const Picture alone = draw(false, nullptr);
-        const std::string name
-            = std::string("passes-before-quad-").append(path + 5, 6).append(fetch ? "" : "-layer-by-layer");
-        const Picture before = draw(true, (name + ".png").c_str());
+        const Picture before = draw(true, FishPictureName("passes-before-quad-", path, fetch).c_str());
         world.World().RemoveFish(fish.Get());
         const Picture empty = draw(false, nullptr);
         ASSERT_FALSE(alone.pixels.empty());
