@@ -282,6 +282,9 @@ HRESULT FilterGraph::Stop()
 
 int FilterGraph::OnBusMessage(GstBus*, GstMessage* message, void* data)
 {
+    // A message this handler drops is its own to release: GStreamer lets go of it only when it
+    // passes. Kept, each would hold the element that posted it, and through the elements the
+    // pipeline and its bus with the bus's pair of sockets, for the rest of the run.
     auto* self = static_cast<FilterGraph*>(data);
     const GstMessageType type = GST_MESSAGE_TYPE(message);
     if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) {
@@ -289,7 +292,7 @@ int FilterGraph::OnBusMessage(GstBus*, GstMessage* message, void* data)
         // message only after this handler returns, so a window quick to ask could find nothing.
         {
             std::lock_guard<std::mutex> guard(self->m_eventLock);
-            self->m_events.push_back(gst_message_ref(message));
+            self->m_events.push_back(message); // the queue takes the handler's reference
         }
         self->m_eventArrived.notify_all();
         std::lock_guard<std::mutex> guard(self->m_notifyLock);
@@ -298,7 +301,10 @@ int FilterGraph::OnBusMessage(GstBus*, GstMessage* message, void* data)
         return GST_BUS_DROP;
     }
     // Only a newly known duration is taken off the bus; the rest would pile up.
-    return type == GST_MESSAGE_DURATION_CHANGED ? GST_BUS_PASS : GST_BUS_DROP;
+    if (type == GST_MESSAGE_DURATION_CHANGED)
+        return GST_BUS_PASS;
+    gst_message_unref(message);
+    return GST_BUS_DROP;
 }
 
 HRESULT FilterGraph::GetEvent(long* code, LONG_PTR* param1, LONG_PTR* param2, long timeout)

@@ -8,12 +8,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dirent.h>
 
 namespace {
 
 using tmtest::MusicWindow;
 
 constexpr int64_t kSecond = 10000000;
+
+// The descriptors this process holds open.
+int OpenDescriptors()
+{
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (dirent* entry = readdir(dir))
+            count += entry->d_name[0] != '.';
+        closedir(dir);
+    }
+    return count - 1; // the listing's own
+}
 
 TEST(MediaPlayerVolume, MapsPercentOntoTheHundredthDecibelScale)
 {
@@ -148,6 +161,34 @@ TEST_F(MediaPlayerTest, ClosedPlayerIgnoresControls)
     // A graph event that arrives after the close finds nothing to act on.
     player.HandleGraphEvents();
     EXPECT_EQ(window.endsOfTitle, 0);
+}
+
+// A saver left running opens title after title: whatever each one takes (the pipeline, its bus,
+// a probe) is given back, so the descriptors stay level however many are opened, played, skipped
+// or fail.
+TEST_F(MediaPlayerTest, TitlesOpenedPlayedAndFailedLeaveNoDescriptorsBehind)
+{
+    const std::string good = Wav("good.wav", 0.2);
+    const std::string bad = dir.file("bad.mp3");
+    ASSERT_TRUE(tmtest::WriteFile(bad, "no music here, only words in a file named like music"));
+    auto round = [&] {
+        EXPECT_FALSE(player.Open(bad.c_str()));
+        EXPECT_TRUE(FAILED(player.ProbeDuration(bad.c_str())));
+        EXPECT_EQ(player.ProbeDuration(good.c_str()), 0);
+        ASSERT_TRUE(player.Open(good.c_str()));
+        ASSERT_TRUE(tmtest::PumpUntil([&] { return window.endsOfTitle > 0; }, 10000));
+        window.endsOfTitle = 0;
+        ASSERT_TRUE(player.Open(good.c_str())); // skipped while it plays
+        player.Close();
+    };
+    // The first rounds may start what stays for the process's life (GStreamer's threads, the
+    // sound device).
+    for (int i = 0; i < 3; ++i)
+        round();
+    const int before = OpenDescriptors();
+    for (int i = 0; i < 20; ++i)
+        round();
+    EXPECT_LE(OpenDescriptors(), before + 2) << "20 rounds of five titles";
 }
 
 TEST_F(MediaPlayerTest, ProbesADurationWithoutPlaying)
