@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -213,10 +215,59 @@ bool ParseValue(const std::string& line, RegistryValue* value)
 
 std::mutex g_mutex; // one user of the store at a time inside this process
 
-int OpenLock(const std::string& folder, bool create)
+// How long a user of the store waits for another process to let go of it. A process that holds
+// it longer (stopped, or hung) must not stop every other one for good.
+constexpr auto kLockWait = std::chrono::seconds(3);
+
+// A reader that gave up waiting once does not wait again until it finds the store free, so a
+// start that reads many values waits once, not once a value.
+bool g_readersGaveUp = false;
+
+void Say(const std::string& text)
 {
-    const std::string path = folder + "/registry.lock";
-    return ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+}
+
+void SayOnce(std::once_flag& flag, const std::string& text)
+{
+    std::call_once(flag, [&] { Say(text); });
+}
+
+// The lock file, never through a link and never a FIFO, device or folder in its place (which
+// could block the open or lock something else); -1 with errno set otherwise.
+int OpenLock(const std::string& path, bool create)
+{
+    return OpenRegularFile(path, O_RDWR | O_NOFOLLOW | (create ? O_CREAT : 0), 0666);
+}
+
+// Why the lock at path could not be opened (errno was error), for the user.
+std::string WhatIsWrong(const std::string& path, int error)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0) {
+        if (S_ISLNK(info.st_mode))
+            return "is a symbolic link, which is never followed";
+        if (S_ISDIR(info.st_mode))
+            return "is a folder";
+        if (!S_ISREG(info.st_mode))
+            return "is not a plain file";
+    }
+    return std::string("cannot be opened (") + std::strerror(error) + ")";
+}
+
+// Takes the lock on fd within wait; false when another process held it all that time.
+bool TakeLock(int fd, bool forWriting, std::chrono::steady_clock::duration wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (flock(fd, (forWriting ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 bool MakeFolders(const std::string& folder)
@@ -438,11 +489,41 @@ LONG UseRegistryStore(bool forWriting, const std::function<LONG(RegistryStore& s
     const std::string path = folder + "/registry";
     if (forWriting && !MakeFolders(folder))
         return ERROR_CANTWRITE;
-    const int lockFd = OpenLock(folder, forWriting);
-    if (lockFd < 0 && forWriting)
+    // A writer never writes without the lock; a reader reads without it when it cannot have it,
+    // since every write replaces the whole file at once.
+    const std::string lockPath = folder + "/registry.lock";
+    static std::once_flag unusableSaid, busySaid;
+    int lockFd = OpenLock(lockPath, forWriting);
+    const int openError = errno;
+    if (lockFd < 0 && openError != ENOENT) {
+        const std::string what
+            = "the settings store's lock " + lockPath + " " + WhatIsWrong(lockPath, openError);
+        if (forWriting) {
+            Say(what + "; nothing was saved. Remove it and try again.");
+            return ERROR_CANTWRITE;
+        }
+        SayOnce(unusableSaid, what + "; the settings are read without it.");
+    } else if (lockFd < 0 && forWriting) {
         return ERROR_CANTWRITE;
+    }
     if (lockFd >= 0) {
-        while (flock(lockFd, forWriting ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) { }
+        const auto wait = forWriting || !g_readersGaveUp ? std::chrono::steady_clock::duration(kLockWait)
+                                                         : std::chrono::steady_clock::duration::zero();
+        const bool held = TakeLock(lockFd, forWriting, wait);
+        if (!forWriting)
+            g_readersGaveUp = !held;
+        if (!held) {
+            ::close(lockFd);
+            lockFd = -1;
+            if (forWriting) {
+                Say("the settings store " + path + " is held by another program (its lock " + lockPath
+                    + "); nothing was saved.");
+                return ERROR_CANTWRITE;
+            }
+            SayOnce(busySaid,
+                "the settings store " + path + " is held by another program (its lock " + lockPath
+                    + "); the settings are read without waiting for it.");
+        }
     }
     struct Unlock {
         int fd;

@@ -18,7 +18,10 @@
 // themselves and \xHH for any other byte below 0x20 or 0x7F. Every change rewrites the file
 // through a new file renamed over the old one, under a lock shared by every process of the user.
 // A file that cannot be read or understood is never overwritten: the calls then fail with
-// ERROR_CANTREAD or ERROR_BADDB.
+// ERROR_CANTREAD or ERROR_BADDB. The lock ("registry.lock" beside the store) is waited on for a few
+// seconds at most and never opened through a link: a writer that cannot have it writes nothing,
+// fails with ERROR_CANTWRITE and says why on standard error; a reader reads without it and says so
+// once.
 
 #include <windef.h>
 

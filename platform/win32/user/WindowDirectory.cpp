@@ -1,5 +1,6 @@
 #include "platform/win32/user/WindowDirectory.h"
 
+#include "platform/win32/RegularFile.h"
 #include "platform/win32/user/MessageQueue.h"
 #include "platform/win32/user/Messaging.h"
 
@@ -124,7 +125,9 @@ std::string Unescape(const std::string& text)
 
 bool ReadSmallFile(const std::string& path, std::string* out)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Whatever else has an entry's name (a FIFO, a device, a link) is no entry, and nothing waits
+    // on it.
+    const int fd = OpenRegularFile(path, O_RDONLY | O_NOFOLLOW);
     if (fd < 0)
         return false;
     char buffer[16384];
@@ -196,7 +199,7 @@ bool ParseEntry(const std::string& text, Entry* entry)
 bool ProcessAlive(const std::string& folder, const std::string& key)
 {
     const std::string path = folder + "/p-" + key + ".lock";
-    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = OpenRegularFile(path, O_RDWR | O_NOFOLLOW);
     if (fd < 0)
         return false;
     struct flock query { };
