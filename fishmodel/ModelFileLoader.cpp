@@ -111,9 +111,8 @@ void ModelFileLoader::Visit(FileSource& source)
         return;
     DataStream stream;
     DataBlockPtr bytes;
-    if (stream.Open(att.c_str(), DataStream::ModeFile)
-        && stream.GetSize() <= long(PackSource::kMaxXEntryBytes))
-        bytes = stream.ReadAll();
+    if (stream.Open(att.c_str(), DataStream::ModeFile))
+        bytes = stream.ReadAll(PackSource::kMaxXEntryBytes);
     stream.Close();
     if (bytes && bytes->size > 0)
         attributeBytes = std::move(bytes);

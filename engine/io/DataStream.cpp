@@ -2,6 +2,7 @@
 
 #include "engine/io/Inflater.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -270,7 +271,7 @@ bool DataStream::ReadAllInto(DataBlock& block)
     return true;
 }
 
-DataBlockPtr DataStream::ReadAll()
+DataBlockPtr DataStream::ReadAll(int64_t maxSize)
 {
     DataBlockPtr empty(new (std::nothrow) DataBlock());
     if (!empty)
@@ -278,7 +279,7 @@ DataBlockPtr DataStream::ReadAll()
     if (Seek(0, 0) != 0)
         return empty;
     const long size = GetSize();
-    if (size < 0 || size >= INT32_MAX)
+    if (size < 0 || size >= INT32_MAX || size > maxSize)
         return empty;
     DataBlockPtr block = DataBlock::Allocate(size);
     if (!block)
@@ -333,8 +334,15 @@ std::unique_ptr<TgaImage> DataStream::ReadTga()
                 return nullptr;
             image->colourMapByteCount = static_cast<int32_t>(mapBytes);
         }
-        const int64_t pixelBytes = Remaining();
-        if (pixelBytes < 0 || pixelBytes >= INT32_MAX)
+        // Bytes that come after the pixels (a footer, or gigabytes of anything) are not read:
+        // each pixel takes its bytes, and in a run-length image one more at the very most.
+        const int64_t bytesPerPixel = (image->pixelDepth + 7) / 8 + (type >= 9 ? 1 : 0);
+        const int64_t most = int64_t(image->width) * image->height * bytesPerPixel;
+        const int64_t remaining = Remaining();
+        if (remaining < 0)
+            return nullptr;
+        const int64_t pixelBytes = std::min(remaining, most);
+        if (pixelBytes >= INT32_MAX)
             return nullptr;
         image->pixels.resize(static_cast<size_t>(pixelBytes));
         if (!ReadExact(image->pixels.data(), pixelBytes))

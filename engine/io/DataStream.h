@@ -27,7 +27,7 @@ struct TgaImage {
     uint16_t height = 0;
     uint8_t pixelDepth = 0;
     uint8_t descriptor = 0;
-    int32_t pixelByteCount = 0; // everything after the colour map
+    int32_t pixelByteCount = 0; // after the colour map, at most what the header's pixels can take
     std::vector<uint8_t> pixels;
     int32_t colourMapByteCount = 0;
     std::vector<uint8_t> colourMap;
@@ -78,10 +78,12 @@ public:
     // From the start to the end into block (replacing its bytes); on a short read the block stays
     // as it was and false comes back.
     bool ReadAllInto(DataBlock& block);
-    // As ReadAllInto into a new block: nullptr when memory fails, an empty block (size 0, no data)
-    // when the stream could not be read.
-    DataBlockPtr ReadAll();
+    // As ReadAllInto into a new block, for data of a kind that holds at most maxSize bytes:
+    // nullptr when memory fails, an empty block (size 0, no data) when the stream could not be
+    // read or holds more than maxSize (refused before anything is allocated or read).
+    DataBlockPtr ReadAll(int64_t maxSize);
     // A whole TGA image (colour-map types and image types as the readers accept them), or none.
+    // Of what follows the colour map, no more is read than the header's image can take.
     std::unique_ptr<TgaImage> ReadTga();
 
 private:

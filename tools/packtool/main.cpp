@@ -13,6 +13,7 @@
 #include "engine/io/ResourcePack.h"
 #include "platform/win32/HostPath.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -153,7 +154,7 @@ int OpenPack(const std::string& path, DataBlockPtr* file, ResourcePack* pack)
     DataStream stream;
     if (!stream.Open(windowsPath.c_str(), DataStream::ModeFile))
         return Fail("cannot read " + path);
-    *file = stream.ReadAll();
+    *file = stream.ReadAll(INT32_MAX - 1); // any pack the reader could take
     if (!*file || !(*file)->data)
         return Fail("cannot read " + path);
     if (!pack->Open(windowsPath.c_str(), DataStream::ModeMemory, file->get()))

@@ -38,7 +38,7 @@ bool LoadFromPack(TextTable& table, const char* packPath, const char* entryName)
     } sources[] = {{resourceName.c_str(), DataStream::ModeResource}, {packPath, DataStream::ModeFile}};
     for (const auto& source : sources) {
         ResourcePack pack;
-        if (!pack.Open(source.path, source.mode) || !pack.ReadEntry(entryName))
+        if (!pack.Open(source.path, source.mode) || !pack.ReadEntry(entryName, TextTable::kMaxTableBytes))
             continue;
         if (table.Parse(pack.ReleaseEntry(false)))
             return true;
@@ -103,7 +103,7 @@ bool TextTable::Load(const char* packPath, const char* name, bool tryLooseFile)
         return false;
     if (tryLooseFile) {
         DataStream stream;
-        if (stream.Open(name, DataStream::ModeFile) && Parse(stream.ReadAll()))
+        if (stream.Open(name, DataStream::ModeFile) && Parse(stream.ReadAll(kMaxTableBytes)))
             return true;
     }
     if (!packPath)

@@ -27,11 +27,16 @@ public:
     TextTable(const TextTable&) = delete;
     TextTable& operator=(const TextTable&) = delete;
 
+    // Far more than any table of texts or layout numbers holds; a larger file or entry is refused
+    // before it is read.
+    static constexpr uint32_t kMaxTableBytes = 4u << 20;
+
     // Takes the block (its line ends become NULs) and replaces the table; true when at least one
     // entry was found.
     bool Parse(DataBlockPtr block);
     // The loose file name (when tryLooseFile), else or then the pack at packPath (a program
-    // resource named after the pack first): its entry of name's file-name part.
+    // resource named after the pack first): its entry of name's file-name part. Either one holds
+    // kMaxTableBytes at most.
     bool Load(const char* packPath, const char* name, bool tryLooseFile);
     void Clear();
 

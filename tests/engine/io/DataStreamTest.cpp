@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -174,7 +175,7 @@ TEST(DataStream, FilesReadWholeAndWriteReadable)
     EXPECT_EQ(stream.Write("hello world", 11), 11);
     char buffer[4];
     EXPECT_EQ(stream.Read(buffer, 1), -1) << "a stream open for writing does not read";
-    DataBlockPtr nothing = stream.ReadAll();
+    DataBlockPtr nothing = stream.ReadAll(1 << 20);
     ASSERT_NE(nothing, nullptr);
     EXPECT_EQ(nothing->size, 0);
     EXPECT_EQ(nothing->data, nullptr) << "could not read: an empty block";
@@ -185,7 +186,7 @@ TEST(DataStream, FilesReadWholeAndWriteReadable)
     EXPECT_EQ(stream.Seek(6, 0), 6);
     EXPECT_EQ(stream.GetSize(), 11);
     EXPECT_EQ(stream.Tell(), 6) << "GetSize puts the position back";
-    DataBlockPtr all = stream.ReadAll();
+    DataBlockPtr all = stream.ReadAll(1 << 20);
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(Text(*all), "hello world");
     DataBlock into;
@@ -206,7 +207,7 @@ TEST(DataStream, ResourcesReadLikeMemory)
     DataStream stream;
     ASSERT_TRUE(stream.Open("TABLE", DataStream::ModeResource));
     EXPECT_EQ(stream.GetMode(), DataStream::ModeResource);
-    DataBlockPtr all = stream.ReadAll();
+    DataBlockPtr all = stream.ReadAll(1 << 20);
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(Text(*all), "1001 text");
     EXPECT_FALSE(stream.Open("Language", DataStream::ModeResource));
@@ -261,5 +262,32 @@ TEST(DataStream, TgaImagesByHeaderType)
             EXPECT_EQ(image->pixelDepth, 32);
             EXPECT_EQ(image->descriptor, 8);
         }
+    }
+}
+
+// A TGA file's pixels are what its header says, not whatever follows: a valid 64 x 64 header with
+// gigabytes behind it reads its own pixels only (a run-length image at most one byte more a pixel).
+TEST(DataStream, TgaImagesReadNoMoreThanTheirHeadersPixels)
+{
+    const struct {
+        const char* name;
+        uint8_t imageType;
+        int mostBytes;
+    } cases[] = {{"true colour", 2, 64 * 64 * 4}, {"RLE true colour", 10, 64 * 64 * 5}};
+    tmtest::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes header {0, 0, c.imageType, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 64, 0, 32, 8};
+        const std::string path = dir.file("huge.tga");
+        ASSERT_TRUE(
+            tmtest::WriteFile(path, std::string(header.begin(), header.end()) + std::string(20000, 'p')));
+        ASSERT_EQ(truncate(path.c_str(), off_t(2) << 30), 0) << "2 GB that take no room on the disk";
+        DataStream stream;
+        ASSERT_TRUE(stream.Open(platform::WindowsPath(path).c_str(), DataStream::ModeFile));
+        std::unique_ptr<TgaImage> image = stream.ReadTga();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->pixelByteCount, c.mostBytes);
+        ASSERT_EQ(image->pixels.size(), size_t(c.mostBytes));
+        EXPECT_EQ(image->pixels[0], 'p');
     }
 }

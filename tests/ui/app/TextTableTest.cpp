@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -132,6 +133,12 @@ TEST(TextTable, LoadsAnEntryOfAPackOrALooseFile)
     TextTable layout;
     ASSERT_TRUE(layout.Load(nullptr, loose.c_str(), true));
     EXPECT_STREQ("10 10 500 260", layout.Text(9008));
+
+    // No table is anywhere near this large: refused before it is read, whatever its first lines.
+    ASSERT_EQ(truncate(loose.c_str(), off_t(2) << 30), 0) << "2 GB that take no room on the disk";
+    EXPECT_FALSE(layout.Load(nullptr, loose.c_str(), true));
+    ASSERT_EQ(truncate(loose.c_str(), TextTable::kMaxTableBytes), 0);
+    EXPECT_TRUE(layout.Load(nullptr, loose.c_str(), true)) << "the largest table a file may hold";
 }
 
 TEST(TextTable, LanguageTableKindsHaveTheirNames)
