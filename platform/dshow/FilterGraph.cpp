@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -386,6 +387,9 @@ HRESULT FilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLON
         return currentFlags == AM_SEEKING_NoPositioning ? S_OK : E_NOTIMPL;
     if (!current)
         return E_POINTER;
+    // In nanoseconds, the place must still be a number.
+    if (*current > INT64_MAX / 100)
+        return E_INVALIDARG;
     const LONGLONG target = *current < 0 ? 0 : *current;
     const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
     if (!gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME, flags, target * 100)) {

@@ -174,6 +174,9 @@ void MediaPlayer::SetPosition(int64_t position)
 {
     if (!m_seeking)
         return;
+    // A place the title does not have (from a damaged settings record, say) is its start.
+    if (position < 0 || (m_duration > 0 && position > m_duration))
+        position = 0;
     LONGLONG current = position;
     m_seeking->SetPositions(&current, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
 }

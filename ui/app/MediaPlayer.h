@@ -37,6 +37,7 @@ public:
     HRESULT SetVolume(double fraction, long floor);
     // 100-ns units; 0 without a graph.
     int64_t GetPosition();
+    // A position outside the title (before its start, past its end) goes to its start.
     void SetPosition(int64_t position);
     // Takes every waiting event. At the end of a title: with repeat it starts again, else the end
     // message goes to the window (or, without one, the player rewinds). A title that stops on an

@@ -117,6 +117,23 @@ TEST_F(MediaPlayerTest, PausesSeeksAndSetsTheVolume)
     ASSERT_TRUE(tmtest::PumpUntil([&] { return player.GetPosition() < kSecond / 10; }, 5000));
 }
 
+// A resume position the title does not have (a damaged settings record's) starts it from the
+// beginning, however large.
+TEST_F(MediaPlayerTest, APositionOutsideTheTitleIsItsStart)
+{
+    const std::string path = Wav("second.wav", 1.0);
+    ASSERT_TRUE(player.Open(path.c_str()));
+    player.TogglePause();
+    for (const int64_t outside : {INT64_MAX, 3 * kSecond, int64_t(-1)}) {
+        SCOPED_TRACE(outside);
+        player.SetPosition(kSecond / 2);
+        ASSERT_TRUE(tmtest::PumpUntil(
+            [&] { return std::llabs(player.GetPosition() - kSecond / 2) < kSecond / 10; }, 5000));
+        player.SetPosition(outside);
+        EXPECT_TRUE(tmtest::PumpUntil([&] { return player.GetPosition() < kSecond / 10; }, 5000));
+    }
+}
+
 TEST_F(MediaPlayerTest, AFileThatCannotPlayFailsAndLeavesNothingToControl)
 {
     const struct {
