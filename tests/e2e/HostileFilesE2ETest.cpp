@@ -7,6 +7,7 @@
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/ScreenPicture.h"
 #include "tests/e2e/XTools.h"
+#include "tests/platform/support/XTestDisplay.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitFor.h"
 
@@ -303,6 +304,55 @@ TEST_F(HostileFiles, TheSettingsWindowNeverWritesItsRegionCacheThroughALink)
     EXPECT_FALSE(fs::exists(fs::symlink_status(cache + ".new")));
     Keys(window, "Escape");
     EXPECT_EQ(Desktop::Wait(settings, 30000), 0);
+}
+
+// A region cache within the reader's bounds but far beyond any the layout makes: 100,200
+// one-pixel rectangles, more than one request to the X server can carry. The settings window takes
+// the shape whole and ends on Esc.
+TEST_F(HostileFiles, TheSettingsWindowTakesTheShapeOfAHundredThousandRectangles)
+{
+    // A checkerboard of pixels over the layout's first 334 rows: no two of them join.
+    constexpr int kRows = 334;
+    std::string rects;
+    uint32_t count = 0;
+    for (int y = 0; y < kRows; ++y) {
+        for (int x = y % 2; x < 600; x += 2) {
+            rects += Le32(uint32_t(x)) + Le32(uint32_t(y)) + Le32(uint32_t(x + 1)) + Le32(uint32_t(y + 1));
+            ++count;
+        }
+    }
+    const std::string header
+        = Le32(32) + Le32(1) + Le32(count) + Le32(count * 16) + Le32(0) + Le32(0) + Le32(600) + Le32(kRows);
+    const std::string region = header + rects + std::string(36, '\0');
+    ASSERT_TRUE(WriteFile(Own("Layout/Layout.rgn"), Le32(uint32_t(region.size())) + region));
+
+    const pid_t settings = m_desktop.Start("Tidemere", {"/c"});
+    ASSERT_GT(settings, 0);
+    const unsigned long window = WaitForOneWindow(kTitle, 90000);
+    ASSERT_NE(window, 0u) << Errors();
+    XTestDisplay display;
+    ASSERT_TRUE(display.IsOpen());
+    std::vector<XTestDisplay::Rect> shape;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            shape = display.BoundingShape(window);
+            return shape.size() >= count;
+        },
+        30000))
+        << shape.size() << " rectangles";
+    // Every pixel of the checkerboard and nothing else, wherever the layout sits in the window.
+    ASSERT_EQ(shape.size(), size_t(count));
+    const int left = shape[0].x, top = shape[0].y;
+    size_t misplaced = 0;
+    for (const XTestDisplay::Rect& r : shape) {
+        const int x = r.x - left, y = r.y - top;
+        misplaced += r.width != 1 || r.height != 1 || x < 0 || x >= 600 || y < 0 || y >= kRows || (x + y) % 2;
+    }
+    EXPECT_EQ(misplaced, 0u);
+    EXPECT_EQ(shape.back().y - top, kRows - 1) << "the last rectangles are there too";
+    EXPECT_TRUE(Desktop::Running(settings)) << Errors();
+    Keys(window, "Escape");
+    EXPECT_EQ(Desktop::Wait(settings, 30000), 0) << Errors();
 }
 
 } // namespace

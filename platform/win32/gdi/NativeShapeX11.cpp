@@ -10,6 +10,14 @@
 
 namespace platform::gdi {
 
+namespace {
+
+// The shape extension's rectangles request: its fixed part and each rectangle, in four-byte units.
+constexpr long kShapeRequestUnits = 4;
+constexpr long kRectangleUnits = 2;
+
+} // namespace
+
 bool ApplyNativeShape(SDL_Window* window, const ShapeRect* rects, size_t count, bool whole)
 {
     if (!window)
@@ -36,9 +44,19 @@ bool ApplyNativeShape(SDL_Window* window, const ShapeRect* rects, size_t count, 
             r.height = (unsigned short)std::clamp(rects[i].height, 0, 65535);
             list.push_back(r);
         }
-        // The rectangles come in y-x bands, as regions keep them.
-        XShapeCombineRectangles(
-            display, native, ShapeBounding, 0, 0, list.data(), int(list.size()), ShapeSet, YXBanded);
+        // One request may hold only so many rectangles (about 32,000 without the big-requests
+        // extension); a longer one overflows its length field and the connection loses its place.
+        // The first piece sets the shape and the others add to it. The rectangles come in y-x
+        // bands, as regions keep them, and so does every run of them.
+        const long requestUnits = XMaxRequestSize(display); // of four bytes
+        const size_t piece = size_t(std::max(1L, (requestUnits - kShapeRequestUnits) / kRectangleUnits));
+        size_t done = 0;
+        do {
+            const size_t n = std::min(piece, list.size() - done);
+            XShapeCombineRectangles(display, native, ShapeBounding, 0, 0, list.data() + done, int(n),
+                done == 0 ? ShapeSet : ShapeUnion, YXBanded);
+            done += n;
+        } while (done < list.size());
     }
     XFlush(display);
     return true;

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 namespace tmtest {
 
@@ -151,6 +152,20 @@ std::vector<unsigned long> XTestDisplay::MappedWindows()
             mapped.push_back(event.xmap.window);
     }
     return mapped;
+}
+
+std::vector<XTestDisplay::Rect> XTestDisplay::BoundingShape(unsigned long window)
+{
+    ErrorsIgnored ignored;
+    int count = 0;
+    int ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(m_connection->display, window, ShapeBounding, &count, &ordering);
+    std::vector<Rect> shape;
+    for (int i = 0; rects && i < count; ++i)
+        shape.push_back(Rect {rects[i].x, rects[i].y, rects[i].width, rects[i].height});
+    if (rects)
+        XFree(rects);
+    return shape;
 }
 
 bool XTestDisplay::Capture(unsigned long window, ScreenPicture* out)

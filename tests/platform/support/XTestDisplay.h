@@ -48,6 +48,16 @@ public:
     // The top-level windows mapped since the last look, in order.
     std::vector<unsigned long> MappedWindows();
 
+    struct Rect {
+        int x;
+        int y;
+        int width;
+        int height;
+    };
+    // The rectangles of the window's bounding shape, in its own coordinates (one over the whole
+    // window when it has no shape of its own; none when it is gone).
+    std::vector<Rect> BoundingShape(unsigned long window);
+
     // What the whole window shows; false when it is not viewable or cannot be read.
     bool Capture(unsigned long window, ScreenPicture* out);
 
