@@ -237,6 +237,53 @@ TEST_F(HostileFiles, AnInstallFolderThatCannotBeUsedIsSaidOnce)
     }
 }
 
+// With a desktop the same message is a box that shows its text before any window of the saver's
+// is made (the text read off the screen), and goes to standard error as well; Esc ends the
+// program with 1. Cases: a recorded folder without the Shader folder, a settings store that is
+// garbage.
+TEST_F(HostileFiles, AnInstallFolderThatCannotBeUsedIsShownInABox)
+{
+    enum class Case { NoShaderFolder, GarbageStore };
+    for (const Case c : {Case::NoShaderFolder, Case::GarbageStore}) {
+        SCOPED_TRACE(int(c));
+        Desktop desktop;
+        TempDir start, errors;
+        fs::create_symlink(m_built + "/Tidemere", start.file("Tidemere"));
+        std::string reason;
+        if (c == Case::NoShaderFolder) {
+            const pid_t install = desktop.Start("tidemere-install", {start.path()});
+            ASSERT_EQ(Desktop::Wait(install, 20000), 0);
+            reason = "cannot use its install folder";
+        } else {
+            ASSERT_TRUE(
+                WriteFile(desktop.Home() + "/.config/brinewave-tidemere/registry", "\x7f garbage [[[\n"));
+            reason = "cannot find its install folder";
+        }
+        desktop.UseInstallFolder(start.path());
+        desktop.CaptureErrors(errors.file("stderr"));
+        const pid_t saver = desktop.Start("Tidemere", {"/s"}, {"TM_NO_MESSAGE_BOX", "CI"});
+        ASSERT_GT(saver, 0);
+        const unsigned long box = WaitForOneWindow(kTitle, 30000);
+        ASSERT_NE(box, 0u);
+        std::string seen;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                ScreenPicture picture;
+                seen = CaptureWindow(box, &picture) ? TextIn(picture) : std::string();
+                return seen.find(reason) != std::string::npos
+                    && seen.find("Run tidemere-install INSTALLDIR") != std::string::npos;
+            },
+            30000, 500))
+            << "read on the screen: " << seen;
+        std::string text;
+        ReadFile(errors.file("stderr"), &text);
+        EXPECT_EQ(Count(text, "Brinewave Tidemere: Brinewave Tidemere " + reason), 1u) << text;
+        EXPECT_EQ(Count(text, "Run tidemere-install INSTALLDIR"), 1u) << text;
+        Keys(box, "Escape");
+        EXPECT_EQ(Desktop::Wait(saver, 30000), 1);
+    }
+}
+
 // An effect file that is there but does not parse says the parser's reason, once, in one box with
 // the handle's "Failed Effect"; the saver runs on and ends on Esc.
 TEST_F(HostileFiles, ABrokenEffectSaysWhyOnce)

@@ -1,5 +1,8 @@
 #include "tests/e2e/ScreenPicture.h"
 
+#include "tests/e2e/XTools.h"
+#include "tests/support/TempDir.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -94,6 +97,26 @@ double MeanDifference(const ScreenPicture& a, const ScreenPicture& b)
                 - static_cast<int>((b.pixels[i] >> shift) & 0xFF));
     }
     return sum / (3.0 * static_cast<double>(a.pixels.size()));
+}
+
+std::string TextIn(const ScreenPicture& picture)
+{
+    // A binary PPM, each pixel twice across and twice down.
+    std::string ppm
+        = "P6\n" + std::to_string(picture.width * 2) + " " + std::to_string(picture.height * 2) + "\n255\n";
+    for (uint32_t y = 0; y < picture.height * 2; ++y) {
+        for (uint32_t x = 0; x < picture.width * 2; ++x) {
+            const uint32_t pixel = picture.At(x / 2, y / 2);
+            ppm += static_cast<char>(pixel >> 16);
+            ppm += static_cast<char>(pixel >> 8);
+            ppm += static_cast<char>(pixel);
+        }
+    }
+    TempDir dir;
+    const std::string path = dir.file("picture.ppm");
+    if (!WriteFile(path, ppm))
+        return std::string();
+    return Output("tesseract '" + path + "' stdout");
 }
 
 } // namespace tmtest

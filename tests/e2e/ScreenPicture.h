@@ -19,5 +19,9 @@ bool CaptureWindow(unsigned long window, ScreenPicture* out, std::string* xwd = 
 bool ShowsTheScene(const ScreenPicture& picture);
 // The mean difference of the channels of two pictures of one size (-1 for different sizes).
 double MeanDifference(const ScreenPicture& a, const ScreenPicture& b);
+// The text that optical character recognition (tesseract) reads in the picture, lines as it finds
+// them; empty when it reads none. The picture is read at twice its size, where small text fares
+// better.
+std::string TextIn(const ScreenPicture& picture);
 
 } // namespace tmtest

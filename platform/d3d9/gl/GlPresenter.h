@@ -7,6 +7,7 @@
 // (made without SDL_WINDOW_OPENGL) is composed in memory and shown through its SDL surface. The
 // window layer calls ShowWindowPicture when GDI painted; devices call PresentDevice from Present.
 
+#include "platform/d3d9/WindowPresenterInstall.h"
 #include "platform/d3d9/backend/RenderBackend.h"
 #include "platform/win32/NativeWindow.h"
 
@@ -67,8 +68,5 @@ private:
     std::map<Device9*, Front> m_fronts;
     std::vector<uint32_t>* m_capture = nullptr;
 };
-
-// Registers the presenter with the window layer (once; later calls do nothing).
-void InstallWindowPresenter();
 
 } // namespace platform::d3d9

@@ -7,8 +7,10 @@
 // box and stays posted for the loop above it.
 //
 // A run without a desktop must never block on one: the caption and text go to standard error and
-// the default button answers. A box asked for on a thread that does not own the windows is SDL's.
+// the default button answers. An error box's caption and text go there with a desktop too. A box asked for on
+// a thread that does not own the windows is SDL's.
 
+#include "platform/d3d9/WindowPresenterInstall.h"
 #include "platform/win32/NativeWindow.h"
 #include "platform/win32/user/DesktopPresence.h"
 #include "platform/win32/user/DialogPaint.h"
@@ -226,6 +228,9 @@ int RunBox(HWND owner, const char* caption, Box& box, int defaultAnswer)
     MSG msg;
     if (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE))
         return -1; // the program is on its way out: no box, the text goes where no desktop sends it
+    // A box may come before any Direct3D object made the presenter that shows windows (the
+    // install folder's problem at start): without it the box would be there but never painted.
+    platform::d3d9::InstallWindowPresenter();
     box.font = CreateFontA(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
     HWND window = MakeWindow(owner, caption, box);
@@ -297,6 +302,12 @@ int SdlBox(HWND owner, const char* title, const char* body, UINT type, const std
     return SDL_ShowMessageBox(&box, &pressed) == 0 && pressed > 0 ? pressed : -1;
 }
 
+void SayOnStandardError(const char* title, const char* body)
+{
+    std::fprintf(stderr, "%s: %s\n", title, body);
+    std::fflush(stderr);
+}
+
 } // namespace
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
@@ -307,6 +318,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         defaultIndex = 0;
     const char* title = caption ? caption : "Error";
     const char* body = text ? text : "";
+    // An error's text also goes where a terminal or a log keeps it, box or no box.
+    const bool error = (type & 0xF0) == MB_ICONERROR;
+    if (error)
+        SayOnStandardError(title, body);
     if (platform::user::DesktopPresent()) {
         int answer = -1;
         if (platform::user::EnsureVideo() && platform::user::VideoReady()) {
@@ -321,7 +336,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         if (answer > 0)
             return answer;
     }
-    std::fprintf(stderr, "%s: %s\n", title, body);
-    std::fflush(stderr);
+    if (!error)
+        SayOnStandardError(title, body);
     return buttons[defaultIndex].id;
 }
