@@ -7,8 +7,8 @@
 // box and stays posted for the loop above it.
 //
 // A run without a desktop must never block on one: the caption and text go to standard error and
-// the default button answers. An error box's caption and text go there with a desktop too. A box asked for on
-// a thread that does not own the windows is SDL's.
+// the default button answers. An error box's caption and text go there with a desktop too. A box
+// asked for on a thread that does not own the windows is SDL's.
 
 #include "platform/d3d9/WindowPresenterInstall.h"
 #include "platform/win32/NativeWindow.h"
