@@ -273,6 +273,12 @@ int RunBox(HWND owner, const char* caption, Box& box, int defaultAnswer)
     return box.answer ? box.answer : defaultAnswer;
 }
 
+// The icon a box was asked for (MB_ICONERROR, MB_ICONWARNING, ...): the type's icon bits.
+UINT IconOf(UINT type)
+{
+    return type & 0xF0;
+}
+
 int SdlBox(HWND owner, const char* title, const char* body, UINT type, const std::vector<Button>& buttons,
     size_t defaultIndex)
 {
@@ -286,7 +292,7 @@ int SdlBox(HWND owner, const char* title, const char* body, UINT type, const std
         data.push_back(SDL_MessageBoxButtonData {flags, buttons[i].id, buttons[i].text});
     }
     Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
-    const UINT icon = type & 0xF0;
+    const UINT icon = IconOf(type);
     if (icon == MB_ICONERROR)
         kind = SDL_MESSAGEBOX_ERROR;
     else if (icon == MB_ICONWARNING)
@@ -319,7 +325,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     const char* title = caption ? caption : "Error";
     const char* body = text ? text : "";
     // An error's text also goes where a terminal or a log keeps it, box or no box.
-    const bool error = (type & 0xF0) == MB_ICONERROR;
+    const bool error = IconOf(type) == MB_ICONERROR;
     if (error)
         SayOnStandardError(title, body);
     if (platform::user::DesktopPresent()) {
