@@ -46,7 +46,11 @@ std::vector<std::string> FishRoster::ScanFishFolder(const char* folder)
     }
     std::cout << "\nIn directory: " << (fs::current_path(error) / path).string() << "\n\n";
     for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
-        if (fs::is_directory(it->status()))
+        // A fish package is a file. An entry whose status cannot be read (a link loop, a target
+        // the user may not read) is no more a package than a folder, a socket or a dangling link,
+        // and must not end the scan.
+        boost::system::error_code statusError;
+        if (!fs::is_regular_file(it->status(statusError)) || statusError)
             continue;
         const std::string file = it->path().filename().string();
         if (!boost::algorithm::istarts_with(file, "kq") || !boost::algorithm::iends_with(file, "kmf"))

@@ -25,6 +25,9 @@
 #include <list>
 #include <set>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tmtest {
@@ -119,6 +122,40 @@ TEST_F(FishRosterTest, TheScanTakesKqPackagesOfAnyCaseAndSaysWhereItLooked)
         EXPECT_TRUE(FishRoster::ScanFishFolder(c.folder).empty());
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.said);
     }
+}
+
+TEST_F(FishRosterTest, EntriesThatAreNoPackageFilesAreSkippedWhateverTheirStatus)
+{
+    AddFile("fish/KQ1100.kmf");
+    AddFile("fish/kq1203.kmf");
+    // A link to a package is the package.
+    std::filesystem::create_symlink("KQ1100.kmf", m_folder.file("fish/KQ2302.kmf"));
+    // Entries named like packages that are none: a link loop (also under names that sort first and
+    // last), a link whose target cannot be looked at (a name too long for the file system stands in
+    // for a target the user may not read, which root could), a dangling link and a socket.
+    const std::string tooLong(300, 'x');
+    const struct {
+        const char* name;
+        std::string target;
+    } links[] = {{"KQ3301.kmf", "KQ3302.kmf"}, {"KQ3302.kmf", "KQ3301.kmf"}, {"aaA", "aaB"}, {"aaB", "aaA"},
+        {"zzA", "zzB"}, {"zzB", "zzA"}, {"KQ4401.kmf", tooLong + "/KQ1100.kmf"}, {"KQ5501.kmf", "gone.kmf"}};
+    for (const auto& link : links)
+        std::filesystem::create_symlink(link.target, m_folder.file(std::string("fish/") + link.name));
+    const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socketFd, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = m_folder.file("fish/KQ6601.kmf");
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+    ::testing::internal::CaptureStdout();
+    const std::vector<std::string> names = FishRoster::ScanFishFolder("./fish");
+    ::testing::internal::GetCapturedStdout();
+    close(socketFd);
+    EXPECT_EQ(names,
+        (std::vector<std::string> {".\\fish\\KQ1100.kmf", ".\\fish\\KQ2302.kmf", ".\\fish\\kq1203.kmf"}));
 }
 
 TEST_F(FishRosterTest, SpeciesAreTheirPackagesNumbersAndEachStageHasItsOwn)
