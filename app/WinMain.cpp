@@ -10,6 +10,7 @@
 #include "app/SaverNames.h"
 #include "app/SettingsSources.h"
 #include "aquarium/LightCycle.h"
+#include "platform/win32/user/DisplayOpen.h"
 #include "platform/win32/user/SmallDrawing.h"
 #include "services/FrameTimer.h"
 #include "services/RegistryKey.h"
@@ -55,11 +56,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 
     // 9. The switch on the command line.
     const SaverLaunch launch = ParseSaverCommandLine();
-    // A window that could not be made inside (or owned by) its host would only end in an error
-    // box; with the host gone there is nobody to show it to. A start that leaves at once says
-    // why in one line, for whoever started it from a shell.
+    // Without a display no window can be seen (nor closed), and a window that could not be made
+    // inside (or owned by) its host would only end in an error box; with the host gone there is
+    // nobody to show it to. A start that leaves at once says why in one line, for whoever
+    // started it from a shell.
     std::string why;
-    if (HostWindowMissing(launch, &why)) {
+    if (!platform::OpenDisplay(&why) || HostWindowMissing(launch, &why)) {
         std::fprintf(stderr, "%s: %s; leaving\n", kSaverTitle, why.c_str());
         return 0;
     }

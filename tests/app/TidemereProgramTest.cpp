@@ -58,14 +58,21 @@ TEST(TidemereProgram, AStartThatLeavesAtOnceSaysWhyInOneLine)
     windowClass.lpszClassName = "VZ D3D Window";
     RegisterClassA(&windowClass);
 
+    // Without a display (an empty SDL_VIDEODRIVER leaves SDL its own choice, which falls back to
+    // drawing off-screen) the start names the display instead of running unseen.
     const struct Case {
         std::vector<std::string> args;
         bool otherCopy;
         const char* why;
+        std::vector<std::string> environment;
     } cases[] = {
-        {{"/p"}, false, "/p needs the number of the window to show the preview in"},
-        {{"/c:4242"}, false, "window 4242 given with /c does not exist"},
-        {{"/s"}, true, "another copy is already running on this display"},
+        {{"/p"}, false, "/p needs the number of the window to show the preview in", {}},
+        {{"/c:4242"}, false, "window 4242 given with /c does not exist", {}},
+        {{"/s"}, true, "another copy is already running on this display", {}},
+        {{"/t"}, false, "cannot open the display \":699\"",
+            {"SDL_VIDEODRIVER=", "DISPLAY=:699", "WAYLAND_DISPLAY"}},
+        {{"/s"}, false, "no display to open (DISPLAY is not set)",
+            {"SDL_VIDEODRIVER=", "DISPLAY", "WAYLAND_DISPLAY"}},
     };
     const tmtest::TempDir dir;
     for (const Case& c : cases) {
@@ -76,7 +83,7 @@ TEST(TidemereProgram, AStartThatLeavesAtOnceSaysWhyInOneLine)
         const std::string errors = dir.file("errors");
         std::vector<std::string> argv = {"sh", "-c", "exec \"$0\" \"$@\" 2>\"" + errors + "\"", program};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        EXPECT_EQ(tmtest::WaitForExit(tmtest::Spawn(argv), 30000), 0);
+        EXPECT_EQ(tmtest::WaitForExit(tmtest::Spawn(argv, c.environment), 30000), 0);
         std::string text;
         ASSERT_TRUE(tmtest::ReadFile(errors, &text));
         EXPECT_EQ(text, std::string("Brinewave Tidemere: ") + c.why + "; leaving\n");

@@ -1,6 +1,8 @@
 #include "platform/win32/user/DesktopPresence.h"
 
 #include <cstdlib>
+#include <sstream>
+#include <string>
 #include <string_view>
 
 namespace platform::user {
@@ -13,10 +15,26 @@ bool DesktopPresent()
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!display || !*display) && (!wayland || !*wayland))
         return false;
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy"))
+    return !IsHeadlessVideo(std::getenv("SDL_VIDEODRIVER"));
+}
+
+bool IsHeadlessVideo(const char* driver)
+{
+    return driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+}
+
+bool HeadlessVideoAsked()
+{
+    const char* drivers = std::getenv("SDL_VIDEODRIVER");
+    if (!drivers)
         return false;
-    return true;
+    std::istringstream list(drivers);
+    std::string name;
+    while (std::getline(list, name, ',')) {
+        if (IsHeadlessVideo(name.c_str()))
+            return true;
+    }
+    return false;
 }
 
 } // namespace platform::user

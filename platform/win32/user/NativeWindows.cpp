@@ -105,8 +105,11 @@ bool CreateNativeWindow(Window& window)
         return true;
     }
 
+    // Only the video thread shows windows; those of other threads live without a native window.
+    // On the video thread itself, a window that cannot be shown fails: a program left with only
+    // windows nobody sees could not even be ended through them.
     if (!EnsureVideo())
-        return true;
+        return !OnVideoThread();
     Uint32 flags
         = SDL_WINDOW_OPENGL | StyleFlags(window) | (window.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     SetGLWindowAttributes();
@@ -115,7 +118,7 @@ bool CreateNativeWindow(Window& window)
         window.sdl = SDL_CreateWindow(window.title.c_str(), origin.x, origin.y, width, height,
             flags & ~static_cast<Uint32>(SDL_WINDOW_OPENGL));
     if (!window.sdl)
-        return true;
+        return false;
     window.sdlId = SDL_GetWindowID(window.sdl);
     ApplyIconAndLimits(window);
     ApplyOwner(window);

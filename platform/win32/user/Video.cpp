@@ -1,5 +1,6 @@
 #include "platform/win32/user/Video.h"
 
+#include "platform/win32/user/DesktopPresence.h"
 #include "platform/win32/user/ForeignHost.h"
 #include "platform/win32/user/MessageQueue.h"
 #include "platform/win32/user/SdlEvents.h"
@@ -8,8 +9,10 @@
 #include <SDL2/SDL.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace platform::user {
 
@@ -21,6 +24,36 @@ std::atomic<bool> g_ready {false};
 std::atomic<DWORD> g_videoThread {0};
 std::atomic<Uint32> g_wakeEvent {0};
 bool g_x11 = false;
+std::string g_failure;
+
+// What could not be opened, for the one line a start that cannot show a window prints.
+std::string DisplayFailure()
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (display && *display)
+        return std::string("cannot open the display \"") + display + "\"";
+    if (wayland && *wayland)
+        return std::string("cannot open the Wayland display \"") + wayland + "\"";
+    return "no display to open (DISPLAY is not set)";
+}
+
+// SDL video on a driver that shows something, or on an off-screen one asked for by name.
+bool StartSdlVideo()
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        g_failure = DisplayFailure();
+        return false;
+    }
+    if (IsHeadlessVideo(SDL_GetCurrentVideoDriver()) && !HeadlessVideoAsked()) {
+        // SDL's own fallback where no display opened: windows there would be seen by nobody, and
+        // nobody could end the program through them.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        g_failure = DisplayFailure();
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -37,7 +70,7 @@ bool EnsureVideo()
             SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
             // Long compositions and results arrive whole, not cut at the event's fixed buffer.
             SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            if (StartSdlVideo()) {
                 g_ready = true;
                 const char* driver = SDL_GetCurrentVideoDriver();
                 g_x11 = driver && std::strcmp(driver, "x11") == 0;
@@ -68,6 +101,12 @@ bool VideoReady()
 bool VideoStarted()
 {
     return g_started;
+}
+
+std::string VideoFailure()
+{
+    std::lock_guard<std::mutex> guard(g_startLock);
+    return g_failure;
 }
 
 bool VideoIsX11()

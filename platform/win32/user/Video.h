@@ -1,10 +1,13 @@
 #pragma once
 // SDL video for the window layer. The first thread that makes a top-level window starts SDL's
 // video and becomes the video thread: it owns every native window and turns SDL's events into
-// messages while it takes messages from its queue. Without a usable video driver windows still
-// exist, get messages and have pictures; they are just not shown (the null backend).
+// messages while it takes messages from its queue. Windows of other threads still exist, get
+// messages and have pictures; they are just not shown (the null backend). On the video thread, a
+// display that cannot be opened fails the creation of every top-level window; SDL's off-screen and
+// dummy drivers serve only when asked for by name (SDL_VIDEODRIVER).
 
 #include <cstdint>
+#include <string>
 
 namespace platform::user {
 
@@ -15,6 +18,9 @@ bool OnVideoThread();
 bool VideoReady();
 // Whether some thread has started video (working or not).
 bool VideoStarted();
+// Why video could not be started, naming the display ("cannot open the display \":5\""); empty
+// while it works or has not been tried.
+std::string VideoFailure();
 // Whether SDL runs on an X11 display (foreign parent windows need one).
 bool VideoIsX11();
 
