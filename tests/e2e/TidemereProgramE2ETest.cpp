@@ -12,8 +12,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace tmtest {
@@ -151,6 +153,47 @@ TEST(TidemereProgram, ConfigureStartsWindowedAndLeavesCleanly)
     EXPECT_NEAR(g.y + top + height / 2, 1024 / 2, 3);
     Keys(window, "Escape");
     EXPECT_EQ(Desktop::Wait(saver, 60000), 0);
+}
+
+// Starts the program with standard output a pipe whose reader has gone, as "Tidemere /t | true"
+// leaves it once true has ended.
+pid_t StartWithOutputUnread(Desktop& desktop, const std::vector<std::string>& args)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return -1;
+    close(ends[0]);
+    const int saved = dup(STDOUT_FILENO);
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[1]);
+    const pid_t pid = desktop.Start("Tidemere", args);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    return pid;
+}
+
+TEST(TidemereProgram, AHangUpEndsItAsATerminationRequestDoesAndAnUnreadOutputEndsNothing)
+{
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        Desktop desktop;
+        const std::string record = desktop.Home() + "/Documents/Brinewave Tidemere/UserSet";
+        const pid_t saver = StartWithOutputUnread(desktop, {"/t"});
+        ASSERT_GT(saver, 0);
+        ASSERT_NE(WaitForOneWindow(kTitle), 0u);
+        // The record is written at the start when there is none; gone now, it must be saved again
+        // on the way out.
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(record); }, 30000));
+        std::filesystem::remove(record);
+        kill(saver, signal);
+        EXPECT_EQ(Desktop::Wait(saver, 60000), 0);
+        EXPECT_TRUE(std::filesystem::exists(record));
+        EXPECT_TRUE(WindowsTitled(kTitle).empty());
+        // The window directory kept nothing of it: no entry, lock or socket.
+        const std::filesystem::path runtime = std::filesystem::path(desktop.Home()).parent_path() / "run";
+        for (const auto& item : std::filesystem::recursive_directory_iterator(runtime))
+            EXPECT_TRUE(item.is_directory()) << item.path();
+    }
 }
 
 TEST(TidemereProgram, PreviewLivesInsideAnotherProgramsWindow)

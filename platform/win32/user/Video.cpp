@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -25,6 +26,39 @@ std::atomic<DWORD> g_videoThread {0};
 std::atomic<Uint32> g_wakeEvent {0};
 bool g_x11 = false;
 std::string g_failure;
+volatile std::sig_atomic_t g_hungUp = 0;
+
+void OnHangUp(int)
+{
+    g_hungUp = 1;
+}
+
+// SDL turns SIGINT and SIGTERM into SDL_QUIT, which asks every window to close: the program then
+// saves and cleans up as when the user ends it. A hang-up (the terminal closed, the session
+// ended) is the same request and is answered the same way. A hang-up ignored on purpose (nohup)
+// stays ignored.
+void CatchHangUp()
+{
+    struct sigaction current { };
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction action { };
+    action.sa_handler = OnHangUp;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+void TranslateHangUp()
+{
+    if (!g_hungUp)
+        return;
+    g_hungUp = 0;
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    TranslateSdlEvent(quit);
+}
 
 // What could not be opened, for the one line a start that cannot show a window prints.
 std::string DisplayFailure()
@@ -82,6 +116,7 @@ bool EnsureVideo()
                 SDL_GL_LoadLibrary(nullptr);
                 // Posts from other threads to the video thread's queue wake its event wait.
                 CurrentQueue().SetWakeHook([] { WakeVideoThread(); });
+                CatchHangUp();
             }
         }
     }
@@ -124,6 +159,7 @@ void PumpNative()
         if (event.type != g_wakeEvent)
             TranslateSdlEvent(event);
     }
+    TranslateHangUp();
     TranslateForeignEvents();
 }
 
