@@ -211,4 +211,19 @@ TEST_F(RegistryTest, AWriteNeverFollowsALinkAtItsTemporaryName)
     EXPECT_EQ(QueryString(key, "v"), std::string("written", 8));
 }
 
+TEST_F(RegistryTest, AWriterRemovesTheTemporariesOfWritersThatWereKilled)
+{
+    std::filesystem::create_directories(std::filesystem::path(store).parent_path());
+    const std::string left[] = {store + ".new.1", store + ".new.4194303"};
+    for (const std::string& file : left)
+        ASSERT_TRUE(tmtest::WriteFile(file, "half a store"));
+    ASSERT_TRUE(tmtest::WriteFile(store + ".newer", "not ours"));
+
+    ASSERT_EQ(SetString(Create(HKEY_CURRENT_USER, "Software\\Swept"), "v", "x"), ERROR_SUCCESS);
+    for (const std::string& file : left)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    EXPECT_TRUE(std::filesystem::exists(store + ".newer"));
+    std::filesystem::remove(store + ".newer");
+}
+
 } // namespace

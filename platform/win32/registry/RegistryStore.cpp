@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <pwd.h>
@@ -294,8 +295,27 @@ LONG ReadStoreFile(const std::string& path, std::string* text)
     return errno == ENOENT ? ERROR_SUCCESS : ERROR_CANTREAD;
 }
 
+// The temporaries of writers killed before they could put theirs in place or remove it: they
+// would stay for good, one per killed process. Only the holder of the store's lock writes, so no
+// other writer can be writing one while the caller holds it.
+void RemoveLeftTemporaries(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string prefix = path.substr(slash + 1) + ".new.";
+    DIR* folder = opendir(path.substr(0, slash).c_str());
+    if (!folder)
+        return;
+    while (const dirent* item = readdir(folder)) {
+        if (std::strncmp(item->d_name, prefix.c_str(), prefix.size()) == 0)
+            unlinkat(dirfd(folder), item->d_name, 0);
+    }
+    closedir(folder);
+}
+
+// Called with the store's lock held for writing.
 LONG WriteStoreFile(const std::string& path, const std::string& text)
 {
+    RemoveLeftTemporaries(path);
     // The temporary file is made new: whatever has its name (a file left by a process that died, a
     // link planted there) is removed, never written through.
     const std::string temporary = path + ".new." + std::to_string(getpid());
