@@ -1,5 +1,6 @@
 #include "platform/dshow/FilterGraph.h"
 
+#include "platform/dsound/QuietSoundLibraries.h"
 #include "platform/win32/HostPath.h"
 
 #include <gst/gst.h>
@@ -78,11 +79,42 @@ HRESULT ResultOfErrorMessage(GstMessage* message)
     return result;
 }
 
+// Whether GStreamer's automatic choice finds a sink that plays: without a sound device it falls
+// back to one that discards. Asked once: every automatic choice opens each candidate device, and
+// some print their failure on standard error, a few lines for every title played.
+bool SoundDeviceFound()
+{
+    static const bool found = [] {
+        GstElement* probe = gst_element_factory_make("autoaudiosink", nullptr);
+        if (!probe)
+            return true; // no automatic choice to ask: playbin's own stays
+        gst_object_ref_sink(probe);
+        bool playing = false;
+        if (gst_element_set_state(probe, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
+            GstIterator* children = gst_bin_iterate_elements(GST_BIN(probe));
+            GValue item = G_VALUE_INIT;
+            if (gst_iterator_next(children, &item) == GST_ITERATOR_OK) {
+                GstElementFactory* factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&item)));
+                playing = factory && std::string(GST_OBJECT_NAME(factory)) != "fakesink";
+            }
+            g_value_unset(&item);
+            gst_iterator_free(children);
+        }
+        gst_element_set_state(probe, GST_STATE_NULL);
+        gst_object_unref(probe);
+        return playing;
+    }();
+    return found;
+}
+
 GstElement* MakeAudioSink()
 {
     const char* name = std::getenv("TM_AUDIO_SINK");
-    if (!name || !*name)
-        return nullptr; // playbin's own choice
+    if (!name || !*name) {
+        if (SoundDeviceFound())
+            return nullptr; // playbin's own choice
+        name = "fakesink"; // silent, at the title's pace
+    }
     GstElement* sink = gst_element_factory_make(name, nullptr);
     if (sink && g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "sync"))
         g_object_set(sink, "sync", TRUE, nullptr); // play in real time, as a sound device would
@@ -95,7 +127,10 @@ bool FilterGraph::StartGStreamer()
 {
     static std::once_flag once;
     static bool started = false;
-    std::call_once(once, [] { started = gst_init_check(nullptr, nullptr, nullptr) != FALSE; });
+    std::call_once(once, [] {
+        platform::dsound::QuietSoundLibraries();
+        started = gst_init_check(nullptr, nullptr, nullptr) != FALSE;
+    });
     return started;
 }
 

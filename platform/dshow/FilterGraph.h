@@ -5,7 +5,8 @@
 // GStreamer's threads and taken off the pipeline's bus, without waiting, by GetEvent.
 //
 // The audio sink is GStreamer's automatic choice, or the element that TM_AUDIO_SINK names (tests
-// use "fakesink", which keeps real time without a sound device).
+// use "fakesink", which keeps real time without a sound device). Where the automatic choice finds
+// no sound device (asked once a process), titles play silently to "fakesink" at their own pace.
 
 #include <dshow.h>
 

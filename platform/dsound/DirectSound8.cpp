@@ -2,6 +2,8 @@
 // buffer's format opens the SDL audio device with that format, paused: nothing is ever mixed
 // into it, so it stays silent. The device closes when the last object goes.
 
+#include "platform/dsound/QuietSoundLibraries.h"
+
 #include <dsound.h>
 
 #include <SDL2/SDL.h>
@@ -9,7 +11,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -24,26 +25,6 @@ void ReportSilence(const char* why)
         std::fprintf(stderr, "Brinewave Tidemere: no sound device (%s); running silent\n", why);
         std::fflush(stderr);
     }
-}
-
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) { }
-
-// ALSA prints its own errors on stderr, eight lines on a machine without a sound card; the one
-// line of ReportSilence says it instead. SDL loads the same ALSA library, so its error handler,
-// set once before SDL's audio starts, holds for SDL too. Without ALSA nothing happens.
-void QuietAlsa()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Kept loaded for the whole run: the handler is the library's state.
-        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (!alsa)
-            return;
-        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-        using SetHandler = int (*)(Handler);
-        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
-            set(&IgnoreAlsaError);
-    });
 }
 
 // The open SDL audio device, shared by the device object and its primary buffer.
@@ -186,7 +167,7 @@ HRESULT DirectSoundCreate8(const GUID* device, LPDIRECTSOUND8* sound, LPUNKNOWN 
     *sound = nullptr;
     if (device)
         return DSERR_NODRIVER; // only the default device exists
-    QuietAlsa();
+    platform::dsound::QuietSoundLibraries();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         ReportSilence(SDL_GetError());
         return DSERR_NODRIVER;

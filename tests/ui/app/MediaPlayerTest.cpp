@@ -2,13 +2,18 @@
 
 #include "tests/platform/support/AudioFiles.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/app/MusicWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -218,6 +223,49 @@ TEST_F(MediaPlayerTest, ProbesADurationWithoutPlaying)
     const std::string bad = dir.file("bad.wav");
     ASSERT_TRUE(tmtest::WriteFile(bad, "not a wave"));
     EXPECT_TRUE(FAILED(player.ProbeDuration(bad.c_str())));
+}
+
+// The child: with GStreamer's automatic sink (no TM_AUDIO_SINK), plays titles one after another
+// to their ends and writes "<ends> <milliseconds>"; what it says on standard error goes to a file.
+TEST_F(MediaPlayerTest, DISABLED_PlayWithTheAutomaticSink)
+{
+    const char* out = std::getenv("TM_PLAY_OUT");
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(std::freopen((std::string(out) + ".err").c_str(), "w", stderr), nullptr);
+    const std::string path = Wav("title.wav", 0.25);
+    const auto start = std::chrono::steady_clock::now();
+    int ends = 0;
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(player.Open(path.c_str()));
+        ASSERT_TRUE(tmtest::PumpUntil([&] { return window.endsOfTitle > 0; }, 10000));
+        ends += window.endsOfTitle;
+        window.endsOfTitle = 0;
+        player.Close();
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    std::ofstream(out) << ends << ' '
+                       << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+}
+
+// Where there is a sound device the titles are heard; where there is none they play silently,
+// still at their own pace, and no title asks the devices again, whose failures some sinks print.
+TEST(MediaPlayerSink, TitlesPlayAtTheirPaceAndSayNothingWhateverTheSoundDevice)
+{
+    tmtest::TempDir dir;
+    const std::string out = dir.file("played");
+    const pid_t child = tmtest::SpawnSelf("MediaPlayerTest.DISABLED_PlayWithTheAutomaticSink",
+        {"TM_AUDIO_SINK=", "ALSOFT_LOGLEVEL", "TM_PLAY_OUT=" + out});
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(tmtest::WaitForExit(child, 120000), 0);
+    std::ifstream played(out);
+    int ends = 0;
+    long milliseconds = 0;
+    played >> ends >> milliseconds;
+    EXPECT_EQ(ends, 8);
+    EXPECT_GE(milliseconds, 1600) << "eight titles of a quarter second each";
+    std::string said;
+    EXPECT_TRUE(tmtest::ReadFile(out + ".err", &said));
+    EXPECT_EQ(said, "");
 }
 
 } // namespace
