@@ -12,8 +12,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace tmtest {
@@ -173,6 +176,14 @@ TEST(TidemereProgram, ASecondStartFindsTheFirstWhereverItsDirectoryLies)
 
         kill(first, SIGTERM);
         EXPECT_EQ(Desktop::Wait(first, 60000), 0);
+        if (!c.deep) {
+            // The first copy settled in the user's folder in /tmp, which it has left empty.
+            const char* display = std::getenv("DISPLAY");
+            std::error_code ignored;
+            std::filesystem::remove(
+                "/tmp/tidemere-windows-" + std::to_string(getuid()) + "/display-" + (display ? display : ""),
+                ignored);
+        }
     }
 }
 
