@@ -12,9 +12,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -122,6 +124,68 @@ TEST(TidemereProgram, ASecondStartLeavesAndTheControlToolReachesTheRunningOne)
 
     kill(first, SIGTERM);
     EXPECT_EQ(Desktop::Wait(first, 60000), 0);
+}
+
+// Wherever the window directory of the display lies, a second start finds the first: under a
+// runtime folder too deep for a socket's path, and under one that appeared only after the first
+// start had settled in another folder.
+TEST(TidemereProgram, ASecondStartFindsTheFirstWhereverItsDirectoryLies)
+{
+    const struct Case {
+        const char* what;
+        bool deep;
+    } cases[] = {
+        {"a runtime folder too deep for a socket path", true},
+        {"a runtime folder made after the first start", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TracingDesktop desktop;
+        const std::string errors = desktop.Home() + "/errors";
+        desktop.CaptureErrors(errors);
+        std::string runtime;
+        if (c.deep) {
+            runtime = desktop.Home() + "/run-" + std::string(60, 'r');
+            std::filesystem::create_directory(runtime);
+            std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        } else {
+            // A file where the runtime folder's parent would be: nothing (the sound library makes
+            // a missing runtime folder) can make it before the first window has settled elsewhere.
+            runtime = desktop.Home() + "/later/run";
+            ASSERT_TRUE(WriteFile(desktop.Home() + "/later", ""));
+        }
+        const std::vector<std::string> environment {"XDG_RUNTIME_DIR=" + runtime};
+        const pid_t first = desktop.Start("Tidemere", {"/s"}, environment);
+        ASSERT_GT(first, 0);
+        ASSERT_NE(WaitForOneWindow(kTitle), 0u);
+        if (!c.deep) {
+            std::filesystem::remove(desktop.Home() + "/later");
+            std::filesystem::create_directories(runtime);
+            std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        }
+
+        EXPECT_EQ(Desktop::Wait(desktop.Start("Tidemere", {"/s"}, environment), 60000), 0);
+        EXPECT_EQ(WindowsTitled(kTitle).size(), 1u);
+        std::string said;
+        ReadFile(errors, &said);
+        EXPECT_NE(said.find("Brinewave Tidemere: another copy is already running on this display; leaving\n"),
+            std::string::npos)
+            << said;
+        EXPECT_EQ(Desktop::Wait(desktop.Start("saverctl", {"LaunchClose"}, environment), 60000), 0);
+        EXPECT_NE(desktop.MessageTrace().find("send 0x800F 0"), std::string::npos)
+            << "the control tool reached the running saver";
+
+        kill(first, SIGTERM);
+        EXPECT_EQ(Desktop::Wait(first, 60000), 0);
+        if (!c.deep) {
+            // The first copy settled in the user's folder in /tmp, which it has left empty.
+            const char* display = std::getenv("DISPLAY");
+            std::error_code ignored;
+            std::filesystem::remove(
+                "/tmp/tidemere-windows-" + std::to_string(getuid()) + "/display-" + (display ? display : ""),
+                ignored);
+        }
+    }
 }
 
 TEST(TidemereProgram, ConfigureStartsWindowedAndLeavesCleanly)

@@ -1,11 +1,14 @@
 #include "platform/win32/user/WindowDirectory.h"
 
 #include "platform/win32/RegularFile.h"
+#include "platform/win32/user/DirectoryFolders.h"
 #include "platform/win32/user/MessageQueue.h"
 #include "platform/win32/user/Messaging.h"
+#include "platform/win32/user/ProcessFiles.h"
 
 #include <errhandlingapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -16,12 +19,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <new>
 #include <poll.h>
 #include <random>
 #include <sstream>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -63,6 +67,10 @@ struct Presence {
     std::map<uintptr_t, bool> published; // hwnd -> foreground flag written
     HWND foreground = nullptr;
     bool cleanupRegistered = false;
+    bool swept = false; // dead processes' files removed at the start
+    std::vector<std::string> unwritable; // folders where an entry could not be written
+    bool saidUnwritable = false;
+    bool saidAbsent = false;
 };
 
 Presence& Self()
@@ -78,20 +86,20 @@ std::string Hex(uintptr_t value)
     return text;
 }
 
-// Whether a folder is ours alone: a real folder (no link), owned by us, closed to others.
-bool PrivateFolder(const std::string& path)
+// What the directory tells the user goes to standard error as "program: text", as the layer's
+// other messages do.
+void Say(const std::string& text)
 {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0)
-        return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
 }
 
-bool MakePrivateFolder(const std::string& path)
+std::vector<DisplayFolder> Candidates()
 {
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    return PrivateFolder(path);
+    // One directory per display: programs find each other only on the desktop they share, so a
+    // copy running on another display (another session) neither stops a start nor answers the
+    // control tool.
+    return DisplayFolderCandidates(
+        PlacesOfThisUser(), DisplayFolderName(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")));
 }
 
 std::string Escape(const std::string& text)
@@ -150,6 +158,7 @@ bool ReadSmallFile(const std::string& path, std::string* out)
 struct Entry {
     RemoteWindow window;
     std::string key;
+    std::string folder; // where the entry and its process's files are
 };
 
 bool ParseEntry(const std::string& text, Entry* entry)
@@ -195,44 +204,13 @@ bool ParseEntry(const std::string& text, Entry* entry)
     return haveHwnd && haveKey && IsOurHandleValue(entry->window.hwnd);
 }
 
-// Whether the process behind a key still holds its lock.
-bool ProcessAlive(const std::string& folder, const std::string& key)
+// The live entries of other processes in one folder; entries of dead processes are removed on
+// the way.
+void ReadEntriesIn(const std::string& folder, const std::string& ownKey, std::vector<Entry>* entries)
 {
-    const std::string path = folder + "/p-" + key + ".lock";
-    const int fd = OpenRegularFile(path, O_RDWR | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    struct flock query { };
-    query.l_type = F_WRLCK;
-    query.l_whence = SEEK_SET;
-    const bool alive = fcntl(fd, F_GETLK, &query) == 0 && query.l_type != F_UNLCK;
-    close(fd);
-    return alive;
-}
-
-void RemoveProcessFiles(const std::string& folder, const std::string& key)
-{
-    unlink((folder + "/p-" + key + ".sock").c_str());
-    unlink((folder + "/p-" + key + ".lock").c_str());
-}
-
-// Every live entry of other processes; entries of dead processes are removed on the way.
-std::vector<Entry> ReadEntries()
-{
-    std::vector<Entry> entries;
-    const std::string folder = DirectoryFolder();
-    if (folder.empty())
-        return entries;
-    std::string ownKey;
-    {
-        Presence& self = Self();
-        std::lock_guard<std::mutex> guard(self.lock);
-        if (self.pid == getpid())
-            ownKey = self.key;
-    }
     DIR* dir = opendir(folder.c_str());
     if (!dir)
-        return entries;
+        return;
     std::map<std::string, bool> alive;
     std::vector<std::string> deadKeys;
     while (dirent* item = readdir(dir)) {
@@ -243,6 +221,7 @@ std::vector<Entry> ReadEntries()
         Entry entry;
         if (!ReadSmallFile(folder + "/" + name, &text) || !ParseEntry(text, &entry))
             continue;
+        entry.folder = folder;
         if (entry.key == ownKey)
             continue;
         auto it = alive.find(entry.key);
@@ -253,11 +232,27 @@ std::vector<Entry> ReadEntries()
             deadKeys.push_back(entry.key);
             continue;
         }
-        entries.push_back(entry);
+        entries->push_back(entry);
     }
     closedir(dir);
     for (const std::string& key : deadKeys)
         RemoveProcessFiles(folder, key);
+}
+
+// Every live entry of other processes on this display, from every folder that holds a directory
+// of it: programs that settled in different folders find each other all the same.
+std::vector<Entry> ReadEntries()
+{
+    std::vector<Entry> entries;
+    std::string ownKey;
+    {
+        Presence& self = Self();
+        std::lock_guard<std::mutex> guard(self.lock);
+        if (self.pid == getpid())
+            ownKey = self.key;
+    }
+    for (const std::string& folder : DirectoryFolders())
+        ReadEntriesIn(folder, ownKey, &entries);
     return entries;
 }
 
@@ -436,35 +431,86 @@ void Listen()
     }
 }
 
-void Cleanup()
+// Takes this process's files out of its folder (its entries, lock and socket) and stops the
+// thread that serves its socket. Its windows stay in published, to be written again elsewhere.
+void Withdraw(Presence& self)
 {
-    Presence& self = Self();
-    std::unique_lock<std::mutex> guard(self.lock);
-    if (self.pid != getpid() || self.key.empty())
-        return;
     for (auto& entry : self.published)
         unlink((self.folder + "/w-" + Hex(entry.first)).c_str());
-    self.published.clear();
     self.stopping = true;
     if (self.stopPipe[1] >= 0) {
         const char byte = 1;
         (void)!write(self.stopPipe[1], &byte, 1);
     }
-    guard.unlock();
+    // The listener never takes self.lock, and whatever it waits for gives up once it sees
+    // stopping, so it ends while the lock is held.
     if (self.listener.joinable())
         self.listener.join();
-    guard.lock();
     RemoveProcessFiles(self.folder, self.key);
-    if (self.listenFd >= 0)
-        close(self.listenFd);
-    if (self.lockFd >= 0)
-        close(self.lockFd);
-    self.listenFd = -1;
-    self.lockFd = -1;
+    for (int* fd : {&self.listenFd, &self.lockFd, &self.stopPipe[0], &self.stopPipe[1]}) {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
     self.key.clear();
 }
 
-// Makes this process known in the directory: its lock, its socket and the thread that serves it.
+void Cleanup()
+{
+    Presence& self = Self();
+    std::lock_guard<std::mutex> guard(self.lock);
+    if (self.pid != getpid() || self.key.empty())
+        return;
+    Withdraw(self);
+    self.published.clear();
+}
+
+// Sets this process's presence up in one folder: its lock, its socket and the thread that serves
+// it. When any of them cannot be had, nothing of it stays behind and why says what failed.
+bool StartPresence(Presence& self, const std::string& folder, std::string* why)
+{
+    std::random_device random;
+    char key[64];
+    std::snprintf(key, sizeof(key), "%d-%08x%08x", static_cast<int>(self.pid), random(), random());
+    const int lockFd = CreateProcessLock(folder, key);
+    if (lockFd < 0) {
+        *why = folder + ": " + std::strerror(errno);
+        return false;
+    }
+    self.folder = folder;
+    self.key = key;
+    self.lockFd = lockFd;
+    self.stopping = false;
+    sockaddr_un address;
+    const socklen_t length = ProcessSocketAddress(folder, key, &address);
+    self.listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (self.listenFd < 0 || bind(self.listenFd, reinterpret_cast<sockaddr*>(&address), length) != 0
+        || listen(self.listenFd, 16) != 0 || pipe2(self.stopPipe, O_CLOEXEC) != 0) {
+        *why = folder + ": " + std::strerror(errno);
+        Withdraw(self);
+        return false;
+    }
+    // Short of memory (a low address-space limit), the thread cannot be had: the presence then
+    // fails like any other part of it, and its files go.
+    try {
+        self.listener = std::thread(Listen);
+    } catch (const std::system_error& error) {
+        *why = std::string("no thread to serve the window directory: ") + error.what();
+    } catch (const std::bad_alloc&) {
+        *why = "no memory for the thread that serves the window directory";
+    }
+    if (!self.listener.joinable()) {
+        Withdraw(self);
+        return false;
+    }
+    if (!self.cleanupRegistered) {
+        self.cleanupRegistered = true;
+        std::atexit(Cleanup);
+    }
+    return true;
+}
+
+// Makes this process known in the directory of its display, in the first folder where it can be.
 bool EnsurePresence(Presence& self)
 {
     if (self.pid == getpid() && !self.key.empty())
@@ -480,65 +526,65 @@ bool EnsurePresence(Presence& self)
         self.stopPipe[0] = self.stopPipe[1] = -1;
         self.foreground = nullptr;
         self.stopping = false;
+        self.swept = false;
+        self.unwritable.clear();
     }
     self.pid = getpid();
-    self.folder = DirectoryFolder();
-    if (self.folder.empty())
-        return false;
-    std::random_device random;
-    char key[64];
-    std::snprintf(key, sizeof(key), "%d-%08x%08x", static_cast<int>(self.pid), random(), random());
-    const std::string lockPath = self.folder + "/p-" + key + ".lock";
-    const std::string socketPath = self.folder + "/p-" + key + ".sock";
-    sockaddr_un address {};
-    if (socketPath.size() >= sizeof(address.sun_path))
-        return false;
-    const int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd < 0)
-        return false;
-    struct flock hold { };
-    hold.l_type = F_WRLCK;
-    hold.l_whence = SEEK_SET;
-    if (fcntl(lockFd, F_SETLK, &hold) != 0) {
-        close(lockFd);
-        unlink(lockPath.c_str());
-        return false;
+    const std::vector<DisplayFolder> candidates = Candidates();
+    if (!self.swept) {
+        // A process killed at the wrong moment leaves files that no entry names: the start clears
+        // them away, so that they do not pile up.
+        self.swept = true;
+        for (const DisplayFolder& folder : candidates) {
+            if (PrivateDisplayFolder(folder.path))
+                RemoveStaleProcessFiles(folder.path, self.key);
+        }
     }
-    const int listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    if (listenFd < 0 || bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
-        || listen(listenFd, 16) != 0 || pipe2(self.stopPipe, O_CLOEXEC) != 0) {
-        if (listenFd >= 0)
-            close(listenFd);
-        close(lockFd);
-        unlink(lockPath.c_str());
-        unlink(socketPath.c_str());
-        return false;
+    std::vector<std::string> reasons;
+    for (const DisplayFolder& folder : candidates) {
+        std::string why;
+        if (std::find(self.unwritable.begin(), self.unwritable.end(), folder.path) != self.unwritable.end())
+            why = folder.path + ": its entries cannot be written";
+        else if (MakeDisplayFolder(folder, &why) && StartPresence(self, folder.path, &why))
+            return true;
+        // A reason that is no folder's own (no thread) is said once.
+        if (std::find(reasons.begin(), reasons.end(), why) == reasons.end())
+            reasons.push_back(why);
     }
-    self.key = key;
-    self.lockFd = lockFd;
-    self.listenFd = listenFd;
-    self.stopping = false;
-    self.listener = std::thread(Listen);
-    if (!self.cleanupRegistered) {
-        self.cleanupRegistered = true;
-        std::atexit(Cleanup);
+    if (!self.saidAbsent) {
+        self.saidAbsent = true;
+        std::string text = "the window directory cannot be used (";
+        for (size_t i = 0; i < reasons.size(); ++i)
+            text += (i ? "; " : "") + reasons[i];
+        Say(text + "); other programs on this display will not find this one's windows");
     }
-    return true;
+    return false;
 }
 
-void WriteEntry(Presence& self, HWND hwnd, const std::string& text)
+// Puts a window's entry in place whole, so a reader never meets half of one: false with errno set
+// when it cannot be written (a full disk, a quota).
+bool WriteEntry(Presence& self, HWND hwnd, const std::string& text)
 {
     const std::string path = self.folder + "/w-" + Hex(reinterpret_cast<uintptr_t>(hwnd));
     const std::string temporary = path + ".tmp" + std::to_string(self.pid);
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return;
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0)
-        unlink(temporary.c_str());
+        return false;
+    const ssize_t written = write(fd, text.data(), text.size());
+    int error = written < 0 ? errno : ENOSPC; // a short write: no room for the rest
+    bool complete = written == static_cast<ssize_t>(text.size());
+    // Some file systems (network ones, quotas) only report on close.
+    if (close(fd) != 0 && complete) {
+        error = errno;
+        complete = false;
+    }
+    if (complete && rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    if (complete)
+        error = errno;
+    unlink(temporary.c_str());
+    errno = error;
+    return false;
 }
 
 std::string EntryText(const Presence& self, const Window& window, bool foreground)
@@ -561,18 +607,39 @@ std::string EntryText(const Presence& self, const Window& window, bool foregroun
     return text;
 }
 
+// Writes the entries of every window published so far (after a move to another folder).
+bool WriteAllEntries(Presence& self)
+{
+    for (auto& published : self.published) {
+        const HWND hwnd = reinterpret_cast<HWND>(published.first);
+        WindowPtr window = FindLocal(hwnd);
+        if (!window)
+            continue;
+        published.second = self.foreground == hwnd;
+        std::string text;
+        {
+            std::lock_guard<std::recursive_mutex> tableGuard(TableLock());
+            text = EntryText(self, *window, published.second);
+        }
+        if (!WriteEntry(self, hwnd, text))
+            return false;
+    }
+    return true;
+}
+
 bool Connect(const std::string& folder, const std::string& key, int* out)
 {
-    const std::string path = folder + "/p-" + key + ".sock";
-    sockaddr_un address {};
-    if (path.size() >= sizeof(address.sun_path))
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    sockaddr_un address;
+    const socklen_t length = ProcessSocketAddress(folder, key, &address);
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    // An abstract name is open to every user of the machine: only a program of ours may answer, as
+    // only programs of ours may ask.
+    ucred peer {};
+    socklen_t size = sizeof(peer);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0
+        || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid()) {
         close(fd);
         return false;
     }
@@ -582,12 +649,11 @@ bool Connect(const std::string& folder, const std::string& key, int* out)
 
 bool Exchange(HWND hwnd, RequestKind kind, uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    std::string folder = DirectoryFolder();
     for (const Entry& entry : ReadEntries()) {
         if (entry.window.hwnd != hwnd)
             continue;
         int fd = -1;
-        if (!Connect(folder, entry.key, &fd))
+        if (!Connect(entry.folder, entry.key, &fd))
             return false;
         Request request {kMagic, static_cast<uint32_t>(kind), reinterpret_cast<uintptr_t>(hwnd), message, 0,
             static_cast<uint64_t>(wParam), static_cast<int64_t>(lParam)};
@@ -631,33 +697,22 @@ std::string DisplayFolderName(const char* x11Display, const char* waylandDisplay
 
 std::string DirectoryFolder()
 {
-    static std::mutex lock;
-    static std::string cached;
-    static std::string cachedDisplay;
-    std::lock_guard<std::mutex> guard(lock);
-    const std::string display = DisplayFolderName(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
-    if (!cached.empty() && display == cachedDisplay && PrivateFolder(cached))
-        return cached;
-    cached.clear();
-    cachedDisplay = display;
-    std::string user;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') {
-        const std::string folder = std::string(runtime) + "/tidemere-windows";
-        if (MakePrivateFolder(folder))
-            user = folder;
+    for (const DisplayFolder& folder : Candidates()) {
+        std::string why;
+        if (MakeDisplayFolder(folder, &why))
+            return folder.path;
     }
-    if (user.empty()) {
-        const std::string folder = "/tmp/tidemere-windows-" + std::to_string(getuid());
-        if (MakePrivateFolder(folder))
-            user = folder;
+    return std::string();
+}
+
+std::vector<std::string> DirectoryFolders()
+{
+    std::vector<std::string> folders;
+    for (const DisplayFolder& folder : Candidates()) {
+        if (PrivateDisplayFolder(folder.path))
+            folders.push_back(folder.path);
     }
-    // One directory per display: programs find each other only on the desktop they share, so a
-    // copy running on another display (another session) neither stops a start nor answers the
-    // control tool.
-    if (!user.empty() && MakePrivateFolder(user + "/" + display))
-        cached = user + "/" + display;
-    return cached;
+    return folders;
 }
 
 void PublishWindow(const Window& window)
@@ -665,18 +720,34 @@ void PublishWindow(const Window& window)
     if (!window.created || window.destroying)
         return;
     Presence& self = Self();
+    std::lock_guard<std::mutex> guard(self.lock);
+    if (!EnsurePresence(self))
+        return;
+    const bool foreground = self.foreground == window.handle;
     std::string text;
     {
-        std::lock_guard<std::mutex> guard(self.lock);
-        if (!EnsurePresence(self))
-            return;
-        const bool foreground = self.foreground == window.handle;
-        {
-            std::lock_guard<std::recursive_mutex> tableGuard(TableLock());
-            text = EntryText(self, window, foreground);
+        std::lock_guard<std::recursive_mutex> tableGuard(TableLock());
+        text = EntryText(self, window, foreground);
+    }
+    self.published[reinterpret_cast<uintptr_t>(window.handle)] = foreground;
+    bool written = WriteEntry(self, window.handle, text);
+    // Where an entry cannot be written (a full disk, a quota), this process would stay unseen and
+    // a second copy would start: its presence moves on to the next folder, which readers also
+    // read, and every window of it is written there.
+    while (!written) {
+        const int error = errno;
+        if (!self.saidUnwritable) {
+            self.saidUnwritable = true;
+            Say("cannot write a window entry in " + self.folder + " (" + std::strerror(error)
+                + "); the window directory moves on to the next folder");
         }
-        self.published[reinterpret_cast<uintptr_t>(window.handle)] = foreground;
-        WriteEntry(self, window.handle, text);
+        self.unwritable.push_back(self.folder);
+        Withdraw(self);
+        if (!EnsurePresence(self)) {
+            self.published.clear();
+            return;
+        }
+        written = WriteAllEntries(self);
     }
 }
 
