@@ -13,8 +13,8 @@
 
 namespace tmtest {
 
-// Whether running out can be shown so: AddressSanitizer's operator new ends the process instead of
-// throwing, and its own reservations dwarf any limit.
+// Whether running out can be shown so: AddressSanitizer's operator new ends the process when
+// memory runs out instead of throwing.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kCanRunOutOfMemory = false;
 #else
