@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <new>
 
 namespace platform::d3d9 {
 
@@ -58,16 +60,25 @@ HRESULT Device9::Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focu
     if (!focusWindow && !params->hDeviceWindow)
         return D3DERR_INVALIDCALL;
 
-    Device9* device = new Device9(d3d, adapter, type, focusWindow, behaviorFlags);
-    device->m_backend = CreateBackend(device);
-    if (!device->m_backend) {
-        device->Release();
-        return D3DERR_NOTAVAILABLE;
-    }
-    const HRESULT hr = device->ApplyPresentParameters(params);
-    if (FAILED(hr)) {
-        device->Release();
-        return hr;
+    Device9* device = nullptr;
+    try {
+        device = new Device9(d3d, adapter, type, focusWindow, behaviorFlags);
+        device->m_backend = CreateBackend(device);
+        if (!device->m_backend) {
+            device->Release();
+            return D3DERR_NOTAVAILABLE;
+        }
+        HRESULT hr = device->ApplyPresentParameters(params);
+        if (SUCCEEDED(hr))
+            hr = device->PrepareImplicitSurfaces();
+        if (FAILED(hr)) {
+            device->Release();
+            return hr;
+        }
+    } catch (const std::bad_alloc&) {
+        if (device)
+            device->Release();
+        return E_OUTOFMEMORY;
     }
     *result = device;
     return D3D_OK;
@@ -78,9 +89,10 @@ Device9::Device9(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow
       m_behaviorFlags(behaviorFlags),
       m_softwareVertexProcessing((behaviorFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) != 0)
 {
-    m_d3d->AddRef();
     FillCaps(*QueryRenderer(), type, adapter, &m_caps);
     m_state.SetDefaults(false);
+    // Last: a constructor that runs out of memory before leaves the count as it was.
+    m_d3d->AddRef();
 }
 
 Device9::~Device9()
@@ -217,17 +229,22 @@ HRESULT Device9::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params)
     if (p.EnableAutoDepthStencil && !RendererSupports(p.AutoDepthStencilFormat, kUseDepthStencil))
         return D3DERR_INVALIDCALL;
 
+    // The new surfaces are made before the old ones go, so that running out of memory here leaves
+    // the device as it was.
+    auto backBuffer = std::make_unique<Surface9>(this, Surface9::Role::BackBuffer,
+        DeviceChild::Kind::Contained, p.BackBufferWidth, p.BackBufferHeight, p.BackBufferFormat,
+        D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET, D3DMULTISAMPLE_NONE);
+    std::unique_ptr<Surface9> depthStencil;
+    if (p.EnableAutoDepthStencil) {
+        depthStencil = std::make_unique<Surface9>(this, Surface9::Role::DepthStencil,
+            DeviceChild::Kind::Contained, p.BackBufferWidth, p.BackBufferHeight, p.AutoDepthStencilFormat,
+            D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL, D3DMULTISAMPLE_NONE);
+    }
     m_params = p;
     *params = p;
     DestroyImplicitSurfaces();
-    m_backBuffer = new Surface9(this, Surface9::Role::BackBuffer, DeviceChild::Kind::Contained,
-        p.BackBufferWidth, p.BackBufferHeight, p.BackBufferFormat, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET,
-        D3DMULTISAMPLE_NONE);
-    if (p.EnableAutoDepthStencil) {
-        m_autoDepthStencil = new Surface9(this, Surface9::Role::DepthStencil, DeviceChild::Kind::Contained,
-            p.BackBufferWidth, p.BackBufferHeight, p.AutoDepthStencilFormat, D3DPOOL_DEFAULT,
-            D3DUSAGE_DEPTHSTENCIL, D3DMULTISAMPLE_NONE);
-    }
+    m_backBuffer = backBuffer.release();
+    m_autoDepthStencil = depthStencil.release();
     ResetState();
     ApplyFullScreen();
     return D3D_OK;
@@ -309,17 +326,41 @@ HRESULT Device9::Reset(D3DPRESENT_PARAMETERS* params)
         m_recording = nullptr;
         block->Release();
     }
-    const HRESULT hr = ApplyPresentParameters(params);
-    if (FAILED(hr)) {
+    try {
+        const HRESULT hr = ApplyPresentParameters(params);
+        if (FAILED(hr)) {
+            m_loss = Loss::NotReset;
+            return hr;
+        }
+        m_loss = Loss::None;
+        m_injectedLoss = false;
+        m_presentsUntilLoss = 0;
+        if (RenderBackend* gpu = Gpu())
+            gpu->FreeDeferred();
+        // Only now that the device may use its renderer again can the new surfaces be made there.
+        if (const HRESULT prepared = PrepareImplicitSurfaces(); FAILED(prepared)) {
+            m_loss = Loss::NotReset;
+            return prepared;
+        }
+    } catch (const std::bad_alloc&) {
         m_loss = Loss::NotReset;
-        return hr;
+        return E_OUTOFMEMORY;
     }
-    m_loss = Loss::None;
-    m_injectedLoss = false;
-    m_presentsUntilLoss = 0;
-    if (RenderBackend* gpu = Gpu())
-        gpu->FreeDeferred();
     return D3D_OK;
+}
+
+HRESULT Device9::PrepareTarget(Surface9* surface)
+{
+    RenderBackend* gpu = Gpu();
+    return gpu ? gpu->PrepareTarget(surface) : D3D_OK;
+}
+
+HRESULT Device9::PrepareImplicitSurfaces()
+{
+    const HRESULT hr = PrepareTarget(m_backBuffer);
+    if (FAILED(hr) || !m_autoDepthStencil)
+        return hr;
+    return PrepareTarget(m_autoDepthStencil);
 }
 
 // ----- loss

@@ -149,6 +149,9 @@ public:
     RenderBackend* Gpu();
     // The backend for freeing GPU objects (they are queued, never freed by a GL call here).
     RenderBackend* Backend() { return m_backend.get(); }
+    // Makes the renderer's objects of a render target or depth buffer as it is created (see
+    // RenderBackend::PrepareTarget); D3D_OK while lost, when they are made at its first use.
+    HRESULT PrepareTarget(Surface9* surface);
 
     // Test hooks (see platform/d3d9/D3d9TestHooks.h).
     void ScheduleLoss(UINT presents, UINT lostPolls);
@@ -171,6 +174,8 @@ private:
     HRESULT ApplyPresentParameters(D3DPRESENT_PARAMETERS* params);
     void ResetState();
     void DestroyImplicitSurfaces();
+    // PrepareTarget for the back buffer and the automatic depth buffer.
+    HRESULT PrepareImplicitSurfaces();
     // Whether a full-screen device's window lost the focus (or was minimised).
     bool FocusLost();
     // Leaves the lost state when a Reset could succeed; a poll of TestCooperativeLevel counts

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace platform::d3d9 {
 
@@ -80,15 +81,34 @@ bool StreamsHold(
 
 // ----- resources
 
+// Creation calls answer E_OUTOFMEMORY when memory runs out, as their interface promises; no
+// exception leaves them.
+
 HRESULT Device9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
     D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedHandle)
 {
     if (!texture || sharedHandle)
         return D3DERR_INVALIDCALL;
+    *texture = nullptr;
     Texture9* created = nullptr;
-    const HRESULT hr = Texture9::Create(this, width, height, levels, usage, format, pool, &created);
+    try {
+        const HRESULT hr = Texture9::Create(this, width, height, levels, usage, format, pool, &created);
+        if (FAILED(hr))
+            return hr;
+        // Every level of a render-target texture is a target of its own.
+        for (UINT level = 0; created->IsRenderTarget() && level < created->LevelCount(); ++level) {
+            if (const HRESULT prepared = PrepareTarget(created->LevelSurface(level)); FAILED(prepared)) {
+                created->Release();
+                return prepared;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        if (created)
+            created->Release();
+        return E_OUTOFMEMORY;
+    }
     *texture = created;
-    return hr;
+    return D3D_OK;
 }
 
 HRESULT Device9::CreateVertexBuffer(
@@ -103,7 +123,11 @@ HRESULT Device9::CreateVertexBuffer(
         || ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) || (fvf != 0 && FvfVertexSize(fvf) == 0)
         || (fvf != 0 && length < FvfVertexSize(fvf)))
         return D3DERR_INVALIDCALL;
-    *buffer = new VertexBuffer9(this, length, usage, fvf, pool);
+    try {
+        *buffer = new VertexBuffer9(this, length, usage, fvf, pool);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     return D3D_OK;
 }
 
@@ -119,7 +143,11 @@ HRESULT Device9::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D
         || length < (format == D3DFMT_INDEX32 ? 4u : 2u) || pool > D3DPOOL_SCRATCH || (usage & ~known)
         || ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED))
         return D3DERR_INVALIDCALL;
-    *buffer = new IndexBuffer9(this, length, usage, format, pool);
+    try {
+        *buffer = new IndexBuffer9(this, length, usage, format, pool);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     return D3D_OK;
 }
 
@@ -133,8 +161,20 @@ HRESULT Device9::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT fo
         || height > m_caps.MaxTextureHeight || multiSample != D3DMULTISAMPLE_NONE
         || !RendererSupports(format, kUseDepthStencil))
         return D3DERR_INVALIDCALL;
-    *surface = new Surface9(this, Surface9::Role::DepthStencil, DeviceChild::Kind::Standalone, width, height,
-        format, D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL, D3DMULTISAMPLE_NONE);
+    Surface9* created = nullptr;
+    try {
+        created = new Surface9(this, Surface9::Role::DepthStencil, DeviceChild::Kind::Standalone, width,
+            height, format, D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL, D3DMULTISAMPLE_NONE);
+        if (const HRESULT prepared = PrepareTarget(created); FAILED(prepared)) {
+            created->Release();
+            return prepared;
+        }
+    } catch (const std::bad_alloc&) {
+        if (created)
+            created->Release();
+        return E_OUTOFMEMORY;
+    }
+    *surface = created;
     return D3D_OK;
 }
 
@@ -153,8 +193,12 @@ HRESULT Device9::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT 
         && (width > m_caps.MaxTextureWidth || height > m_caps.MaxTextureHeight
             || !RendererSupports(format, kUseTexture)))
         return D3DERR_INVALIDCALL;
-    *surface = new Surface9(this, Surface9::Role::Offscreen, DeviceChild::Kind::Standalone, width, height,
-        format, pool, 0, D3DMULTISAMPLE_NONE);
+    try {
+        *surface = new Surface9(this, Surface9::Role::Offscreen, DeviceChild::Kind::Standalone, width, height,
+            format, pool, 0, D3DMULTISAMPLE_NONE);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     return D3D_OK;
 }
 

@@ -8,15 +8,21 @@ DeviceChild::DeviceChild(Device9* device, D3DPOOL pool, Kind kind)
     : RefCounted(kind == Kind::Standalone ? 1 : 0), m_device(device), m_pool(pool), m_kind(kind)
 {
     if (m_kind == Kind::Standalone) {
-        m_device->AddRef();
+        // Tracked first: a list that cannot grow leaves the device's count as it was.
         m_device->Track(this);
+        m_device->AddRef();
     }
 }
 
 DeviceChild::~DeviceChild()
 {
-    if (m_kind == Kind::Standalone)
-        m_device->Untrack(this);
+    if (m_kind != Kind::Standalone)
+        return;
+    m_device->Untrack(this);
+    // Still referenced only when the object's own construction failed (out of memory): the
+    // reference it was made with goes, as its release would have let it go.
+    if (PublicRefs() > 0)
+        m_device->Release();
 }
 
 void DeviceChild::OnFirstPublicRef()

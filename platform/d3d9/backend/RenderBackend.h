@@ -81,6 +81,10 @@ public:
     // The surface's pixels in its format, top row first, rows RowPitch bytes apart.
     virtual bool ReadSurface(Surface9* surface, std::vector<uint8_t>* pixels) = 0;
     virtual void Present(Surface9* backBuffer, const PresentTarget& target) = 0;
+    // Makes the objects of a render target or depth buffer as it is created and checks that a
+    // framebuffer with it is complete: D3DERR_OUTOFVIDEOMEMORY when the renderer could not give it
+    // its memory, so that the creation fails instead of every draw into it.
+    virtual HRESULT PrepareTarget(Surface9* surface) = 0;
     // Frees what resources gave up while the device could make no GPU call.
     virtual void FreeDeferred() = 0;
     // Makes the backend's context current for callers that bring their own GL (effects).

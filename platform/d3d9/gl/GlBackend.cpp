@@ -537,6 +537,25 @@ Attachment GlBackend::AttachmentOf(Surface9* surface)
     return attachment;
 }
 
+HRESULT GlBackend::PrepareTarget(Surface9* surface)
+{
+    if (!MakeCurrent())
+        return D3D_OK;
+    // A texture or renderbuffer whose memory the driver could not allocate leaves every
+    // framebuffer with it incomplete: found here, the creation fails and nothing draws into it.
+    FramebufferKey key;
+    if (surface->IsDepthStencil()) {
+        key.depth = AttachmentOf(surface);
+        key.depthHasStencil = FindFormat(surface->Format())->stencilBits > 0;
+    } else {
+        key.colour[0] = AttachmentOf(surface);
+    }
+    const GLuint framebuffer = m_context->Framebuffer(key);
+    // Making a framebuffer binds it; the next clear or draw binds its own.
+    m_boundFramebuffer = 0;
+    return framebuffer ? D3D_OK : D3DERR_OUTOFVIDEOMEMORY;
+}
+
 template <class Buffer>
 static GLuint UploadBuffer(Buffer* buffer, GLenum target)
 {

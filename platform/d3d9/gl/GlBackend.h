@@ -40,6 +40,7 @@ public:
         D3DTEXTUREFILTERTYPE filter) override;
     bool ReadSurface(Surface9* surface, std::vector<uint8_t>* pixels) override;
     void Present(Surface9* backBuffer, const PresentTarget& target) override;
+    HRESULT PrepareTarget(Surface9* surface) override;
     void FreeDeferred() override;
     bool MakeCurrent() override;
     void Detach(Device9* device) override;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <new>
 #include <set>
 #include <tuple>
 
@@ -67,7 +68,14 @@ Effect* Effect::Create(IDirect3DDevice9* device, EffectSource&& source, const st
     const D3DXMACRO* defines, EffectPool* pool, std::string* errors)
 {
     Effect* effect = new Effect(device, std::move(source), pool);
-    if (!effect->Build(sourceName, defines, errors)) {
+    bool built = false;
+    try {
+        built = effect->Build(sourceName, defines, errors);
+    } catch (const std::bad_alloc&) {
+        effect->Release();
+        throw;
+    }
+    if (!built) {
         effect->Release();
         return nullptr;
     }

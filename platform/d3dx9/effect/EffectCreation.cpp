@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <set>
 #include <sstream>
 #include <string>
@@ -52,11 +53,17 @@ HRESULT CreateFromText(IDirect3DDevice9* device, const char* text, size_t length
             errors);
     if (include)
         return Fail(D3DERR_INVALIDCALL, sourceName + ": include handlers are not supported", errors);
-    EffectSource source;
+    Effect* made = nullptr;
     std::string message;
-    if (!platform::d3dx9::ParseEffect(text, length, sourceName, &source, &message))
-        return Fail(D3DXERR_INVALIDDATA, message, errors);
-    Effect* made = Effect::Create(device, std::move(source), sourceName, defines, ourPool, &message);
+    try {
+        EffectSource source;
+        if (!platform::d3dx9::ParseEffect(text, length, sourceName, &source, &message))
+            return Fail(D3DXERR_INVALIDDATA, message, errors);
+        made = Effect::Create(device, std::move(source), sourceName, defines, ourPool, &message);
+    } catch (const std::bad_alloc&) {
+        // The parsed text, the parameters' values and the programs all take memory.
+        return E_OUTOFMEMORY;
+    }
     if (!made)
         return Fail(D3DXERR_INVALIDDATA, message, errors);
     *effect = made;
@@ -152,10 +159,15 @@ HRESULT WINAPI D3DXCreateEffectFromFileA(LPDIRECT3DDEVICE9 device, LPCSTR file, 
         return D3DERR_INVALIDCALL;
     *effect = nullptr;
     std::string text;
-    if (!platform::ReadRegularFile(platform::HostPath(file), kMaxEffectFileBytes, &text)) {
-        if (errno == EFBIG)
-            return Fail(D3DXERR_INVALIDDATA, std::string(file) + ": not an effect file (too large)", errors);
-        return Fail(D3DXERR_INVALIDDATA, std::string(file) + ": cannot open the effect file", errors);
+    try {
+        if (!platform::ReadRegularFile(platform::HostPath(file), kMaxEffectFileBytes, &text)) {
+            if (errno == EFBIG)
+                return Fail(
+                    D3DXERR_INVALIDDATA, std::string(file) + ": not an effect file (too large)", errors);
+            return Fail(D3DXERR_INVALIDDATA, std::string(file) + ": cannot open the effect file", errors);
+        }
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
     }
     return CreateFromText(device, text.data(), text.size(), file, defines, include, pool, effect, errors);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 const IID IID_ID3DXBaseMesh = {0x7a1c3f05, 0x51d2, 0x4b8e, {0x9f, 0x10, 0x3c, 0x5e, 0x8a, 0x21, 0x6e, 0x05}};
 const IID IID_ID3DXMesh = {0x7a1c3f06, 0x51d2, 0x4b8e, {0x9f, 0x10, 0x3c, 0x5e, 0x8a, 0x21, 0x6e, 0x06}};
@@ -198,33 +199,38 @@ HRESULT Mesh::CloneMesh(
     *clone = nullptr;
     if (!device)
         return D3DERR_INVALIDCALL;
-    MeshContents source;
-    if (HRESULT hr = ReadContents(&source); FAILED(hr))
-        return hr;
-    MeshContents target;
-    target.stride = MeshStride(declaration, &target.declaration);
-    if (target.stride == 0)
-        return D3DERR_INVALIDCALL;
-    const DWORD count = source.VertexCount();
-    target.vertices.assign(static_cast<size_t>(count) * target.stride, 0);
-    for (const D3DVERTEXELEMENT9& to : target.declaration) {
-        if (to.Stream == 0xFF)
-            break;
-        const D3DVERTEXELEMENT9* from = FindElement(source.declaration, to.Usage, to.UsageIndex);
-        if (!from)
-            continue;
-        for (DWORD v = 0; v < count; ++v) {
-            float value[4];
-            ReadElement(source.vertices.data() + static_cast<size_t>(v) * source.stride + from->Offset,
-                from->Type, value);
-            WriteElement(
-                target.vertices.data() + static_cast<size_t>(v) * target.stride + to.Offset, to.Type, value);
+    // The copies of the contents take the mesh's size again (or more).
+    try {
+        MeshContents source;
+        if (HRESULT hr = ReadContents(&source); FAILED(hr))
+            return hr;
+        MeshContents target;
+        target.stride = MeshStride(declaration, &target.declaration);
+        if (target.stride == 0)
+            return D3DERR_INVALIDCALL;
+        const DWORD count = source.VertexCount();
+        target.vertices.assign(static_cast<size_t>(count) * target.stride, 0);
+        for (const D3DVERTEXELEMENT9& to : target.declaration) {
+            if (to.Stream == 0xFF)
+                break;
+            const D3DVERTEXELEMENT9* from = FindElement(source.declaration, to.Usage, to.UsageIndex);
+            if (!from)
+                continue;
+            for (DWORD v = 0; v < count; ++v) {
+                float value[4];
+                ReadElement(source.vertices.data() + static_cast<size_t>(v) * source.stride + from->Offset,
+                    from->Type, value);
+                WriteElement(target.vertices.data() + static_cast<size_t>(v) * target.stride + to.Offset,
+                    to.Type, value);
+            }
         }
+        target.indices = std::move(source.indices);
+        target.attributes = std::move(source.attributes);
+        target.table = std::move(source.table);
+        return CreateMeshFromContents(target, options, device, clone);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
     }
-    target.indices = std::move(source.indices);
-    target.attributes = std::move(source.attributes);
-    target.table = std::move(source.table);
-    return CreateMeshFromContents(target, options, device, clone);
 }
 
 HRESULT Mesh::GetVertexBuffer(LPDIRECT3DVERTEXBUFFER9* buffer)
@@ -325,15 +331,16 @@ HRESULT Mesh::ReadContents(MeshContents* out)
 {
     out->declaration = m_declaration;
     out->stride = m_stride;
+    // Memory first, so that running out of it leaves no buffer locked.
+    out->vertices.resize(static_cast<size_t>(m_vertexCount) * m_stride);
+    out->indices.resize(static_cast<size_t>(m_faces) * 3);
     void* data = nullptr;
     if (FAILED(m_vertices->Lock(0, 0, &data, D3DLOCK_READONLY)))
         return D3DERR_INVALIDCALL;
-    const BYTE* bytes = static_cast<const BYTE*>(data);
-    out->vertices.assign(bytes, bytes + static_cast<size_t>(m_vertexCount) * m_stride);
+    std::memcpy(out->vertices.data(), data, out->vertices.size());
     m_vertices->Unlock();
     if (FAILED(m_indices->Lock(0, 0, &data, D3DLOCK_READONLY)))
         return D3DERR_INVALIDCALL;
-    out->indices.resize(static_cast<size_t>(m_faces) * 3);
     const bool wide = (m_options & D3DXMESH_32BIT) != 0;
     for (size_t i = 0; i < out->indices.size(); ++i)
         out->indices[i] = wide ? static_cast<const uint32_t*>(data)[i] : static_cast<const WORD*>(data)[i];
@@ -410,7 +417,12 @@ HRESULT CreateMeshFromContents(
         made->Release();
         return D3DERR_INVALIDCALL;
     }
-    if (HRESULT hr = target->WriteContents(contents); FAILED(hr)) {
+    HRESULT hr = E_OUTOFMEMORY;
+    try {
+        hr = target->WriteContents(contents);
+    } catch (const std::bad_alloc&) {
+    }
+    if (FAILED(hr)) {
         made->Release();
         return hr;
     }
@@ -432,41 +444,51 @@ HRESULT WINAPI D3DXCreateMesh(DWORD NumFaces, DWORD NumVertices, DWORD Options,
     const bool wide = (Options & D3DXMESH_32BIT) != 0;
     if (!wide && NumVertices > 0xFFFF)
         return D3DERR_INVALIDCALL;
-    std::vector<D3DVERTEXELEMENT9> declaration;
-    const UINT stride = MeshStride(pDeclaration, &declaration);
-    if (stride == 0)
-        return D3DERR_INVALIDCALL;
-
-    // Sizes are checked against 32 bits before the buffers are asked for.
-    const unsigned long long vertexBytes = static_cast<unsigned long long>(NumVertices) * stride;
-    const unsigned long long indexBytes = static_cast<unsigned long long>(NumFaces) * 3 * (wide ? 4 : 2);
-    if (vertexBytes > 0xFFFFFFFFull || indexBytes > 0xFFFFFFFFull)
-        return D3DERR_INVALIDCALL;
-
-    D3DPOOL vertexPool, indexPool;
-    DWORD vertexUsage, indexUsage;
-    BufferKind(Options, &vertexPool, &vertexUsage);
-    // The index buffer's bits sit 4 places above the vertex buffer's (SYSTEMMEM 0x100, MANAGED
-    // 0x200, WRITEONLY 0x400, DYNAMIC 0x800; software processing one place above).
-    DWORD indexOptions = (Options >> 4)
-        & (D3DXMESH_VB_SYSTEMMEM | D3DXMESH_VB_MANAGED | D3DXMESH_VB_WRITEONLY | D3DXMESH_VB_DYNAMIC);
-    if (Options & D3DXMESH_IB_SOFTWAREPROCESSING)
-        indexOptions |= D3DXMESH_VB_SOFTWAREPROCESSING;
-    indexOptions |= Options & (D3DXMESH_DONOTCLIP | D3DXMESH_POINTS);
-    BufferKind(indexOptions, &indexPool, &indexUsage);
-
+    // Whatever of the mesh's buffers was made goes again when memory runs out on the way.
     IDirect3DVertexBuffer9* vertices = nullptr;
-    HRESULT hr = pD3DDevice->CreateVertexBuffer(
-        static_cast<UINT>(vertexBytes), vertexUsage, 0, vertexPool, &vertices, nullptr);
-    if (FAILED(hr))
-        return hr;
     IDirect3DIndexBuffer9* indices = nullptr;
-    hr = pD3DDevice->CreateIndexBuffer(static_cast<UINT>(indexBytes), indexUsage,
-        wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16, indexPool, &indices, nullptr);
-    if (FAILED(hr)) {
-        vertices->Release();
-        return hr;
+    try {
+        std::vector<D3DVERTEXELEMENT9> declaration;
+        const UINT stride = MeshStride(pDeclaration, &declaration);
+        if (stride == 0)
+            return D3DERR_INVALIDCALL;
+
+        // Sizes are checked against 32 bits before the buffers are asked for.
+        const unsigned long long vertexBytes = static_cast<unsigned long long>(NumVertices) * stride;
+        const unsigned long long indexBytes = static_cast<unsigned long long>(NumFaces) * 3 * (wide ? 4 : 2);
+        if (vertexBytes > 0xFFFFFFFFull || indexBytes > 0xFFFFFFFFull)
+            return D3DERR_INVALIDCALL;
+
+        D3DPOOL vertexPool, indexPool;
+        DWORD vertexUsage, indexUsage;
+        BufferKind(Options, &vertexPool, &vertexUsage);
+        // The index buffer's bits sit 4 places above the vertex buffer's (SYSTEMMEM 0x100, MANAGED
+        // 0x200, WRITEONLY 0x400, DYNAMIC 0x800; software processing one place above).
+        DWORD indexOptions = (Options >> 4)
+            & (D3DXMESH_VB_SYSTEMMEM | D3DXMESH_VB_MANAGED | D3DXMESH_VB_WRITEONLY | D3DXMESH_VB_DYNAMIC);
+        if (Options & D3DXMESH_IB_SOFTWAREPROCESSING)
+            indexOptions |= D3DXMESH_VB_SOFTWAREPROCESSING;
+        indexOptions |= Options & (D3DXMESH_DONOTCLIP | D3DXMESH_POINTS);
+        BufferKind(indexOptions, &indexPool, &indexUsage);
+
+        HRESULT hr = pD3DDevice->CreateVertexBuffer(
+            static_cast<UINT>(vertexBytes), vertexUsage, 0, vertexPool, &vertices, nullptr);
+        if (FAILED(hr))
+            return hr;
+        hr = pD3DDevice->CreateIndexBuffer(static_cast<UINT>(indexBytes), indexUsage,
+            wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16, indexPool, &indices, nullptr);
+        if (FAILED(hr)) {
+            vertices->Release();
+            return hr;
+        }
+        *ppMesh
+            = new Mesh(pD3DDevice, vertices, indices, declaration, NumFaces, NumVertices, stride, Options);
+    } catch (const std::bad_alloc&) {
+        if (indices)
+            indices->Release();
+        if (vertices)
+            vertices->Release();
+        return E_OUTOFMEMORY;
     }
-    *ppMesh = new Mesh(pD3DDevice, vertices, indices, declaration, NumFaces, NumVertices, stride, Options);
     return D3D_OK;
 }

@@ -10,6 +10,7 @@
 #include <rmxftmpl.h>
 
 #include <cstring>
+#include <new>
 
 namespace platform::d3dx9 {
 namespace {
@@ -88,8 +89,7 @@ HRESULT Deliver(const BuiltXMesh& built, DWORD options, IDirect3DDevice9* device
 {
     if (built.needsWideIndices)
         options |= D3DXMESH_32BIT;
-    ID3DXMesh* made = nullptr;
-    if (HRESULT hr = CreateMeshFromContents(built.contents, options, device, &made); FAILED(hr))
+    if (HRESULT hr = CreateMeshFromContents(built.contents, options, device, mesh); FAILED(hr))
         return hr;
     const size_t count = built.materials.size();
     if (materials) {
@@ -116,7 +116,6 @@ HRESULT Deliver(const BuiltXMesh& built, DWORD options, IDirect3DDevice9* device
         *adjacency = MakeBuffer(built.adjacency.data(), built.adjacency.size());
     if (materialCount)
         *materialCount = static_cast<DWORD>(count);
-    *mesh = made;
     return D3D_OK;
 }
 
@@ -132,6 +131,24 @@ void ClearOutputs(LPD3DXBUFFER* adjacency, LPD3DXBUFFER* materials, LPD3DXBUFFER
     if (materialCount)
         *materialCount = 0;
     *mesh = nullptr;
+}
+
+// A loader that ran out of memory part way gives back what it had delivered.
+HRESULT OutOfMemory(LPD3DXBUFFER* adjacency, LPD3DXBUFFER* materials, LPD3DXBUFFER* effectInstances,
+    DWORD* materialCount, ID3DXMesh** mesh, LPD3DXSKININFO* skinInfo = nullptr)
+{
+    for (LPD3DXBUFFER* buffer : {adjacency, materials, effectInstances}) {
+        if (buffer && *buffer)
+            (*buffer)->Release();
+    }
+    if (*mesh)
+        (*mesh)->Release();
+    if (skinInfo && *skinInfo) {
+        (*skinInfo)->Release();
+        *skinInfo = nullptr;
+    }
+    ClearOutputs(adjacency, materials, effectInstances, materialCount, mesh);
+    return E_OUTOFMEMORY;
 }
 
 HRESULT LoadFromText(const char* data, size_t size, const std::string& source, DWORD options,
@@ -176,14 +193,18 @@ HRESULT WINAPI D3DXLoadMeshFromXA(LPCSTR pFilename, DWORD Options, LPDIRECT3DDEV
     ClearOutputs(ppAdjacency, ppMaterials, ppEffectInstances, pNumMaterials, ppMesh);
     if (!pFilename || !pD3DDevice)
         return D3DERR_INVALIDCALL;
-    std::string bytes;
-    std::string message;
-    if (!ReadXFileBytes(pFilename, &bytes, &message)) {
-        ReportXFileFailure(message);
-        return E_FAIL;
+    try {
+        std::string bytes;
+        std::string message;
+        if (!ReadXFileBytes(pFilename, &bytes, &message)) {
+            ReportXFileFailure(message);
+            return E_FAIL;
+        }
+        return LoadFromText(bytes.data(), bytes.size(), pFilename, Options, pD3DDevice, ppAdjacency,
+            ppMaterials, ppEffectInstances, pNumMaterials, ppMesh);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(ppAdjacency, ppMaterials, ppEffectInstances, pNumMaterials, ppMesh);
     }
-    return LoadFromText(bytes.data(), bytes.size(), pFilename, Options, pD3DDevice, ppAdjacency, ppMaterials,
-        ppEffectInstances, pNumMaterials, ppMesh);
 }
 
 HRESULT WINAPI D3DXLoadMeshFromXInMemory(LPCVOID Memory, DWORD SizeOfMemory, DWORD Options,
@@ -196,8 +217,12 @@ HRESULT WINAPI D3DXLoadMeshFromXInMemory(LPCVOID Memory, DWORD SizeOfMemory, DWO
     ClearOutputs(ppAdjacency, ppMaterials, ppEffectInstances, pNumMaterials, ppMesh);
     if ((!Memory && SizeOfMemory > 0) || !pD3DDevice)
         return D3DERR_INVALIDCALL;
-    return LoadFromText(static_cast<const char*>(Memory), SizeOfMemory, "(memory)", Options, pD3DDevice,
-        ppAdjacency, ppMaterials, ppEffectInstances, pNumMaterials, ppMesh);
+    try {
+        return LoadFromText(static_cast<const char*>(Memory), SizeOfMemory, "(memory)", Options, pD3DDevice,
+            ppAdjacency, ppMaterials, ppEffectInstances, pNumMaterials, ppMesh);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(ppAdjacency, ppMaterials, ppEffectInstances, pNumMaterials, ppMesh);
+    }
 }
 
 HRESULT WINAPI D3DXLoadSkinMeshFromXof(LPD3DXFILEDATA pxofMesh, DWORD Options, LPDIRECT3DDEVICE9 pD3DDevice,
@@ -213,38 +238,40 @@ HRESULT WINAPI D3DXLoadSkinMeshFromXof(LPD3DXFILEDATA pxofMesh, DWORD Options, L
     auto* data = dynamic_cast<XFileData*>(pxofMesh);
     if (!data || !pD3DDevice)
         return D3DERR_INVALIDCALL;
-    const XObject& object = data->Object().Resolved();
-    const std::string& source = data->Document()->source;
-    if (object.type->guid != TID_D3DRMMesh) {
-        ReportXFileFailure(source + "(" + std::to_string(object.line) + "): not a Mesh object");
-        return E_FAIL;
-    }
-    std::vector<PlacedXMesh> parts(1);
-    D3DXMatrixIdentity(&parts[0].matrix);
-    std::string message;
-    if (!ReadXMesh(object, source, &parts[0].data, &message)) {
-        ReportXFileFailure(message);
-        return E_FAIL;
-    }
-    BuiltXMesh built;
-    BuildXMesh(parts, &built);
-    ID3DXMesh* mesh = nullptr;
-    if (HRESULT hr
-        = Deliver(built, Options, pD3DDevice, ppAdjacency, ppMaterials, ppEffectInstances, pMatOut, &mesh);
-        FAILED(hr))
-        return hr;
-    if (ppSkinInfo) {
-        auto* skin = new SkinInfo(
-            built.contents.VertexCount(), built.contents.declaration, static_cast<DWORD>(built.bones.size()));
-        for (DWORD b = 0; b < built.bones.size(); ++b) {
-            const XBone& bone = built.bones[b];
-            skin->SetBoneName(b, bone.name.c_str());
-            skin->SetBoneOffsetMatrix(b, &bone.offset);
-            skin->SetBoneInfluence(
-                b, static_cast<DWORD>(bone.vertices.size()), bone.vertices.data(), bone.weights.data());
+    try {
+        const XObject& object = data->Object().Resolved();
+        const std::string& source = data->Document()->source;
+        if (object.type->guid != TID_D3DRMMesh) {
+            ReportXFileFailure(source + "(" + std::to_string(object.line) + "): not a Mesh object");
+            return E_FAIL;
         }
-        *ppSkinInfo = skin;
+        std::vector<PlacedXMesh> parts(1);
+        D3DXMatrixIdentity(&parts[0].matrix);
+        std::string message;
+        if (!ReadXMesh(object, source, &parts[0].data, &message)) {
+            ReportXFileFailure(message);
+            return E_FAIL;
+        }
+        BuiltXMesh built;
+        BuildXMesh(parts, &built);
+        if (HRESULT hr = Deliver(
+                built, Options, pD3DDevice, ppAdjacency, ppMaterials, ppEffectInstances, pMatOut, ppMesh);
+            FAILED(hr))
+            return hr;
+        if (ppSkinInfo) {
+            auto* skin = new SkinInfo(built.contents.VertexCount(), built.contents.declaration,
+                static_cast<DWORD>(built.bones.size()));
+            *ppSkinInfo = skin;
+            for (DWORD b = 0; b < built.bones.size(); ++b) {
+                const XBone& bone = built.bones[b];
+                skin->SetBoneName(b, bone.name.c_str());
+                skin->SetBoneOffsetMatrix(b, &bone.offset);
+                skin->SetBoneInfluence(
+                    b, static_cast<DWORD>(bone.vertices.size()), bone.vertices.data(), bone.weights.data());
+            }
+        }
+        return D3D_OK;
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(ppAdjacency, ppMaterials, ppEffectInstances, pMatOut, ppMesh, ppSkinInfo);
     }
-    *ppMesh = mesh;
-    return D3D_OK;
 }

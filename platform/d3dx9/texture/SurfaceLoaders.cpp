@@ -1,12 +1,15 @@
 // D3DXLoadSurfaceFromFileInMemory, D3DXLoadSurfaceFromMemory and D3DXLoadSurfaceFromSurface: every
 // one reads its source first and locks the destination only once the source is known to be good,
-// so a refused load leaves the destination as it was.
+// so a refused load leaves the destination as it was. Memory that runs out (the pictures read and
+// scaled are of the surface's size) is E_OUTOFMEMORY; the locks let go as the load unwinds.
 
 #include "platform/d3dx9/image/ImageReader.h"
 #include "platform/d3dx9/texture/LockedSurface.h"
 #include "platform/d3dx9/texture/TextureFormats.h"
 
 #include <d3dx9tex.h>
+
+#include <new>
 
 namespace platform::d3dx9 {
 namespace {
@@ -56,13 +59,17 @@ HRESULT WINAPI D3DXLoadSurfaceFromFileInMemory(LPDIRECT3DSURFACE9 pDestSurface, 
 {
     if (!pDestSurface || !pSrcData || SrcDataSize == 0 || !ValidFilter(Filter))
         return D3DERR_INVALIDCALL;
-    Image image;
-    if (!ReadImage(pSrcData, SrcDataSize, &image))
-        return D3DXERR_INVALIDDATA;
-    const HRESULT result = LoadInto(pDestSurface, pDestRect, image.Stored(0), pSrcRect, Filter, ColorKey);
-    if (SUCCEEDED(result) && pSrcInfo)
-        *pSrcInfo = ToImageInfo(image.Info());
-    return result;
+    try {
+        Image image;
+        if (!ReadImage(pSrcData, SrcDataSize, &image))
+            return D3DXERR_INVALIDDATA;
+        const HRESULT result = LoadInto(pDestSurface, pDestRect, image.Stored(0), pSrcRect, Filter, ColorKey);
+        if (SUCCEEDED(result) && pSrcInfo)
+            *pSrcInfo = ToImageInfo(image.Info());
+        return result;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 HRESULT WINAPI D3DXLoadSurfaceFromMemory(LPDIRECT3DSURFACE9 pDestSurface, const PALETTEENTRY*,
@@ -77,7 +84,11 @@ HRESULT WINAPI D3DXLoadSurfaceFromMemory(LPDIRECT3DSURFACE9 pDestSurface, const 
     // The caller vouches for the memory up to the rectangle's far corner, and no further.
     const ConstPixelView source(static_cast<const uint8_t*>(pSrcMemory), SrcPitch, format,
         unsigned(pSrcRect->right), unsigned(pSrcRect->bottom));
-    return LoadInto(pDestSurface, pDestRect, source, pSrcRect, Filter, ColorKey);
+    try {
+        return LoadInto(pDestSurface, pDestRect, source, pSrcRect, Filter, ColorKey);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 HRESULT WINAPI D3DXLoadSurfaceFromSurface(LPDIRECT3DSURFACE9 pDestSurface, const PALETTEENTRY*,
@@ -86,8 +97,12 @@ HRESULT WINAPI D3DXLoadSurfaceFromSurface(LPDIRECT3DSURFACE9 pDestSurface, const
 {
     if (!pDestSurface || !pSrcSurface || !ValidFilter(Filter))
         return D3DERR_INVALIDCALL;
-    SurfacePixels source(pSrcSurface, pSrcSurface == pDestSurface);
-    if (FAILED(source.Result()))
-        return source.Result();
-    return LoadInto(pDestSurface, pDestRect, source.View(), pSrcRect, Filter, ColorKey);
+    try {
+        SurfacePixels source(pSrcSurface, pSrcSurface == pDestSurface);
+        if (FAILED(source.Result()))
+            return source.Result();
+        return LoadInto(pDestSurface, pDestRect, source.View(), pSrcRect, Filter, ColorKey);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }

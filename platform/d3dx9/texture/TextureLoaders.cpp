@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 namespace platform::d3dx9 {
@@ -27,7 +28,12 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes)
     const long size = ok ? std::ftell(file) : -1;
     ok = size > 0 && size <= kMaxFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
     if (ok) {
-        bytes->resize(size_t(size));
+        try {
+            bytes->resize(size_t(size));
+        } catch (const std::bad_alloc&) {
+            std::fclose(file);
+            throw;
+        }
         ok = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
     }
     std::fclose(file);
@@ -154,35 +160,43 @@ HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(LPDIRECT3DDEVICE9 pDevice, LP
         || !DecodeFilter(MipFilter, &mipFilter, &mipDither))
         return D3DERR_INVALIDCALL;
 
-    Image image;
-    if (!ReadImage(pSrcData, SrcDataSize, &image))
-        return D3DXERR_INVALIDDATA;
-
-    D3DCAPS9 caps = {};
-    pDevice->GetDeviceCaps(&caps);
-    UINT width = ChooseSide(Width, image.Width()), height = ChooseSide(Height, image.Height());
-    FitToDevice(caps, &width, &height);
-    const UINT fullChain = MipLevelCount(width, height);
-    const UINT levels
-        = MipLevels == 0 || MipLevels == D3DX_DEFAULT ? fullChain : std::min(MipLevels, fullChain);
-    const D3DFORMAT format = ChooseTextureFormat(pDevice, Format, image.format, Usage);
-
-    KeyImage(&image, ColorKey);
-    Image chain;
-    if (!BuildTextureLevels(image, width, height, levels, filter, &chain))
-        return D3DERR_INVALIDCALL;
-
     IDirect3DTexture9* texture = nullptr;
-    HRESULT result = pDevice->CreateTexture(width, height, levels, Usage, format, Pool, &texture, nullptr);
-    if (FAILED(result))
-        return result;
-    result = FillLevels(texture, format, chain, dither, mipDither);
-    if (FAILED(result)) {
-        texture->Release();
-        return result;
+    try {
+        Image image;
+        if (!ReadImage(pSrcData, SrcDataSize, &image))
+            return D3DXERR_INVALIDDATA;
+
+        D3DCAPS9 caps = {};
+        pDevice->GetDeviceCaps(&caps);
+        UINT width = ChooseSide(Width, image.Width()), height = ChooseSide(Height, image.Height());
+        FitToDevice(caps, &width, &height);
+        const UINT fullChain = MipLevelCount(width, height);
+        const UINT levels
+            = MipLevels == 0 || MipLevels == D3DX_DEFAULT ? fullChain : std::min(MipLevels, fullChain);
+        const D3DFORMAT format = ChooseTextureFormat(pDevice, Format, image.format, Usage);
+
+        KeyImage(&image, ColorKey);
+        Image chain;
+        if (!BuildTextureLevels(image, width, height, levels, filter, &chain))
+            return D3DERR_INVALIDCALL;
+
+        HRESULT result
+            = pDevice->CreateTexture(width, height, levels, Usage, format, Pool, &texture, nullptr);
+        if (FAILED(result))
+            return result;
+        result = FillLevels(texture, format, chain, dither, mipDither);
+        if (FAILED(result)) {
+            texture->Release();
+            return result;
+        }
+        if (pSrcInfo)
+            *pSrcInfo = ToImageInfo(image.Info());
+    } catch (const std::bad_alloc&) {
+        // Decoding, scaling and filling all take memory of the picture's size.
+        if (texture)
+            texture->Release();
+        return E_OUTOFMEMORY;
     }
-    if (pSrcInfo)
-        *pSrcInfo = ToImageInfo(image.Info());
     *ppTexture = texture;
     return D3D_OK;
 }
@@ -203,7 +217,11 @@ HRESULT WINAPI D3DXCreateTextureFromFileA(
     if (!pDevice || !pSrcFile || !ppTexture)
         return D3DERR_INVALIDCALL;
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(pSrcFile, &bytes))
-        return D3DXERR_INVALIDDATA;
+    try {
+        if (!ReadWholeFile(pSrcFile, &bytes))
+            return D3DXERR_INVALIDDATA;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     return D3DXCreateTextureFromFileInMemory(pDevice, bytes.data(), UINT(bytes.size()), ppTexture);
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,7 +64,14 @@ bool ReadRegularFile(const std::string& hostPath, size_t limit, std::string* byt
         }
         if (got == 0)
             break;
-        bytes->append(buffer, static_cast<size_t>(got));
+        try {
+            bytes->append(buffer, static_cast<size_t>(got));
+        } catch (const std::bad_alloc&) {
+            // The caller hears of the memory; the file does not stay open behind it.
+            ::close(fd);
+            bytes->clear();
+            throw;
+        }
     }
     ::close(fd);
     return true;

@@ -3,6 +3,11 @@
 #include "platform/d3d9/D3d9TestHooks.h"
 #include "platform/d3d9/SurfaceAccess.h"
 #include "tests/render/d3d9/D3d9RenderTest.h"
+#include "tests/support/AddressSpaceLimit.h"
+#include "tests/support/OffscreenDevice.h"
+#include "tests/support/Process.h"
+
+#include <functional>
 
 namespace tmtest {
 namespace {
@@ -192,6 +197,88 @@ TEST_F(D3d9RenderTest, EveryOfferedTargetFormatCanBeDrawnInto)
     }
     EXPECT_GE(offered, 10);
     backBuffer->Release();
+}
+
+// A target the renderer cannot give its memory to fails its creation, leaving nothing behind,
+// instead of being made and drawn into without a complete framebuffer; once the memory is back the
+// same target is made and takes a clear. Memory runs out for real (a lowered address-space limit),
+// so this runs in a copy of the program of its own (TargetsWithoutMemory below).
+TEST_F(D3d9RenderTest, DISABLED_TargetsWithoutMemoryFailTheirCreation)
+{
+    struct TargetCase {
+        const char* what;
+        std::function<HRESULT(IUnknown** made, IDirect3DSurface9** colour)> create;
+    };
+    const TargetCase cases[] = {
+        {"render-target texture",
+            [this](IUnknown** made, IDirect3DSurface9** colour) {
+                IDirect3DTexture9* texture = nullptr;
+                const HRESULT hr = m_device->CreateTexture(2048, 2048, 1, D3DUSAGE_RENDERTARGET,
+                    D3DFMT_A32B32G32R32F, D3DPOOL_DEFAULT, &texture, nullptr);
+                if (texture)
+                    texture->GetSurfaceLevel(0, colour);
+                *made = texture;
+                return hr;
+            }},
+        {"depth-stencil surface",
+            [this](IUnknown** made, IDirect3DSurface9**) {
+                IDirect3DSurface9* surface = nullptr;
+                const HRESULT hr = m_device->CreateDepthStencilSurface(
+                    4096, 4096, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &surface, nullptr);
+                *made = surface;
+                return hr;
+            }},
+        {"back buffer and depth buffer of a Reset",
+            [this](IUnknown**, IDirect3DSurface9** colour) {
+                D3DPRESENT_PARAMETERS large = OffscreenParameters(4096, 4096, D3DFMT_A8R8G8B8);
+                const HRESULT hr = m_device->Reset(&large);
+                // Whatever it gave, the device goes back to its own size.
+                EXPECT_EQ(m_device->Reset(&m_params), D3D_OK);
+                if (SUCCEEDED(hr))
+                    m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, colour);
+                return hr;
+            }},
+    };
+    for (const TargetCase& c : cases) {
+        IUnknown* made = nullptr;
+        IDirect3DSurface9* colour = nullptr;
+        HRESULT hr;
+        {
+            AddressSpaceLimit limit(16 << 20);
+            hr = c.create(&made, &colour);
+        }
+        EXPECT_EQ(hr, D3DERR_OUTOFVIDEOMEMORY) << c.what;
+        EXPECT_EQ(made, nullptr) << c.what;
+        EXPECT_TRUE(platform::d3d9::LiveObjects(m_device).empty()) << c.what;
+        if (made)
+            made->Release();
+        ASSERT_EQ(c.create(&made, &colour), D3D_OK) << c.what;
+        if (colour) {
+            m_device->SetRenderTarget(0, colour);
+            m_device->SetDepthStencilSurface(nullptr);
+            EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF3060FF, 1.0f, 0), D3D_OK);
+            std::vector<uint8_t> pixels;
+            UINT pitch = 0;
+            ASSERT_TRUE(platform::d3d9::ReadSurfacePixels(colour, &pixels, &pitch)) << c.what;
+            EXPECT_NE(pixels[0] | pixels[1] | pixels[2] | pixels[3], 0) << c.what;
+            IDirect3DSurface9* backBuffer = nullptr;
+            m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+            m_device->SetRenderTarget(0, backBuffer);
+            backBuffer->Release();
+            colour->Release();
+        }
+        if (made)
+            made->Release();
+    }
+}
+
+TEST(D3d9RenderTargetMemory, TargetsWithoutMemory)
+{
+    if (!kCanRunOutOfMemory)
+        GTEST_SKIP() << "memory cannot be made to run out under AddressSanitizer";
+    const pid_t child = SpawnSelf("D3d9RenderTest.DISABLED_TargetsWithoutMemoryFailTheirCreation");
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(WaitForExit(child, 120000), 0);
 }
 
 } // namespace
