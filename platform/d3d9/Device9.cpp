@@ -71,6 +71,8 @@ HRESULT Device9::Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focu
         HRESULT hr = device->ApplyPresentParameters(params);
         if (SUCCEEDED(hr))
             hr = device->PrepareImplicitSurfaces();
+        if (SUCCEEDED(hr) && device->ShortOfRoom())
+            hr = D3DERR_OUTOFVIDEOMEMORY;
         if (FAILED(hr)) {
             device->Release();
             return hr;
@@ -312,6 +314,8 @@ HRESULT Device9::Reset(D3DPRESENT_PARAMETERS* params)
     UpdateLoss(false);
     if (m_loss == Loss::Lost)
         return D3DERR_DEVICELOST;
+    if (m_outOfRoom)
+        return D3DERR_OUTOFVIDEOMEMORY;
     bool blocked = false;
     for (const DeviceChild* child : m_children)
         blocked = blocked || (child->PublicRefs() > 0 && child->BlocksReset());
@@ -342,6 +346,10 @@ HRESULT Device9::Reset(D3DPRESENT_PARAMETERS* params)
             m_loss = Loss::NotReset;
             return prepared;
         }
+        if (ShortOfRoom()) {
+            m_loss = Loss::NotReset;
+            return D3DERR_OUTOFVIDEOMEMORY;
+        }
     } catch (const std::bad_alloc&) {
         m_loss = Loss::NotReset;
         return E_OUTOFMEMORY;
@@ -353,6 +361,22 @@ HRESULT Device9::PrepareTarget(Surface9* surface)
 {
     RenderBackend* gpu = Gpu();
     return gpu ? gpu->PrepareTarget(surface) : D3D_OK;
+}
+
+bool Device9::ShortOfRoom(bool fresh)
+{
+    return !IsLost() && m_backend && m_backend->ShortOfRoom(fresh);
+}
+
+bool Device9::LoseWhenShortOfRoom()
+{
+    if (!ShortOfRoom(false))
+        return false;
+    m_loss = Loss::Lost;
+    m_outOfRoom = true;
+    std::fprintf(
+        stderr, "Direct3D: too little memory is left for the renderer (ulimit -v); the device is lost\n");
+    return true;
 }
 
 HRESULT Device9::PrepareImplicitSurfaces()
@@ -383,6 +407,10 @@ void Device9::UpdateLoss(bool poll)
 {
     if (m_loss != Loss::Lost)
         return;
+    if (m_outOfRoom) {
+        m_loss = Loss::NotReset; // for Reset to say why it cannot be
+        return;
+    }
     if (m_injectedLoss) {
         if (m_lostPollsLeft > 0) {
             if (poll)
@@ -417,7 +445,7 @@ HRESULT Device9::TestCooperativeLevel()
 
 HRESULT Device9::Present(const RECT*, const RECT*, HWND destWindowOverride, const void*)
 {
-    if (IsLost())
+    if (IsLost() || LoseWhenShortOfRoom())
         return D3DERR_DEVICELOST;
     if (m_presentsUntilLoss > 0 && --m_presentsUntilLoss == 0) {
         m_loss = Loss::Lost;

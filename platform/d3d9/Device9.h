@@ -152,6 +152,9 @@ public:
     // Makes the renderer's objects of a render target or depth buffer as it is created (see
     // RenderBackend::PrepareTarget); D3D_OK while lost, when they are made at its first use.
     HRESULT PrepareTarget(Surface9* surface);
+    // Whether the renderer lacks the memory it keeps in reserve (RenderBackend::ShortOfRoom): GPU
+    // objects are then not made. False while the device is lost.
+    bool ShortOfRoom(bool fresh = true);
 
     // Test hooks (see platform/d3d9/D3d9TestHooks.h).
     void ScheduleLoss(UINT presents, UINT lostPolls);
@@ -181,6 +184,10 @@ private:
     // Leaves the lost state when a Reset could succeed; a poll of TestCooperativeLevel counts
     // towards the end of an injected loss.
     void UpdateLoss(bool poll);
+    // Before the renderer works: a renderer short of its reserve loses the device for good (its
+    // Reset answers D3DERR_OUTOFVIDEOMEMORY), so that nothing more is drawn and the program can
+    // end in order. True when the device is lost so.
+    bool LoseWhenShortOfRoom();
     HRESULT DrawChecks() const;
     HRESULT SubmitDraw(DrawRequest& request);
     // Counts a clear or draw into the state's targets, and a switch when they changed.
@@ -220,6 +227,7 @@ private:
     UINT m_presentsUntilLoss = 0; // 0: no loss scheduled
     UINT m_lostPollsLeft = 0;
     bool m_injectedLoss = false;
+    bool m_outOfRoom = false;
     bool m_hadFocus = false;
     bool m_leakReported = false;
     unsigned long long m_backendCalls = 0;

@@ -82,7 +82,8 @@ bool StreamsHold(
 // ----- resources
 
 // Creation calls answer E_OUTOFMEMORY when memory runs out, as their interface promises; no
-// exception leaves them.
+// exception leaves them. Objects the renderer holds (the default pool) are not made while it is
+// short of its reserve: D3DERR_OUTOFVIDEOMEMORY.
 
 HRESULT Device9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
     D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedHandle)
@@ -90,6 +91,8 @@ HRESULT Device9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage
     if (!texture || sharedHandle)
         return D3DERR_INVALIDCALL;
     *texture = nullptr;
+    if (pool == D3DPOOL_DEFAULT && ShortOfRoom())
+        return D3DERR_OUTOFVIDEOMEMORY;
     Texture9* created = nullptr;
     try {
         const HRESULT hr = Texture9::Create(this, width, height, levels, usage, format, pool, &created);
@@ -123,6 +126,8 @@ HRESULT Device9::CreateVertexBuffer(
         || ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) || (fvf != 0 && FvfVertexSize(fvf) == 0)
         || (fvf != 0 && length < FvfVertexSize(fvf)))
         return D3DERR_INVALIDCALL;
+    if (pool == D3DPOOL_DEFAULT && ShortOfRoom())
+        return D3DERR_OUTOFVIDEOMEMORY;
     try {
         *buffer = new VertexBuffer9(this, length, usage, fvf, pool);
     } catch (const std::bad_alloc&) {
@@ -143,6 +148,8 @@ HRESULT Device9::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D
         || length < (format == D3DFMT_INDEX32 ? 4u : 2u) || pool > D3DPOOL_SCRATCH || (usage & ~known)
         || ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED))
         return D3DERR_INVALIDCALL;
+    if (pool == D3DPOOL_DEFAULT && ShortOfRoom())
+        return D3DERR_OUTOFVIDEOMEMORY;
     try {
         *buffer = new IndexBuffer9(this, length, usage, format, pool);
     } catch (const std::bad_alloc&) {
@@ -161,6 +168,8 @@ HRESULT Device9::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT fo
         || height > m_caps.MaxTextureHeight || multiSample != D3DMULTISAMPLE_NONE
         || !RendererSupports(format, kUseDepthStencil))
         return D3DERR_INVALIDCALL;
+    if (ShortOfRoom())
+        return D3DERR_OUTOFVIDEOMEMORY;
     Surface9* created = nullptr;
     try {
         created = new Surface9(this, Surface9::Role::DepthStencil, DeviceChild::Kind::Standalone, width,
@@ -193,6 +202,8 @@ HRESULT Device9::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT 
         && (width > m_caps.MaxTextureWidth || height > m_caps.MaxTextureHeight
             || !RendererSupports(format, kUseTexture)))
         return D3DERR_INVALIDCALL;
+    if (pool == D3DPOOL_DEFAULT && ShortOfRoom())
+        return D3DERR_OUTOFVIDEOMEMORY;
     try {
         *surface = new Surface9(this, Surface9::Role::Offscreen, DeviceChild::Kind::Standalone, width, height,
             format, pool, 0, D3DMULTISAMPLE_NONE);
@@ -282,6 +293,8 @@ HRESULT Device9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR 
         if ((flags & D3DCLEAR_STENCIL) && FindFormat(depth->Format())->stencilBits == 0)
             return D3DERR_INVALIDCALL;
     }
+    if (LoseWhenShortOfRoom())
+        return D3D_OK;
     if (RenderBackend* gpu = Gpu()) {
         ClearRequest request;
         request.count = rects ? count : 0;
@@ -308,6 +321,8 @@ HRESULT Device9::DrawChecks() const
 
 HRESULT Device9::SubmitDraw(DrawRequest& request)
 {
+    if (LoseWhenShortOfRoom())
+        return D3D_OK;
     if (RenderBackend* gpu = Gpu()) {
         CountTargetUse(true);
         gpu->Draw(m_state, m_program, request);

@@ -24,6 +24,12 @@ unsigned CompileProgram(IDirect3DDevice9* device, const char* vertex, const char
 {
     if (!MakeDeviceCurrent(device))
         return 0;
+    // Compiling is what the driver needs its reserve for.
+    if (Device9::From(device)->ShortOfRoom()) {
+        if (log)
+            *log = "too little memory is left for the renderer to compile the program";
+        return 0;
+    }
     return LinkProgram(vertex, fragment, log);
 }
 

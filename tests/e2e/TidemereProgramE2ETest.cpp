@@ -10,12 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -254,6 +257,36 @@ TEST(TidemereProgram, AHangUpEndsItAsATerminationRequestDoesAndAnUnreadOutputEnd
         EXPECT_TRUE(std::filesystem::exists(record));
         EXPECT_TRUE(WindowsTitled(kTitle).empty());
         // The window directory kept nothing of it: no entry, lock or socket.
+        const std::filesystem::path runtime = std::filesystem::path(desktop.Home()).parent_path() / "run";
+        for (const auto& item : std::filesystem::recursive_directory_iterator(runtime))
+            EXPECT_TRUE(item.is_directory()) << item.path();
+    }
+}
+
+// Under an address-space limit (ulimit -v) the saver either runs, with less, or ends in order:
+// never by a signal (an uncaught allocation failure, or the OpenGL driver running out), and with
+// no file of its window directory left behind. Which of the two depends on the machine's cores.
+TEST(TidemereProgram, ShortOfAddressSpaceItRunsOrEndsInOrderNeverByASignal)
+{
+    for (const rlim_t megabytes : {700, 450}) {
+        SCOPED_TRACE(std::to_string(megabytes) + " MB");
+        Desktop desktop;
+        rlimit previous {};
+        getrlimit(RLIMIT_AS, &previous);
+        rlimit limited = previous;
+        limited.rlim_cur = std::min<rlim_t>(megabytes << 20, previous.rlim_max);
+        // The child takes the limit with it; this process keeps it for no longer than the start.
+        setrlimit(RLIMIT_AS, &limited);
+        const pid_t saver = desktop.Start("Tidemere", {"/t"});
+        setrlimit(RLIMIT_AS, &previous);
+        ASSERT_GT(saver, 0);
+        int status = 0;
+        if (!WaitFor([&] { return waitpid(saver, &status, WNOHANG) == saver; }, 20000)) {
+            kill(saver, SIGTERM);
+            waitpid(saver, &status, 0);
+        }
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
         const std::filesystem::path runtime = std::filesystem::path(desktop.Home()).parent_path() / "run";
         for (const auto& item : std::filesystem::recursive_directory_iterator(runtime))
             EXPECT_TRUE(item.is_directory()) << item.path();

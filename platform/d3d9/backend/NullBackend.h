@@ -19,6 +19,7 @@ public:
     bool ReadSurface(Surface9* surface, std::vector<uint8_t>* pixels) override;
     void Present(Surface9*, const PresentTarget&) override { }
     HRESULT PrepareTarget(Surface9*) override { return D3D_OK; }
+    bool ShortOfRoom(bool) override { return false; }
     void FreeDeferred() override { }
     bool MakeCurrent() override { return false; }
     void Detach(Device9*) override { }

@@ -87,6 +87,10 @@ public:
     virtual HRESULT PrepareTarget(Surface9* surface) = 0;
     // Frees what resources gave up while the device could make no GPU call.
     virtual void FreeDeferred() = 0;
+    // Whether the renderer lacks the memory it must keep in reserve to go on (see DriverRoom.h):
+    // then nothing new is made and nothing more is drawn. Unless fresh (asked at every draw), the
+    // answer may be what was found a few milliseconds ago.
+    virtual bool ShortOfRoom(bool fresh) = 0;
     // Makes the backend's context current for callers that bring their own GL (effects).
     virtual bool MakeCurrent() = 0;
     // The device is about to be released: the presenter forgets its last picture.

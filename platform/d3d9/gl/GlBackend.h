@@ -12,6 +12,7 @@
 
 #include "platform/d3d9/DeviceState.h"
 #include "platform/d3d9/backend/RenderBackend.h"
+#include "platform/d3d9/gl/DriverRoom.h"
 #include "platform/d3d9/gl/FixedFunction.h"
 #include "platform/d3d9/gl/GlContext.h"
 
@@ -42,6 +43,7 @@ public:
     void Present(Surface9* backBuffer, const PresentTarget& target) override;
     HRESULT PrepareTarget(Surface9* surface) override;
     void FreeDeferred() override;
+    bool ShortOfRoom(bool fresh) override { return m_room.Short(fresh); }
     bool MakeCurrent() override;
     void Detach(Device9* device) override;
 
@@ -76,6 +78,7 @@ private:
 
     Device9* m_device;
     GlContext* m_context;
+    DriverRoom m_room;
     GLuint m_vao = 0;
     GLuint m_userVertices = 0; // stream 0 of the UP draws
     GLuint m_userIndices = 0;

@@ -1,6 +1,7 @@
 #include "platform/win32/gdi/DibLayout.h"
 
 #include <cstdlib>
+#include <new>
 
 namespace platform::gdi {
 
@@ -87,7 +88,11 @@ Surface DibLayout::Extract(const void* bits, UINT firstScan, UINT scanCount, int
     Surface s;
     if (!bits || w <= 0 || h <= 0 || int64_t(w) * h > kMaxPixels)
         return s;
-    storage->assign(size_t(w) * size_t(h), 0);
+    try {
+        storage->assign(size_t(w) * size_t(h), 0);
+    } catch (const std::bad_alloc&) {
+        return s; // the call that wanted the pixels fails as it does on bad input
+    }
     s.top = reinterpret_cast<uint8_t*>(storage->data());
     s.pitch = ptrdiff_t(w) * 4;
     s.width = w;

@@ -7,6 +7,7 @@
 #include <errhandlingapi.h>
 
 #include <algorithm>
+#include <new>
 
 namespace platform::user {
 
@@ -71,7 +72,19 @@ void SyncPicture(Window& window)
     const int height = std::max<int>(0, client.bottom);
     if (width == window.picture.width && height == window.picture.height && window.picture.pixels)
         return;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    std::vector<uint32_t> pixels;
+    try {
+        pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    } catch (const std::bad_alloc&) {
+        // Without the memory for its picture the window shows nothing GDI draws into it, and works
+        // on otherwise; the next change of size tries again.
+        std::vector<uint32_t>().swap(window.pixels);
+        window.picture.pixels = nullptr;
+        window.picture.width = 0;
+        window.picture.height = 0;
+        ++window.picture.serial;
+        return;
+    }
     const int keepW = std::min(width, window.picture.width);
     const int keepH = std::min(height, window.picture.height);
     for (int y = 0; y < keepH; ++y) {

@@ -2,12 +2,15 @@
 
 #include "platform/d3d9/D3d9TestHooks.h"
 #include "platform/d3d9/SurfaceAccess.h"
+#include "platform/d3d9/gl/DriverRoom.h"
 #include "tests/render/d3d9/D3d9RenderTest.h"
 #include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/OffscreenDevice.h"
 #include "tests/support/Process.h"
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace tmtest {
 namespace {
@@ -202,7 +205,8 @@ TEST_F(D3d9RenderTest, EveryOfferedTargetFormatCanBeDrawnInto)
 // A target the renderer cannot give its memory to fails its creation, leaving nothing behind,
 // instead of being made and drawn into without a complete framebuffer; once the memory is back the
 // same target is made and takes a clear. Memory runs out for real (a lowered address-space limit),
-// so this runs in a copy of the program of its own (TargetsWithoutMemory below).
+// so this runs in a copy of the program of its own (TargetsWithoutMemory below). The limit leaves
+// the renderer its reserve (kDriverRoom) and each target needs more than is left beyond it.
 TEST_F(D3d9RenderTest, DISABLED_TargetsWithoutMemoryFailTheirCreation)
 {
     struct TargetCase {
@@ -213,7 +217,7 @@ TEST_F(D3d9RenderTest, DISABLED_TargetsWithoutMemoryFailTheirCreation)
         {"render-target texture",
             [this](IUnknown** made, IDirect3DSurface9** colour) {
                 IDirect3DTexture9* texture = nullptr;
-                const HRESULT hr = m_device->CreateTexture(2048, 2048, 1, D3DUSAGE_RENDERTARGET,
+                const HRESULT hr = m_device->CreateTexture(4096, 2048, 1, D3DUSAGE_RENDERTARGET,
                     D3DFMT_A32B32G32R32F, D3DPOOL_DEFAULT, &texture, nullptr);
                 if (texture)
                     texture->GetSurfaceLevel(0, colour);
@@ -224,13 +228,13 @@ TEST_F(D3d9RenderTest, DISABLED_TargetsWithoutMemoryFailTheirCreation)
             [this](IUnknown** made, IDirect3DSurface9**) {
                 IDirect3DSurface9* surface = nullptr;
                 const HRESULT hr = m_device->CreateDepthStencilSurface(
-                    4096, 4096, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &surface, nullptr);
+                    8192, 4096, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &surface, nullptr);
                 *made = surface;
                 return hr;
             }},
         {"back buffer and depth buffer of a Reset",
             [this](IUnknown**, IDirect3DSurface9** colour) {
-                D3DPRESENT_PARAMETERS large = OffscreenParameters(4096, 4096, D3DFMT_A8R8G8B8);
+                D3DPRESENT_PARAMETERS large = OffscreenParameters(8192, 4096, D3DFMT_A8R8G8B8);
                 const HRESULT hr = m_device->Reset(&large);
                 // Whatever it gave, the device goes back to its own size.
                 EXPECT_EQ(m_device->Reset(&m_params), D3D_OK);
@@ -244,7 +248,7 @@ TEST_F(D3d9RenderTest, DISABLED_TargetsWithoutMemoryFailTheirCreation)
         IDirect3DSurface9* colour = nullptr;
         HRESULT hr;
         {
-            AddressSpaceLimit limit(16 << 20);
+            AddressSpaceLimit limit(platform::d3d9::kDriverRoom + (16 << 20));
             hr = c.create(&made, &colour);
         }
         EXPECT_EQ(hr, D3DERR_OUTOFVIDEOMEMORY) << c.what;
@@ -270,6 +274,52 @@ TEST_F(D3d9RenderTest, DISABLED_TargetsWithoutMemoryFailTheirCreation)
         if (made)
             made->Release();
     }
+}
+
+// Under an address-space limit the OpenGL driver ends the program when an allocation of its own
+// fails, so the device keeps it a reserve: with less than that left, objects the renderer would
+// hold are not made, and the next clear or draw loses the device for good, handing the renderer
+// nothing more. Its Reset then says why, even once memory is back. (A child of its own, as above.)
+TEST_F(D3d9RenderTest, DISABLED_ADeviceShortOfTheRenderersReserveMakesNothingNewAndIsLostForGood)
+{
+    IDirect3DTexture9* texture = nullptr;
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    IDirect3DSurface9* depth = nullptr;
+    {
+        AddressSpaceLimit limit(platform::d3d9::kDriverRoom / 2);
+        // The device looks at the room left every few milliseconds.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(m_device->CreateTexture(
+                      64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
+            D3DERR_OUTOFVIDEOMEMORY);
+        EXPECT_EQ(m_device->CreateVertexBuffer(256, 0, 0, D3DPOOL_DEFAULT, &buffer, nullptr),
+            D3DERR_OUTOFVIDEOMEMORY);
+        EXPECT_EQ(m_device->CreateDepthStencilSurface(
+                      64, 64, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr),
+            D3DERR_OUTOFVIDEOMEMORY);
+        // What lives in memory only is still made.
+        EXPECT_EQ(m_device->CreateVertexBuffer(256, 0, 0, D3DPOOL_SYSTEMMEM, &buffer, nullptr), D3D_OK);
+
+        const unsigned long long calls = platform::d3d9::RendererCallCount(m_device);
+        EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF3060FF, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(platform::d3d9::RendererCallCount(m_device), calls);
+        EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+        EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    }
+    EXPECT_EQ(m_device->Reset(&m_params), D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    if (buffer)
+        buffer->Release();
+}
+
+TEST(D3d9RenderTargetMemory, ADeviceShortOfTheRenderersReserveIsLostForGood)
+{
+    if (!kCanRunOutOfMemory)
+        GTEST_SKIP() << "memory cannot be made to run out under AddressSanitizer";
+    const pid_t child = SpawnSelf(
+        "D3d9RenderTest.DISABLED_ADeviceShortOfTheRenderersReserveMakesNothingNewAndIsLostForGood");
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(WaitForExit(child, 120000), 0);
 }
 
 TEST(D3d9RenderTargetMemory, TargetsWithoutMemory)
