@@ -1,5 +1,6 @@
 #include "platform/win32/registry/RegistryStore.h"
 
+#include "platform/win32/HomeFolder.h"
 #include "platform/win32/RegularFile.h"
 
 #include <winerror.h>
@@ -13,7 +14,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -47,18 +47,7 @@ std::string StoreFolder()
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     if (configHome && configHome[0] == '/')
         return std::string(configHome) + "/brinewave-tidemere";
-    std::string home;
-    const char* variable = std::getenv("HOME");
-    if (variable && variable[0] == '/') {
-        home = variable;
-    } else {
-        struct passwd entry;
-        struct passwd* found = nullptr;
-        char buffer[4096];
-        if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &found) == 0 && found && found->pw_dir
-            && found->pw_dir[0] == '/')
-            home = found->pw_dir;
-    }
+    const std::string home = HomeFolder();
     return home.empty() ? std::string() : home + "/.config/brinewave-tidemere";
 }
 

@@ -1,5 +1,6 @@
 // SHGetFolderPathA(CSIDL_PERSONAL): the user's documents folder.
 
+#include "platform/win32/HomeFolder.h"
 #include "platform/win32/HostPath.h"
 #include "platform/win32/RegularFile.h"
 
@@ -7,7 +8,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -19,27 +19,6 @@ bool IsFolder(const std::string& path)
 {
     struct stat info;
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string StripTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
-std::string HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return StripTrailingSlashes(home);
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &found) == 0 && found && found->pw_dir
-        && found->pw_dir[0] == '/')
-        return StripTrailingSlashes(found->pw_dir);
-    return std::string();
 }
 
 // XDG_DOCUMENTS_DIR from user-dirs.dirs: "$HOME/..." or an absolute path in double quotes; other
@@ -93,7 +72,7 @@ std::string XdgDocumentsFolder(const std::string& home)
         } else if (value.empty() || value[0] != '/') {
             continue;
         }
-        result = StripTrailingSlashes(value); // the last definition wins, as in a shell
+        result = platform::StripTrailingSlashes(value); // the last definition wins, as in a shell
     }
     return result;
 }
@@ -105,7 +84,7 @@ HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path)
     if (!path || folder != CSIDL_PERSONAL)
         return E_INVALIDARG;
     path[0] = 0;
-    const std::string home = HomeFolder();
+    const std::string home = platform::HomeFolder();
     std::string documents = XdgDocumentsFolder(home);
     // A documents folder set to the home folder itself means "none" in the XDG convention.
     if (documents == home || !IsFolder(documents))

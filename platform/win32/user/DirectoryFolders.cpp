@@ -1,10 +1,11 @@
 #include "platform/win32/user/DirectoryFolders.h"
 
+#include "platform/win32/HomeFolder.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,32 +13,11 @@ namespace platform::user {
 
 namespace {
 
-std::string StripTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
 // An absolute folder named by a variable; empty otherwise.
 std::string AbsoluteVariable(const char* name)
 {
     const char* value = std::getenv(name);
     return value && value[0] == '/' ? StripTrailingSlashes(value) : std::string();
-}
-
-std::string HomeFolder()
-{
-    std::string home = AbsoluteVariable("HOME");
-    if (!home.empty())
-        return home;
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &found) == 0 && found && found->pw_dir
-        && found->pw_dir[0] == '/')
-        return StripTrailingSlashes(found->pw_dir);
-    return std::string();
 }
 
 std::string HostName()
