@@ -266,9 +266,10 @@ TEST(TidemereProgram, AHangUpEndsItAsATerminationRequestDoesAndAnUnreadOutputEnd
 // Under an address-space limit (ulimit -v) the saver either runs, with less, or ends in order:
 // never by a signal (an uncaught allocation failure, or the OpenGL driver running out), and with
 // no file of its window directory left behind. Which of the two depends on the machine's cores.
+// At 300 MB the driver could load but not set a context up; at 270 MB it could not even load.
 TEST(TidemereProgram, ShortOfAddressSpaceItRunsOrEndsInOrderNeverByASignal)
 {
-    for (const rlim_t megabytes : {700, 450}) {
+    for (const rlim_t megabytes : {700, 450, 300, 270}) {
         SCOPED_TRACE(std::to_string(megabytes) + " MB");
         Desktop desktop;
         rlimit previous {};

@@ -16,6 +16,11 @@ namespace platform::d3d9 {
 // are compiled a few megabytes at a time.
 constexpr size_t kDriverRoom = size_t {64} << 20;
 
+// What loading the driver needs, its reserve included: the software rasterizer maps 220 MB on
+// one core, 250 MB on two and 350 MB on eight, and fails inside the loader when that runs out.
+// Under a limit this tight the renderer could not have run anyway.
+constexpr size_t kDriverLoadRoom = size_t {400} << 20;
+
 // Bytes of address space left under the limit; SIZE_MAX without one.
 size_t AddressSpaceLeft();
 

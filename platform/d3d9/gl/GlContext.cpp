@@ -2,7 +2,9 @@
 
 #include "platform/d3d9/AdapterList.h"
 #include "platform/d3d9/FormatInfo.h"
+#include "platform/d3d9/gl/DriverRoom.h"
 #include "platform/d3d9/gl/GlFormats.h"
+#include "platform/win32/user/Video.h"
 
 #include <SDL2/SDL.h>
 
@@ -54,9 +56,24 @@ bool GlContext::Open()
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Under an address-space limit the driver does not survive a failed allocation of its own
+    // while it loads or sets a context up: without its reserve, there is no renderer.
+    const auto roomForTheDriver = [] {
+        if (!platform::user::OpenGlHeldBack() && AddressSpaceLeft() >= kDriverRoom)
+            return true;
+        std::fprintf(stderr, "Direct3D: too little memory is left for the renderer (ulimit -v)\n");
+        return false;
+    };
+    if (!roomForTheDriver())
+        return false;
     m_window = SDL_CreateWindow("Direct3D", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!m_window) {
         std::fprintf(stderr, "Direct3D: no GL window: %s\n", SDL_GetError());
+        return false;
+    }
+    if (!roomForTheDriver()) {
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
         return false;
     }
     m_context = SDL_GL_CreateContext(m_window);

@@ -1,5 +1,6 @@
 #include "platform/d3d9/gl/GlPresenter.h"
 
+#include "platform/d3d9/gl/DriverRoom.h"
 #include "platform/d3d9/gl/GlContext.h"
 #include "platform/d3d9/gl/GlProgram.h"
 
@@ -146,6 +147,14 @@ GlPresenter::WindowContext* GlPresenter::ContextFor(SDL_Window* window)
         entry.inMemory = true;
         entry.usable = true;
         return &entry;
+    }
+    // A context is the driver's to fill, and under an address-space limit the driver does not
+    // survive a failed allocation of its own: with less than its reserve left, the window shows
+    // nothing this time and the next picture asks again.
+    if (AddressSpaceLeft() < kDriverRoom) {
+        m_windows.erase(window);
+        shared->MakeCurrent();
+        return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
     entry.context = SDL_GL_CreateContext(window);

@@ -110,8 +110,8 @@ bool CreateNativeWindow(Window& window)
     // windows nobody sees could not even be ended through them.
     if (!EnsureVideo())
         return !OnVideoThread();
-    Uint32 flags
-        = SDL_WINDOW_OPENGL | StyleFlags(window) | (window.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    Uint32 flags = (OpenGlHeldBack() ? 0 : SDL_WINDOW_OPENGL) | StyleFlags(window)
+        | (window.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     SetGLWindowAttributes();
     window.sdl = SDL_CreateWindow(window.title.c_str(), origin.x, origin.y, width, height, flags);
     if (!window.sdl) // a driver without OpenGL still shows GDI pictures

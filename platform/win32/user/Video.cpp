@@ -1,5 +1,6 @@
 #include "platform/win32/user/Video.h"
 
+#include "platform/d3d9/gl/DriverRoom.h"
 #include "platform/win32/user/DesktopPresence.h"
 #include "platform/win32/user/ForeignHost.h"
 #include "platform/win32/user/MessageQueue.h"
@@ -25,6 +26,7 @@ std::atomic<bool> g_ready {false};
 std::atomic<DWORD> g_videoThread {0};
 std::atomic<Uint32> g_wakeEvent {0};
 bool g_x11 = false;
+std::atomic<bool> g_openGlHeldBack {false};
 std::string g_failure;
 volatile std::sig_atomic_t g_hungUp = 0;
 
@@ -113,7 +115,10 @@ bool EnsureVideo()
                 // OpenGL window (a device made again, a display mode change) unloads it, to be
                 // loaded again with the next one, and what the driver still held is left behind
                 // in code that is gone, past any tool's power to tell whose it was.
-                SDL_GL_LoadLibrary(nullptr);
+                if (platform::d3d9::AddressSpaceLeft() >= platform::d3d9::kDriverLoadRoom)
+                    SDL_GL_LoadLibrary(nullptr);
+                else
+                    g_openGlHeldBack = true;
                 // Posts from other threads to the video thread's queue wake its event wait.
                 CurrentQueue().SetWakeHook([] { WakeVideoThread(); });
                 CatchHangUp();
@@ -131,6 +136,11 @@ bool OnVideoThread()
 bool VideoReady()
 {
     return g_ready;
+}
+
+bool OpenGlHeldBack()
+{
+    return g_openGlHeldBack;
 }
 
 bool VideoStarted()

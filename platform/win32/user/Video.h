@@ -23,6 +23,10 @@ bool VideoStarted();
 std::string VideoFailure();
 // Whether SDL runs on an X11 display (foreign parent windows need one).
 bool VideoIsX11();
+// Whether video started with too little address space left for the OpenGL driver (ulimit -v, see
+// DriverRoom.h), which was then not loaded: windows are made without OpenGL, since making one
+// with it would load the driver, which does not survive running out while it starts.
+bool OpenGlHeldBack();
 
 // On the video thread: turns every pending SDL event (and foreign-window event) into messages.
 void PumpNative();
