@@ -138,6 +138,11 @@ GlPresenter::WindowContext* GlPresenter::ContextFor(SDL_Window* window)
     }
     if (ForeignWindowGone(window))
         return nullptr;
+    // A context is the driver's to fill, and under an address-space limit the driver does not
+    // survive a failed allocation of its own: with less than its reserve left, an OpenGL window
+    // shows nothing this time and the next picture asks again.
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) && AddressSpaceLeft() < kDriverRoom)
+        return nullptr;
     WindowContext& entry = m_windows[window];
     entry.windowId = SDL_GetWindowID(window);
     GlContext* shared = GlContext::Get();
@@ -147,14 +152,6 @@ GlPresenter::WindowContext* GlPresenter::ContextFor(SDL_Window* window)
         entry.inMemory = true;
         entry.usable = true;
         return &entry;
-    }
-    // A context is the driver's to fill, and under an address-space limit the driver does not
-    // survive a failed allocation of its own: with less than its reserve left, the window shows
-    // nothing this time and the next picture asks again.
-    if (AddressSpaceLeft() < kDriverRoom) {
-        m_windows.erase(window);
-        shared->MakeCurrent();
-        return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
     entry.context = SDL_GL_CreateContext(window);
