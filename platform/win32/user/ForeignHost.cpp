@@ -1,6 +1,7 @@
 #include "platform/win32/user/ForeignHost.h"
 
 #include "platform/win32/user/PrivateX11.h"
+#include "platform/win32/user/XErrors.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -21,47 +22,14 @@ std::vector<ForeignHost*>& Hosts()
     return *hosts;
 }
 
-int (*g_previousHandler)(Display*, XErrorEvent*) = nullptr;
-// GLX error numbers, counted from the extension's first error.
-constexpr int kGlxBadDrawable = 2;
-constexpr int kGlxBadWindow = 12;
-// GLX's request number and first error on this X server (0: no GLX).
-int g_glxOpcode = 0;
-int g_glxFirstError = 0;
-bool g_trapping = false;
-bool g_trapped = false;
-
-// Errors about windows that have gone (the foreign window was destroyed, and our child with it)
-// are expected and harmless; anything else goes to the handler that was there before.
-int ErrorHandler(Display* display, XErrorEvent* error)
-{
-    if (g_trapping) {
-        g_trapped = true;
-        return 0;
-    }
-    if (error->error_code == BadWindow || error->error_code == BadDrawable)
-        return 0;
-    // The GL drawing into our child reports its loss through GLX's own drawable errors.
-    int opcode = 0;
-    int firstEvent = 0;
-    int firstError = 0;
-    if (XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError) && error->request_code == opcode
-        && (error->error_code == firstError + kGlxBadDrawable
-            || error->error_code == firstError + kGlxBadWindow))
-        return 0;
-    return g_previousHandler ? g_previousHandler(display, error) : 0;
-}
-
 Display* OpenDisplay()
 {
     Display* display = PrivateX11Display();
     static bool prepared = false;
     if (display && !prepared) {
         prepared = true;
-        int firstEvent = 0;
-        if (!XQueryExtension(display, "GLX", &g_glxOpcode, &firstEvent, &g_glxFirstError))
-            g_glxOpcode = 0;
-        g_previousHandler = XSetErrorHandler(ErrorHandler);
+        // The requests about the foreign window are trapped: it may go at any moment.
+        CatchXErrors();
     }
     return display;
 }
@@ -77,12 +45,10 @@ Window XidOf(HWND number)
 
 bool Attributes(Display* display, Window window, XWindowAttributes* attributes)
 {
-    g_trapping = true;
-    g_trapped = false;
+    XErrorTrap trap;
     const Status status = XGetWindowAttributes(display, window, attributes);
     XSync(display, False);
-    g_trapping = false;
-    return status != 0 && !g_trapped;
+    return status != 0 && !trap.Caught();
 }
 
 } // namespace
@@ -126,12 +92,10 @@ bool ForeignHost::ScreenOrigin(HWND number, POINT* origin)
     int x = 0;
     int y = 0;
     Window child = 0;
-    g_trapping = true;
-    g_trapped = false;
+    XErrorTrap trap;
     XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child);
     XSync(display, False);
-    g_trapping = false;
-    if (g_trapped)
+    if (trap.Caught())
         return false;
     origin->x = x;
     origin->y = y;
@@ -151,8 +115,7 @@ std::unique_ptr<ForeignHost> ForeignHost::Create(
     XWindowAttributes attributes;
     if (!Attributes(display, parentWindow, &attributes))
         return nullptr;
-    g_trapping = true;
-    g_trapped = false;
+    XErrorTrap trap;
     const Window child = XCreateSimpleWindow(display, parentWindow, x, y,
         static_cast<unsigned>(std::max(width, 1)), static_cast<unsigned>(std::max(height, 1)), 0, 0, 0);
     XSelectInput(display, parentWindow, StructureNotifyMask);
@@ -160,8 +123,7 @@ std::unique_ptr<ForeignHost> ForeignHost::Create(
     if (visible)
         XMapWindow(display, child);
     XSync(display, False);
-    g_trapping = false;
-    if (g_trapped || !child)
+    if (trap.Caught() || !child)
         return nullptr;
     std::unique_ptr<ForeignHost> host(new ForeignHost);
     host->m_owner = owner;
@@ -178,10 +140,9 @@ ForeignHost::~ForeignHost()
     hosts.erase(std::remove(hosts.begin(), hosts.end(), this), hosts.end());
     Display* display = OpenedPrivateX11Display();
     if (display && !m_gone) {
-        g_trapping = true;
+        XErrorTrap trap;
         XDestroyWindow(display, m_child);
         XSync(display, False);
-        g_trapping = false;
     }
 }
 
@@ -191,11 +152,10 @@ void ForeignHost::SetBounds(int x, int y, int width, int height)
     Display* display = OpenedPrivateX11Display();
     if (!display || m_gone)
         return;
-    g_trapping = true;
+    XErrorTrap trap;
     XMoveResizeWindow(display, m_child, x, y, static_cast<unsigned>(std::max(width, 1)),
         static_cast<unsigned>(std::max(height, 1)));
     XSync(display, False);
-    g_trapping = false;
 }
 
 void ForeignHost::Show(bool show)
@@ -204,13 +164,12 @@ void ForeignHost::Show(bool show)
     Display* display = OpenedPrivateX11Display();
     if (!display || m_gone)
         return;
-    g_trapping = true;
+    XErrorTrap trap;
     if (show)
         XMapWindow(display, m_child);
     else
         XUnmapWindow(display, m_child);
     XSync(display, False);
-    g_trapping = false;
 }
 
 std::vector<ForeignHost::Event> ForeignHost::Poll()

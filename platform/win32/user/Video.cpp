@@ -4,8 +4,10 @@
 #include "platform/win32/user/DesktopPresence.h"
 #include "platform/win32/user/ForeignHost.h"
 #include "platform/win32/user/MessageQueue.h"
+#include "platform/win32/user/PrivateX11.h"
 #include "platform/win32/user/SdlEvents.h"
 #include "platform/win32/user/WindowTable.h"
+#include "platform/win32/user/XErrors.h"
 
 #include <SDL2/SDL.h>
 
@@ -15,6 +17,8 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+// Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
+#include <X11/Xlib.h>
 
 namespace platform::user {
 
@@ -70,13 +74,39 @@ std::string DisplayFailure()
     if (display && *display)
         return std::string("cannot open the display \"") + display + "\"";
     if (wayland && *wayland)
-        return std::string("cannot open the Wayland display \"") + wayland + "\"";
+        return "no display to open (DISPLAY is not set; a Wayland session needs Xwayland)";
     return "no display to open (DISPLAY is not set)";
+}
+
+// Whether the X server of DISPLAY has more than one screen.
+bool SeveralXScreens()
+{
+    std::lock_guard<std::recursive_mutex> guard(PrivateX11Lock());
+    Display* display = PrivateX11Display();
+    return display && ScreenCount(display) > 1;
+}
+
+// The program is an X program: its window numbers (the preview's host, an owner) are X windows
+// and one copy runs per X display. So SDL's X11 video serves, whatever SDL would pick itself (its
+// Wayland video where a compositor runs), unless off-screen video is asked for by name.
+void ChooseX11Video()
+{
+    if (HeadlessVideoAsked())
+        return;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    // With XRandR, SDL takes the monitors of every screen of the server as its displays, all of
+    // them at the same coordinates, and places a window on the first screen's whatever DISPLAY
+    // names. Without it, SDL's one display is the screen DISPLAY names, at its size.
+    if (SeveralXScreens())
+        SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_XRANDR, "0", SDL_HINT_OVERRIDE);
 }
 
 // SDL video on a driver that shows something, or on an off-screen one asked for by name.
 bool StartSdlVideo()
 {
+    ChooseX11Video();
+    // SDL's set-up sends requests of its own, which may fail as well.
+    CatchXErrors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         g_failure = DisplayFailure();
         return false;
@@ -110,6 +140,9 @@ bool EnsureVideo()
                 g_ready = true;
                 const char* driver = SDL_GetCurrentVideoDriver();
                 g_x11 = driver && std::strcmp(driver, "x11") == 0;
+                // In place of SDL's handler, which ends the program through Xlib's.
+                if (g_x11)
+                    CatchXErrors();
                 g_wakeEvent = SDL_RegisterEvents(1);
                 // The OpenGL driver stays loaded for the program's life. Otherwise closing the last
                 // OpenGL window (a device made again, a display mode change) unloads it, to be
