@@ -600,7 +600,11 @@ void AppShell::OnWindowResized()
     m_presentParameters.BackBufferHeight = static_cast<UINT>(Height(m_clientRect));
     if (m_device) {
         const HRESULT hr = ResetDevice();
-        if (FAILED(hr))
+        // A device lost while the window was away (a full-screen window that lost the focus)
+        // cannot be reset yet: the loop resets it, at the new size, once it can.
+        if (hr == D3DERR_DEVICELOST)
+            m_deviceLost = true;
+        else if (FAILED(hr))
             ReportError(hr == D3DERR_OUTOFVIDEOMEMORY ? hr : kErrorResetFailed, ErrorFatal);
     }
     Pause(false);

@@ -1,5 +1,7 @@
 #include "platform/d3d9/AdapterList.h"
 
+#include "platform/win32/user/ScreenSize.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -59,9 +61,16 @@ D3DFORMAT DisplayFormatOf(unsigned sdlPixelFormat)
 D3DDISPLAYMODE CurrentDesktopMode(const AdapterInfo& adapter)
 {
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(adapter.display, &mode) == 0 && mode.w > 0 && mode.h > 0)
-        return ModeOf(mode);
-    return adapter.desktop;
+    if (SDL_GetDesktopDisplayMode(adapter.display, &mode) != 0 || mode.w <= 0 || mode.h <= 0)
+        return adapter.desktop;
+    D3DDISPLAYMODE current = ModeOf(mode);
+    int width = 0;
+    int height = 0;
+    if (platform::user::CurrentScreenSize(adapter.display, &width, &height)) {
+        current.Width = static_cast<UINT>(width);
+        current.Height = static_cast<UINT>(height);
+    }
+    return current;
 }
 
 std::vector<AdapterInfo> EnumerateAdapters()

@@ -76,7 +76,10 @@ bool Direct3D9::OffersMode(UINT adapter, UINT width, UINT height, D3DFORMAT form
             && (refresh == 0 || mode.RefreshRate == refresh))
             return true;
     }
-    return false;
+    // The desktop's mode is always one, also after the screen changed size under the program.
+    const D3DDISPLAYMODE desktop = CurrentDesktopMode(*info);
+    return desktop.Width == width && desktop.Height == height && desktop.Format == format
+        && (refresh == 0 || desktop.RefreshRate == refresh);
 }
 
 UINT Direct3D9::GetAdapterCount()

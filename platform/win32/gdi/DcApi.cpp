@@ -5,6 +5,7 @@
 #include "platform/win32/gdi/Font.h"
 #include "platform/win32/gdi/PenBrush.h"
 #include "platform/win32/gdi/Region.h"
+#include "platform/win32/user/ScreenSize.h"
 
 #include <SDL.h>
 
@@ -102,9 +103,10 @@ int GetDeviceCaps(HDC dc, int index)
         return 1;
     case HORZRES:
     case VERTRES: {
-        SDL_DisplayMode mode {};
-        if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0)
-            return index == HORZRES ? mode.w : mode.h;
+        int width = 0;
+        int height = 0;
+        if (platform::user::CurrentScreenSize(0, &width, &height))
+            return index == HORZRES ? width : height;
         return index == HORZRES ? 1024 : 768;
     }
     default:

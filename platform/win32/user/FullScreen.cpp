@@ -45,6 +45,11 @@ bool WindowManagerRunning(SDL_Window* sdl)
 }
 } // namespace
 
+bool IsWindowFullScreen(HWND hwnd)
+{
+    return g_windowed.count(hwnd) != 0;
+}
+
 bool SetWindowFullScreen(HWND hwnd, bool fullScreen, int width, int height, int refreshRate)
 {
     WindowPtr window = FindLocal(hwnd);
@@ -72,7 +77,11 @@ bool SetWindowFullScreen(HWND hwnd, bool fullScreen, int width, int height, int 
             mode.refresh_rate = refreshRate;
             SDL_DisplayMode closest {};
             const int display = SDL_GetWindowDisplayIndex(window->sdl);
-            if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &mode, &closest))
+            // A size SDL knows no mode of is the screen's own after it changed under the program
+            // (SDL keeps the modes it read at start): the window manager fits the window to it,
+            // while a mode of another size would have SDL size the window to that.
+            if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &mode, &closest) && closest.w == width
+                && closest.h == height)
                 SDL_SetWindowDisplayMode(window->sdl, &closest);
             if (SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) != 0)
                 return false;
@@ -87,8 +96,12 @@ bool SetWindowFullScreen(HWND hwnd, bool fullScreen, int width, int height, int 
         if (it != g_windowed.end())
             g_windowed.erase(it);
         if (window->sdl && !window->foreign && !window->nativeGone) {
-            if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN)
+            if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) {
                 SDL_SetWindowFullscreen(window->sdl, 0);
+                // SDL leaves the border and the sizing of a full-screen window as they are, so
+                // the window's style, set while it was full screen, is applied now.
+                NativeApplyStyle(*window);
+            }
             NativeApplyBounds(*window);
         }
     }

@@ -12,4 +12,7 @@ namespace platform {
 // top-level window of ours or the display refuses the mode.
 bool SetWindowFullScreen(HWND hwnd, bool fullScreen, int width, int height, int refreshRate);
 
+// Whether a device holds the window full screen.
+bool IsWindowFullScreen(HWND hwnd);
+
 } // namespace platform

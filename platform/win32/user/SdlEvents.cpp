@@ -2,9 +2,11 @@
 
 #include "platform/win32/user/Activation.h"
 #include "platform/win32/user/ForeignHost.h"
+#include "platform/win32/user/FullScreen.h"
 #include "platform/win32/user/InputMethod.h"
 #include "platform/win32/user/Keyboard.h"
 #include "platform/win32/user/Messaging.h"
+#include "platform/win32/user/ScreenSize.h"
 #include "platform/win32/user/Video.h"
 
 #include <SDL2/SDL.h>
@@ -384,8 +386,19 @@ void ExternalBounds(const WindowPtr& window, int clientX, int clientY, int width
         return;
     const RECT client = ClientRectOf(*window);
     const POINT origin = ClientOriginOf(*window);
-    const bool sized = width != client.right || height != client.bottom;
-    const bool moved = moveKnown && (clientX != origin.x || clientY != origin.y);
+    bool sized = width != client.right || height != client.bottom;
+    bool moved = moveKnown && (clientX != origin.x || clientY != origin.y);
+    if (platform::IsWindowFullScreen(window->handle)) {
+        // A full-screen window has the screen's size and place. What SDL reports besides is the
+        // window on its way out of full screen or back (minimised when it lost the focus,
+        // restored), not a size for its program; the screen's own new size is one.
+        int screenWidth = 0;
+        int screenHeight = 0;
+        const int display = window->sdl ? SDL_GetWindowDisplayIndex(window->sdl) : 0;
+        moved = false;
+        sized = sized && CurrentScreenSize(display < 0 ? 0 : display, &screenWidth, &screenHeight)
+            && width == screenWidth && height == screenHeight;
+    }
     if (!sized && !moved)
         return;
     {
@@ -427,6 +440,34 @@ void ReadNativeBounds(const WindowPtr& window)
     window->rect = RECT {x - frame.left, y - frame.top, x + w + frame.right, y + h + frame.bottom};
 }
 
+void Minimize(const WindowPtr& window)
+{
+    if (!window->minimized) {
+        window->minimized = true;
+        SendLocal(window, WM_SIZE, SIZE_MINIMIZED, 0);
+    }
+}
+
+// Whether SDL has minimised the window already. Its new bounds can come before the news: SDL
+// takes a full-screen window that lost the focus out of full screen as it minimises it, and the
+// window manager's answer to that arrives first. The window is minimised for its program then,
+// which pauses, and its bounds stay those it gets back.
+bool MinimizedAlready(const WindowPtr& window)
+{
+    if (!window->sdl || !(SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED))
+        return false;
+    Minimize(window);
+    return true;
+}
+
+// The bounds the window has again after SDL restored or maximised it; a full-screen window keeps
+// the screen's.
+void ReadNativeBoundsUnlessFullScreen(const WindowPtr& window)
+{
+    if (!platform::IsWindowFullScreen(window->handle))
+        ReadNativeBounds(window);
+}
+
 void WindowEvent(const SDL_WindowEvent& event)
 {
     WindowPtr window = FindBySdlId(event.windowID);
@@ -437,29 +478,26 @@ void WindowEvent(const SDL_WindowEvent& event)
         InvalidateTree(window);
         break;
     case SDL_WINDOWEVENT_MOVED:
-        if (!window->foreign) {
+        if (!window->foreign && !MinimizedAlready(window)) {
             const RECT client = ClientRectOf(*window);
             ExternalBounds(window, event.data1, event.data2, client.right, client.bottom, true);
         }
         break;
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (!window->foreign) {
+        if (!window->foreign && !MinimizedAlready(window)) {
             const POINT origin = ClientOriginOf(*window);
             ExternalBounds(window, origin.x, origin.y, event.data1, event.data2, false);
         }
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
-        if (!window->minimized) {
-            window->minimized = true;
-            SendLocal(window, WM_SIZE, SIZE_MINIMIZED, 0);
-        }
+        Minimize(window);
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
         if (!window->maximized || window->minimized) {
             window->minimized = false;
             window->maximized = true;
-            ReadNativeBounds(window);
+            ReadNativeBoundsUnlessFullScreen(window);
             SyncPicture(*window);
             InvalidateTree(window);
             const RECT client = ClientRectOf(*window);
@@ -470,7 +508,7 @@ void WindowEvent(const SDL_WindowEvent& event)
         if (window->minimized || window->maximized) {
             window->minimized = false;
             window->maximized = false;
-            ReadNativeBounds(window);
+            ReadNativeBoundsUnlessFullScreen(window);
             SyncPicture(*window);
             InvalidateTree(window);
             const RECT client = ClientRectOf(*window);

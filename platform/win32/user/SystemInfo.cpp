@@ -1,5 +1,6 @@
 // System metrics, the layer's Windows folder, thread priority and the common controls.
 
+#include "platform/win32/user/ScreenSize.h"
 #include "platform/win32/user/Video.h"
 #include "platform/win32/user/WindowTable.h"
 
@@ -27,10 +28,11 @@ void ScreenSize(int* width, int* height)
     // The screen is known before the first window (a program centres its window on it).
     if (!platform::user::VideoReady() && !platform::user::EnsureVideo())
         return;
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
-        *width = mode.w;
-        *height = mode.h;
+    int w = 0;
+    int h = 0;
+    if (platform::user::CurrentScreenSize(0, &w, &h)) {
+        *width = w;
+        *height = h;
     }
 }
 
