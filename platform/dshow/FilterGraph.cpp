@@ -24,6 +24,10 @@ constexpr GstClockTime kPrerollLimit = 5 * GST_SECOND;
 constexpr guint kPlayAudio = 1u << 1;
 constexpr guint kPlaySoftVolume = 1u << 4;
 
+// How long measuring a duration that the paused pipeline does not know may take. Decoding runs far
+// faster than real time: a parser estimates the length after some fifty frames, a few milliseconds.
+constexpr GstClockTime kMeasureLimit = 2 * GST_SECOND;
+
 std::string Utf8Of(LPCWSTR text)
 {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -119,6 +123,60 @@ GstElement* MakeAudioSink()
     if (sink && g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "sync"))
         g_object_set(sink, "sync", TRUE, nullptr); // play in real time, as a sound device would
     return sink;
+}
+
+// The duration of the file at uri in nanoseconds, or -1. A playbin of its own decodes the file as
+// fast as it can into a sink that neither waits for the clock nor sounds, until the duration is
+// known (a parser estimates it from the frames it has seen) or the file ends (the position at the
+// end is its length), for at most kMeasureLimit.
+gint64 MeasureDuration(const char* uri)
+{
+    GstElement* pipeline = gst_element_factory_make("playbin", nullptr);
+    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+    if (!pipeline || !sink) {
+        if (pipeline)
+            gst_object_unref(gst_object_ref_sink(pipeline));
+        if (sink)
+            gst_object_unref(gst_object_ref_sink(sink));
+        return -1;
+    }
+    gst_object_ref_sink(pipeline);
+    g_object_set(sink, "sync", FALSE, nullptr);
+    g_object_set(pipeline, "uri", uri, "flags", kPlayAudio, "audio-sink", sink, nullptr);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gint64 nanoseconds = -1;
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
+        const auto types = static_cast<GstMessageType>(
+            GST_MESSAGE_DURATION_CHANGED | GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_EOS | GST_MESSAGE_ERROR);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(kMeasureLimit);
+        for (;;) {
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (left.count() <= 0)
+                break;
+            GstMessage* message = gst_bus_timed_pop_filtered(
+                bus, std::chrono::duration_cast<std::chrono::nanoseconds>(left).count(), types);
+            if (!message)
+                break;
+            const GstMessageType type = GST_MESSAGE_TYPE(message);
+            gst_message_unref(message);
+            if (type == GST_MESSAGE_ERROR)
+                break;
+            gint64 value = 0;
+            if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &value) && value >= 0) {
+                nanoseconds = value;
+                break;
+            }
+            if (type == GST_MESSAGE_EOS) {
+                if (gst_element_query_position(pipeline, GST_FORMAT_TIME, &value) && value >= 0)
+                    nanoseconds = value;
+                break;
+            }
+        }
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(bus);
+    gst_object_unref(pipeline);
+    return nanoseconds;
 }
 
 } // namespace
@@ -248,6 +306,7 @@ HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR)
     }
     gst_object_ref_sink(m_pipeline);
     g_object_set(m_pipeline, "uri", uri, "flags", kPlayAudio | kPlaySoftVolume, nullptr);
+    m_uri = uri;
     g_free(uri);
     if (GstElement* sink = MakeAudioSink())
         g_object_set(m_pipeline, "audio-sink", sink, nullptr);
@@ -277,16 +336,6 @@ HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR)
     }
     m_position = 0;
     put_Volume(m_volume);
-    // Some streams (MP3 without a header that gives its length) learn their duration a little
-    // after the preroll.
-    for (int tries = 0; tries < 10; ++tries) { // at most 0.2 s
-        gint64 nanoseconds = 0;
-        if (gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &nanoseconds) && nanoseconds >= 0)
-            break;
-        if (GstMessage* message
-            = gst_bus_timed_pop_filtered(m_bus, 20 * GST_MSECOND, GST_MESSAGE_DURATION_CHANGED))
-            gst_message_unref(message);
-    }
     return S_OK;
 }
 
@@ -336,9 +385,6 @@ int FilterGraph::OnBusMessage(GstBus*, GstMessage* message, void* data)
             PostMessageA(self->m_notifyWindow, self->m_notifyMessage, 0, self->m_notifyInstance);
         return GST_BUS_DROP;
     }
-    // Only a newly known duration is taken off the bus; the rest would pile up.
-    if (type == GST_MESSAGE_DURATION_CHANGED)
-        return GST_BUS_PASS;
     gst_message_unref(message);
     return GST_BUS_DROP;
 }
@@ -393,10 +439,20 @@ HRESULT FilterGraph::GetDuration(LONGLONG* duration)
     if (!duration)
         return E_POINTER;
     *duration = 0;
-    gint64 nanoseconds = 0;
-    if (!m_pipeline || !gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &nanoseconds)
-        || nanoseconds < 0)
+    if (!m_pipeline)
         return E_FAIL;
+    gint64 nanoseconds = 0;
+    if (!gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &nanoseconds) || nanoseconds < 0) {
+        // A stream that learns its length from its frames (an MP3 without a header that gives it)
+        // does not know it while paused: the file is measured once on a pipeline of its own.
+        if (!m_measured) {
+            m_measured = true;
+            m_measuredDuration = MeasureDuration(m_uri.c_str());
+        }
+        nanoseconds = m_measuredDuration;
+        if (nanoseconds < 0)
+            return E_FAIL;
+    }
     *duration = nanoseconds / 100;
     return S_OK;
 }

@@ -2,7 +2,8 @@
 // The filter graph over a GStreamer playbin that plays sound only. RenderFile prerolls the file
 // (bounded in time), so an unplayable file fails there with a classified code and a position set
 // right after it takes effect. End of stream and errors are posted to the notify window from
-// GStreamer's threads and taken off the pipeline's bus, without waiting, by GetEvent.
+// GStreamer's threads and taken off the pipeline's bus, without waiting, by GetEvent. A duration
+// that the paused pipeline does not know is measured silently on a pipeline of its own.
 //
 // The audio sink is GStreamer's automatic choice, or the element that TM_AUDIO_SINK names (tests
 // use "fakesink", which keeps real time without a sound device). Where the automatic choice finds
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 
 typedef struct _GstElement GstElement;
 typedef struct _GstBus GstBus;
@@ -72,7 +74,12 @@ private:
     std::atomic<ULONG> m_refs {1};
     GstElement* m_pipeline = nullptr;
     GstBus* m_bus = nullptr;
+    std::string m_uri;
     LONGLONG m_position = 0; // 100 ns, the last known
+    // A duration that the pipeline does not know, measured once when first asked for (ns, -1 when
+    // it could not be).
+    bool m_measured = false;
+    int64_t m_measuredDuration = -1;
     long m_volume = 0;
 
     // End-of-stream and error messages, in arrival order, until GetEvent takes them.

@@ -62,6 +62,8 @@ bool EncodeTone(const std::string& path, const std::string& format, double secon
         encoder = "flacenc";
     else if (format == "mp3")
         encoder = "lamemp3enc ! id3v2mux";
+    else if (format == "mp3-cbr")
+        encoder = "lamemp3enc target=bitrate bitrate=128 cbr=true ! id3v2mux";
     else
         return false;
     const int buffers = static_cast<int>(seconds * 44100 / 1024) + 1;

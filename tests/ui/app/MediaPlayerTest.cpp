@@ -225,6 +225,24 @@ TEST_F(MediaPlayerTest, ProbesADurationWithoutPlaying)
     EXPECT_TRUE(FAILED(player.ProbeDuration(bad.c_str())));
 }
 
+// An MP3 at a constant bitrate has no header that gives its length: GStreamer learns it from the
+// frames, not while the file is paused. The probe and the player measure it all the same.
+TEST_F(MediaPlayerTest, MeasuresAnMp3WithoutALengthHeader)
+{
+    const std::string path = dir.file("plain.mp3");
+    ASSERT_TRUE(tmtest::EncodeTone(path, "mp3-cbr", 5.5));
+    std::string bytes;
+    ASSERT_TRUE(tmtest::ReadFile(path, &bytes));
+    for (const char* header : {"Xing", "Info", "VBRI"})
+        ASSERT_EQ(bytes.find(header), std::string::npos) << header;
+
+    EXPECT_EQ(player.ProbeDuration(path.c_str()), 0);
+    EXPECT_NEAR(static_cast<double>(player.Duration()) / kSecond, 5.5, 0.15);
+    ASSERT_TRUE(player.Open(path.c_str()));
+    EXPECT_NEAR(static_cast<double>(player.Duration()) / kSecond, 5.5, 0.15);
+    player.Close();
+}
+
 // The child: with GStreamer's automatic sink (no TM_AUDIO_SINK), plays titles one after another
 // to their ends and writes "<ends> <milliseconds>"; what it says on standard error goes to a file.
 TEST_F(MediaPlayerTest, DISABLED_PlayWithTheAutomaticSink)

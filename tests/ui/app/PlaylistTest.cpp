@@ -517,13 +517,16 @@ TEST_F(PlaylistTest, ListsAndTitlesThatAreNoFilesAreNeverWaitedOn)
 
 TEST_F(PlaylistTest, DisplayTextShowsTheNameAndTheDurationOrStatus)
 {
-    InitWith({Wav("tone.wav", 61.2), Path("gone.wav"), Garbage("words.mp3")});
+    // An MP3 without a header that gives its length is measured from its frames.
+    ASSERT_TRUE(tmtest::EncodeTone(dir.file("plain.mp3"), "mp3-cbr", 5.5));
+    InitWith({Wav("tone.wav", 61.2), Path("gone.wav"), Garbage("words.mp3"), Path("plain.mp3")});
     EXPECT_STREQ(list.EntryAt(0)->DisplayText(), "tone.wav*01:01");
     EXPECT_EQ(list.EntryAt(0)->Duration(), 61);
     // The status words are the GUIInfo texts of the Language pack.
     EXPECT_EQ(std::string(list.EntryAt(1)->DisplayText()), std::string("gone.wav*") + PlaylistStatusWord(-1));
     EXPECT_EQ(
         std::string(list.EntryAt(2)->DisplayText()), std::string("words.mp3*") + PlaylistStatusWord(-2));
+    EXPECT_STREQ(list.EntryAt(3)->DisplayText(), "plain.mp3*00:05");
 }
 
 } // namespace playlist_test
