@@ -348,7 +348,7 @@ TEST_F(HostileFiles, TheSettingsWindowNeverWritesItsRegionCacheThroughALink)
     std::string text;
     ASSERT_TRUE(ReadFile(outside.file("precious"), &text));
     EXPECT_EQ(text, "keep me");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(cache + ".new")));
+    EXPECT_TRUE(NamesStartingWith(m_install.file("Layout"), "Layout.rgn.new").empty());
     Keys(window, "Escape");
     EXPECT_EQ(Desktop::Wait(settings, 30000), 0);
 }

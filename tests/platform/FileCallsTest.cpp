@@ -66,6 +66,34 @@ TEST_F(FileCallsTest, LowLevelCallsReadWriteAndSeek)
     EXPECT_EQ(_open(Windows("Media").c_str(), _O_RDONLY), -1) << "a folder is no file";
 }
 
+// A lock belongs to its descriptor: it keeps the locks of every other one out, this process's
+// too, until it is let go or its descriptor is closed; closing another descriptor of the file
+// takes nothing away from it.
+TEST_F(FileCallsTest, ALockKeepsOtherDescriptorsOutUntilItGoes)
+{
+    const std::string path = Windows("media\\sand.kmf");
+    const int first = _open(path.c_str(), _O_RDWR | _O_BINARY);
+    const int second = _open(path.c_str(), _O_RDWR | _O_BINARY);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_EQ(_locking(first, _LK_NBLCK, 1), 0);
+    errno = 0;
+    EXPECT_EQ(_locking(second, _LK_NBLCK, 1), -1) << "it fails at once";
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(_lseek(second, 1, SEEK_SET), 1);
+    EXPECT_EQ(_locking(second, _LK_NBLCK, 4), 0) << "the bytes after the locked one are free";
+    EXPECT_EQ(_tell(second), 1);
+    _close(_open(path.c_str(), _O_RDONLY | _O_BINARY));
+    EXPECT_EQ(_lseek(second, 0, SEEK_SET), 0);
+    EXPECT_EQ(_locking(second, _LK_NBLCK, 1), -1);
+    EXPECT_EQ(_locking(first, _LK_UNLCK, 1), 0);
+    EXPECT_EQ(_locking(second, _LK_NBLCK, 1), 0);
+    EXPECT_EQ(_locking(first, _LK_NBLCK, 1), -1);
+    _close(second);
+    EXPECT_EQ(_locking(first, _LK_NBLCK, 1), 0);
+    _close(first);
+}
+
 TEST_F(FileCallsTest, FopenTakesWindowsPaths)
 {
     FILE* file = fopen(Windows("Media\\SAND.kmf").c_str(), "rb");

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 namespace user_set_record_test {
@@ -41,6 +42,11 @@ protected:
 
     std::string Path() const { return platform::WindowsPath(dir.path()) + "\\UserSet"; }
     std::string HostFile() const { return dir.file("UserSet"); }
+    // The temporaries that saves write the record to before it replaces the file.
+    std::vector<std::string> Temporaries() const
+    {
+        return tmtest::NamesStartingWith(dir.path(), "UserSet.new");
+    }
     std::string FileBytes() const
     {
         std::string bytes;
@@ -223,7 +229,7 @@ TEST_F(UserSetTest, SavedRecordIsTheNextRunsMemoryImage)
     std::strcpy(saved.sandPath, "Media\\Other.kmf");
     ASSERT_TRUE(saved.Save(Path().c_str()));
     EXPECT_EQ(FileBytes(), std::string(reinterpret_cast<const char*>(&saved), sizeof(saved)));
-    EXPECT_FALSE(std::filesystem::exists(HostFile() + ".new"));
+    EXPECT_TRUE(Temporaries().empty());
 
     UserSetRecord loaded;
     ASSERT_EQ(loaded.Load(Path().c_str()), UserSetLoad::Loaded);
@@ -318,7 +324,7 @@ TEST_F(UserSetTest, AnUnreadableFileIsNeverOverwritten)
     EXPECT_EQ(record.flags1, 0x2002024Cu) << "the run goes on with the defaults";
     EXPECT_FALSE(record.Save(Path().c_str())) << "the shut-down save must not replace it either";
     EXPECT_TRUE(std::filesystem::is_socket(HostFile()));
-    EXPECT_FALSE(std::filesystem::exists(HostFile() + ".new"));
+    EXPECT_TRUE(Temporaries().empty());
     close(listener);
 }
 
@@ -356,13 +362,15 @@ TEST_F(UserSetTest, ARecordThatIsNoPlainFileIsNeverWaitedOnAndKept)
     std::filesystem::remove(HostFile());
 }
 
-// The new record is written to a file made new beside it: a link planted under that name is
-// replaced, and what it points at stays untouched.
+// The new record is written to a file made new beside it: a link planted under a temporary's name
+// (the one an older version wrote to, or one a save of another process could take) is removed,
+// and what it points at stays untouched.
 TEST_F(UserSetTest, ASaveNeverWritesThroughALinkAtItsNewFile)
 {
     tmtest::TempDir outside;
     ASSERT_TRUE(tmtest::WriteFile(outside.file("precious"), "keep me"));
-    std::filesystem::create_symlink(outside.file("precious"), HostFile() + ".new");
+    for (const char* name : {"UserSet.new", "UserSet.new.1.0"})
+        std::filesystem::create_symlink(outside.file("precious"), dir.file(name));
     UserSetRecord record;
     record.Reset();
     ASSERT_TRUE(record.Save(Path().c_str()));
@@ -371,18 +379,22 @@ TEST_F(UserSetTest, ASaveNeverWritesThroughALinkAtItsNewFile)
     EXPECT_EQ(text, "keep me");
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(HostFile())));
     EXPECT_EQ(FileBytes().size(), UserSetRecord::kSize);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(HostFile() + ".new")));
+    EXPECT_TRUE(Temporaries().empty());
 }
 
 TEST_F(UserSetTest, AFailedSaveLeavesTheOldFileWhole)
 {
-    WriteRecord(1, 2, 640, 480);
-    const std::string before = FileBytes();
-    std::filesystem::create_directories(HostFile() + ".new"); // the new file cannot be made
+    // A name that just fits the folder: a temporary's longer name does not, so none can be made.
+    const std::string name(250, 'u');
+    const std::string before(UserSetRecord::kSize, '\x01');
+    ASSERT_TRUE(tmtest::WriteFile(dir.file(name), before));
     UserSetRecord record;
     record.Reset();
-    EXPECT_FALSE(record.Save(Path().c_str()));
-    EXPECT_EQ(FileBytes(), before);
+    EXPECT_FALSE(record.Save((platform::WindowsPath(dir.path()) + "\\" + name).c_str()));
+    std::string after;
+    ASSERT_TRUE(tmtest::ReadFile(dir.file(name), &after));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(tmtest::NamesStartingWith(dir.path(), name), std::vector<std::string> {name});
 }
 
 TEST_F(UserSetTest, FlagAndTankQueries)

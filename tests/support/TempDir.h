@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tmtest {
 
@@ -24,6 +25,8 @@ private:
 bool WriteFile(const std::string& path, const std::string& bytes);
 // Reads a whole file; returns false when it cannot.
 bool ReadFile(const std::string& path, std::string* bytes);
+// The names of a folder's entries (links too) that begin with prefix, in byte order.
+std::vector<std::string> NamesStartingWith(const std::string& folder, const std::string& prefix);
 
 // The private home folder every test program runs with (see TestMain.cpp).
 const std::string& TestHome();

@@ -124,6 +124,30 @@ int _close(int fd)
     return ::close(fd);
 }
 
+int _locking(int fd, int mode, long count)
+{
+    if ((mode != _LK_NBLCK && mode != _LK_UNLCK) || count <= 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    // A lock of the open file description, not of the process: it is not lost when the process
+    // closes another descriptor of the file, and two descriptors of one process keep each other
+    // out, as two handles do on Windows.
+    struct flock range { };
+    range.l_type = mode == _LK_NBLCK ? F_WRLCK : F_UNLCK;
+    range.l_whence = SEEK_CUR;
+    range.l_start = 0;
+    range.l_len = count;
+    while (fcntl(fd, F_OFD_SETLK, &range) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN)
+            errno = EACCES;
+        return -1;
+    }
+    return 0;
+}
+
 #undef fopen
 
 FILE* tm_fopen(const char* path, const char* mode)

@@ -31,3 +31,13 @@ int _write(int fd, const void* buffer, unsigned int count);
 long _lseek(int fd, long offset, int origin);
 long _tell(int fd);
 int _close(int fd);
+
+#define _LK_UNLCK 0
+#define _LK_NBLCK 2
+// Locks (_LK_NBLCK) or lets go of (_LK_UNLCK) count bytes from the file's current position; the
+// position stays. A lock belongs to the descriptor: another descriptor's lock on those bytes, in
+// this process or another, fails at once (-1, EACCES), and closing the descriptor, or the end of
+// its process however it comes, lets go of it. The lock only keeps other locks out: reads and
+// writes through other descriptors go on. It needs a descriptor open for writing (-1, EBADF
+// otherwise).
+int _locking(int fd, int mode, long count);

@@ -130,20 +130,21 @@ TEST_F(PlaylistTest, SaveReplacesTheOldListWholeOrNotAtAll)
     std::string saved;
     ASSERT_TRUE(tmtest::ReadFile(dir.file("Musics.txt"), &saved));
     EXPECT_EQ(saved, "\\music\\one.mp3\n\\music\\two.mp3\n");
-    EXPECT_FALSE(tmtest::ReadFile(dir.file("Musics.txt.new"), &saved));
+    EXPECT_TRUE(tmtest::NamesStartingWith(dir.path(), "Musics.txt.new").empty());
 
     EXPECT_FALSE(list.Save(Path("no such folder/list.txt").c_str()));
 
-    // A link planted where the new list is written is replaced, never written through.
+    // A link planted where a new list is written is removed, never written through.
     tmtest::TempDir outside;
     ASSERT_TRUE(tmtest::WriteFile(outside.file("precious"), "keep me"));
-    std::filesystem::create_symlink(outside.file("precious"), dir.file("Musics.txt.new"));
+    for (const char* name : {"Musics.txt.new", "Musics.txt.new.1.0"})
+        std::filesystem::create_symlink(outside.file("precious"), dir.file(name));
     ASSERT_TRUE(list.Save(Path("Musics.txt").c_str()));
     ASSERT_TRUE(tmtest::ReadFile(outside.file("precious"), &saved));
     EXPECT_EQ(saved, "keep me");
     ASSERT_TRUE(tmtest::ReadFile(dir.file("Musics.txt"), &saved));
     EXPECT_EQ(saved, "\\music\\one.mp3\n\\music\\two.mp3\n");
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("Musics.txt.new"))));
+    EXPECT_TRUE(tmtest::NamesStartingWith(dir.path(), "Musics.txt.new").empty());
 }
 
 TEST_F(PlaylistTest, InitTakesTheCurrentEntryAndRepeatFromTheSettings)

@@ -134,7 +134,7 @@ TEST(RegionBuilder, TheCacheIsNeverWrittenThroughALink)
         ASSERT_TRUE(tmtest::ReadFile(outside.file("precious"), &text));
         EXPECT_EQ(text, "keep me") << planted;
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path + ".new")));
+        EXPECT_TRUE(tmtest::NamesStartingWith(dir.path(), "Layout.rgn.new").empty());
         RegionBuilder loaded;
         EXPECT_TRUE(loaded.LoadCache(path.c_str(), DataStream::ModeFile, nullptr));
     }
