@@ -45,4 +45,16 @@ Display* OpenedPrivateX11Display()
     return Conn().display;
 }
 
+unsigned long XInputFocusWindow()
+{
+    std::lock_guard<std::recursive_mutex> guard(PrivateX11Lock());
+    Display* display = PrivateX11Display();
+    if (!display)
+        return 0;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
+}
+
 } // namespace platform::user

@@ -16,4 +16,7 @@ Display* PrivateX11Display();
 // The connection when it is open already, else null. Call with the lock held.
 Display* OpenedPrivateX11Display();
 
+// The X window that has the keyboard now; 0 when none has or there is no X server.
+unsigned long XInputFocusWindow();
+
 } // namespace platform::user

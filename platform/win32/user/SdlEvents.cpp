@@ -6,6 +6,8 @@
 #include "platform/win32/user/InputMethod.h"
 #include "platform/win32/user/Keyboard.h"
 #include "platform/win32/user/Messaging.h"
+#include "platform/win32/user/NativeOwnerX11.h"
+#include "platform/win32/user/PrivateX11.h"
 #include "platform/win32/user/ScreenSize.h"
 #include "platform/win32/user/Video.h"
 
@@ -266,11 +268,32 @@ int SideVirtualKey(SDL_Keycode key)
     }
 }
 
+// The top-level window a key went to when SDL names none. SDL tells of a window's focus only a
+// moment after the X server gave it (it waits to see whether the focus stays), and keys typed in
+// that moment come without a window: the window with the X focus has them, and is active from now.
+WindowPtr KeyWindowWithoutSdlFocus()
+{
+    if (WindowPtr active = FindLocal(ActiveTopLevel()))
+        return active;
+    if (!VideoIsX11())
+        return nullptr;
+    const unsigned long focus = XInputFocusWindow();
+    if (focus == 0)
+        return nullptr;
+    for (const WindowPtr& window : TopLevelWindows()) {
+        if (window->sdl && !window->foreign && !window->destroying && NativeXWindow(window->sdl) == focus) {
+            ActivateWindow(window);
+            return window;
+        }
+    }
+    return nullptr;
+}
+
 void Key(const SDL_KeyboardEvent& event)
 {
     WindowPtr top = FindBySdlId(event.windowID);
     if (!top)
-        top = FindLocal(ActiveTopLevel());
+        top = KeyWindowWithoutSdlFocus();
     if (!top || top->destroying)
         return;
     const int vk = VirtualKeyOfSdlKey(event.keysym.sym);
@@ -341,7 +364,7 @@ void Text(const SDL_TextInputEvent& event)
 {
     WindowPtr top = FindBySdlId(event.windowID);
     if (!top)
-        top = FindLocal(ActiveTopLevel());
+        top = KeyWindowWithoutSdlFocus();
     if (!top || top->destroying)
         return;
     WindowPtr target = KeyTarget(top);
