@@ -134,6 +134,19 @@ TEST(TidemereProgram, ASecondStartLeavesAndTheControlToolReachesTheRunningOne)
 // start had settled in another folder.
 TEST(TidemereProgram, ASecondStartFindsTheFirstWhereverItsDirectoryLies)
 {
+    // The first copy settles in the user's place in /tmp when the runtime folder fails it; made
+    // by this test, the place goes again when the test ends (while empty: another program of this
+    // user may have settled there meanwhile).
+    struct TmpPlace {
+        const std::string path = "/tmp/tidemere-windows-" + std::to_string(getuid());
+        const bool wasThere = std::filesystem::exists(std::filesystem::symlink_status(path));
+        ~TmpPlace()
+        {
+            std::error_code ignored;
+            if (!wasThere)
+                std::filesystem::remove(path, ignored);
+        }
+    } tmpPlace;
     const struct Case {
         const char* what;
         bool deep;
@@ -184,9 +197,7 @@ TEST(TidemereProgram, ASecondStartFindsTheFirstWhereverItsDirectoryLies)
             // The first copy settled in the user's folder in /tmp, which it has left empty.
             const char* display = std::getenv("DISPLAY");
             std::error_code ignored;
-            std::filesystem::remove(
-                "/tmp/tidemere-windows-" + std::to_string(getuid()) + "/display-" + (display ? display : ""),
-                ignored);
+            std::filesystem::remove(tmpPlace.path + "/display-" + (display ? display : ""), ignored);
         }
     }
 }

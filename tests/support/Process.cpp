@@ -1,11 +1,16 @@
 #include "tests/support/Process.h"
 
+#include "tests/support/TempDir.h"
 #include "tests/support/WaitFor.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <utility>
 
 extern char** environ;
 
@@ -16,6 +21,22 @@ namespace {
 std::string NameOf(const std::string& entry)
 {
     return entry.substr(0, entry.find('='));
+}
+
+// The temporary folders of the copies started so far, by process. The ones left when this program
+// ends go with it.
+std::vector<std::pair<pid_t, std::unique_ptr<TempDir>>>& CopyFolders()
+{
+    static std::vector<std::pair<pid_t, std::unique_ptr<TempDir>>> folders;
+    return folders;
+}
+
+// Whether a child has ended, without reaping it: its starter may still wait for its exit code.
+bool Ended(pid_t pid)
+{
+    siginfo_t info {};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0
+        || info.si_pid == pid;
 }
 
 } // namespace
@@ -64,7 +85,27 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 pid_t SpawnSelf(const std::string& testFilter, const std::vector<std::string>& environment)
 {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    return Spawn({self, "--gtest_filter=" + testFilter, "--gtest_also_run_disabled_tests"}, environment);
+    const std::vector<std::string> argv {
+        self, "--gtest_filter=" + testFilter, "--gtest_also_run_disabled_tests"};
+    // A home kept for a look afterwards (TestMain.cpp) keeps the copies' homes as well.
+    if (std::getenv("TM_KEEP_TEST_HOME"))
+        return Spawn(argv, environment);
+    auto folder = std::make_unique<TempDir>();
+    // First, so that a folder the caller names wins.
+    std::vector<std::string> env {"TMPDIR=" + folder->path()};
+    env.insert(env.end(), environment.begin(), environment.end());
+    const pid_t pid = Spawn(argv, env);
+    if (pid > 0)
+        CopyFolders().emplace_back(pid, std::move(folder));
+    return pid;
+}
+
+void RemoveFoldersOfEndedCopies()
+{
+    auto& folders = CopyFolders();
+    folders.erase(
+        std::remove_if(folders.begin(), folders.end(), [](const auto& copy) { return Ended(copy.first); }),
+        folders.end());
 }
 
 int WaitForExit(pid_t pid, int milliseconds)

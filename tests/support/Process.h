@@ -16,7 +16,15 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     const std::string& folder = {});
 
 // This test program started again to run the tests that testFilter names, disabled ones included.
+// The copy's temporary folder (TMPDIR, where its home goes) is a folder of this program's making,
+// which RemoveFoldersOfEndedCopies removes once the copy has ended: a copy that is killed cannot
+// remove what it made.
 pid_t SpawnSelf(const std::string& testFilter, const std::vector<std::string>& environment = {});
+
+// Removes the temporary folders of the copies (SpawnSelf) that have ended, whether reaped or not;
+// those of copies still running stay until they end or this program does. Every test program
+// calls it when a test ends (TestMain.cpp).
+void RemoveFoldersOfEndedCopies();
 
 // Waits for the program to end: its exit code, or -1 when a signal ended it or it did not end
 // within the time (it is then killed).

@@ -2,6 +2,7 @@
 // registry store, the documents folder and the window directory of the platform layer never
 // touch the user's own; set TM_KEEP_TEST_HOME=1 to keep it for a look afterwards.
 
+#include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,12 @@ void ApplyBuildEnvironment()
 #endif
 }
 
+// What a test's copies of this program (SpawnSelf) made goes when the test ends, also where the
+// test killed them.
+class CopyFolderSweeper : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override { tmtest::RemoveFoldersOfEndedCopies(); }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,6 +90,7 @@ int main(int argc, char** argv)
     setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
     unsetenv("XDG_DOCUMENTS_DIR");
 
+    testing::UnitTest::GetInstance()->listeners().Append(new CopyFolderSweeper);
     const int result = RUN_ALL_TESTS();
     tmtest::g_home.reset();
     return result;

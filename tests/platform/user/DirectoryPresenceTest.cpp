@@ -310,21 +310,17 @@ TEST(DirectoryPresence, AStartClearsAwayWhatDeadProgramsLeft)
     DestroyWindow(own);
 }
 
-TEST(DirectoryPresence, APresenceWithoutItsThreadLeavesNothing)
-{
-    const pid_t pid = tmtest::SpawnSelf("PresencePeer.DISABLED_StartWithoutThreads",
-        {std::string("TM_PEER_RUNTIME=") + std::getenv("XDG_RUNTIME_DIR"),
-            "TM_PEER_CACHE=" + tmtest::TestHome() + "/.cache"});
-    EXPECT_EQ(tmtest::WaitForExit(pid, 20000), 0) << "the start goes on without its presence";
-    EXPECT_TRUE(FilesOf(pid).empty());
-}
-
 // A display of this test's own while it lives: the presence of a peer moves on to the user's
 // shared folders (/tmp, the home), and a display name nobody else uses keeps it out of the sight of
-// everything else that runs meanwhile. Its folders go with it.
+// everything else that runs meanwhile. Its folders go with it, and the user's place in /tmp when
+// it was not there before.
 class OwnDisplay {
 public:
-    OwnDisplay() : m_name(":presence-" + std::to_string(getpid()))
+    OwnDisplay()
+        : m_name(":presence-" + std::to_string(getpid())),
+          m_tmpPlace(
+              platform::user::PlacesOfThisUser().temporary + "/tidemere-windows-" + std::to_string(getuid())),
+          m_tmpPlaceWasThere(fs::exists(fs::symlink_status(m_tmpPlace)))
     {
         if (const char* display = std::getenv("DISPLAY"))
             m_saved = display;
@@ -334,6 +330,10 @@ public:
     {
         for (const std::string& folder : platform::user::DirectoryFolders())
             fs::remove_all(folder);
+        // Only while empty: another program of this user may have settled there meanwhile.
+        std::error_code ignored;
+        if (!m_tmpPlaceWasThere)
+            fs::remove(m_tmpPlace, ignored);
         if (m_saved.empty())
             unsetenv("DISPLAY");
         else
@@ -343,8 +343,21 @@ public:
 
 private:
     std::string m_name;
+    std::string m_tmpPlace;
+    bool m_tmpPlaceWasThere;
     std::string m_saved;
 };
+
+// A start without a thread tries every place in turn, /tmp as well.
+TEST(DirectoryPresence, APresenceWithoutItsThreadLeavesNothing)
+{
+    const OwnDisplay display;
+    const pid_t pid = tmtest::SpawnSelf("PresencePeer.DISABLED_StartWithoutThreads",
+        {std::string("TM_PEER_RUNTIME=") + std::getenv("XDG_RUNTIME_DIR"),
+            "TM_PEER_CACHE=" + tmtest::TestHome() + "/.cache", "DISPLAY=" + display.name()});
+    EXPECT_EQ(tmtest::WaitForExit(pid, 20000), 0) << "the start goes on without its presence";
+    EXPECT_TRUE(FilesOf(pid).empty());
+}
 
 // A folder that takes no entry (a full disk, a quota) does not hide a program: it is said once,
 // and the program is found in the next folder.
