@@ -5,6 +5,7 @@
 #include "platform/win32/user/InputMethod.h"
 #include "platform/win32/user/Keyboard.h"
 #include "platform/win32/user/Messaging.h"
+#include "platform/win32/user/NativeWindows.h"
 #include "platform/win32/user/Video.h"
 
 #include <SDL2/SDL.h>
@@ -492,6 +493,19 @@ void WindowEvent(const SDL_WindowEvent& event)
     }
 }
 
+// The preview fills its host's client area: it takes the host's new size.
+void FillForeignHost(const WindowPtr& window, int hostWidth, int hostHeight)
+{
+    const POINT origin = ClientOriginOf(*window);
+    const int width = hostWidth - origin.x;
+    const int height = hostHeight - origin.y;
+    const RECT client = ClientRectOf(*window);
+    if (width <= 0 || height <= 0 || (width == client.right && height == client.bottom))
+        return;
+    ExternalBounds(window, origin.x, origin.y, width, height, false);
+    NativeApplyBounds(*window);
+}
+
 } // namespace
 
 void BeginCaptionDrag(HWND hwnd)
@@ -559,19 +573,9 @@ void TranslateForeignEvents()
         case ForeignHost::Event::Exposed:
             InvalidateTree(window);
             break;
-        case ForeignHost::Event::ParentResized: {
-            // The preview fills its host: it takes the host's new size.
-            const POINT origin = ClientOriginOf(*window);
-            const int width = event.width - origin.x;
-            const int height = event.height - origin.y;
-            const RECT client = ClientRectOf(*window);
-            if (width > 0 && height > 0 && (width != client.right || height != client.bottom)) {
-                ExternalBounds(window, origin.x, origin.y, width, height, false);
-                if (window->foreign)
-                    window->foreign->SetBounds(origin.x, origin.y, width, height);
-            }
+        case ForeignHost::Event::ParentResized:
+            FillForeignHost(window, event.width, event.height);
             break;
-        }
         }
     }
 }

@@ -123,6 +123,12 @@ TEST(ForeignParentPeer, DISABLED_PreviewInForeignWindow)
     GetClientRect(preview, &rect);
     EXPECT_EQ(rect.right, 400);
     EXPECT_EQ(rect.bottom, 300);
+    // SDL, which sizes the picture drawn into it, knows the new size too.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(native, &width, &height);
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
 
     // The host goes away: the preview is asked to close and is destroyed like any window.
     g_messages.clear();
