@@ -574,7 +574,35 @@ void TranslateForeignEvents()
             InvalidateTree(window);
             break;
         case ForeignHost::Event::ParentResized:
-            FillForeignHost(window, event.width, event.height);
+            // A hidden host's size is taken when it shows again.
+            if (!window->minimized)
+                FillForeignHost(window, event.width, event.height);
+            break;
+        case ForeignHost::Event::ParentHidden:
+            // Nobody sees the preview while its host is hidden (unmapped by its program, or
+            // minimised by the window manager): it is minimised, and its program pauses as it
+            // does for a minimised window.
+            if (!window->minimized) {
+                window->minimized = true;
+                SendLocal(window, WM_SIZE, SIZE_MINIMIZED, 0);
+            }
+            break;
+        case ForeignHost::Event::ParentShown:
+            if (window->minimized) {
+                window->minimized = false;
+                // A new size restores the window with its size messages; without one it is
+                // restored as it was.
+                const RECT before = ClientRectOf(*window);
+                int width = 0;
+                int height = 0;
+                if (ForeignHost::ClientSize(window->parent, &width, &height))
+                    FillForeignHost(window, width, height);
+                const RECT client = ClientRectOf(*window);
+                if (client.right == before.right && client.bottom == before.bottom) {
+                    InvalidateTree(window);
+                    SendLocal(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+                }
+            }
             break;
         }
     }
