@@ -125,10 +125,15 @@ std::unique_ptr<ForeignHost> ForeignHost::Create(
     XSync(display, False);
     if (trap.Caught() || !child)
         return nullptr;
+    // Whether the parent shows is read once its mapping is heard of, so that no map between the
+    // two goes unnoticed.
+    if (!Attributes(display, parentWindow, &attributes))
+        attributes.map_state = IsViewable;
     std::unique_ptr<ForeignHost> host(new ForeignHost);
     host->m_owner = owner;
     host->m_parent = parentWindow;
     host->m_child = child;
+    host->m_startsHidden = attributes.map_state == IsUnmapped;
     Hosts().push_back(host.get());
     return host;
 }
@@ -179,6 +184,11 @@ std::vector<ForeignHost::Event> ForeignHost::Poll()
     Display* display = OpenedPrivateX11Display();
     if (!display)
         return events;
+    for (ForeignHost* host : Hosts()) {
+        if (host->m_startsHidden && !host->m_gone)
+            events.push_back(Event {Event::ParentHidden, host->m_owner, 0, 0});
+        host->m_startsHidden = false;
+    }
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
@@ -189,10 +199,21 @@ std::vector<ForeignHost::Event> ForeignHost::Poll()
                 && (event.xdestroywindow.window == host->m_parent
                     || event.xdestroywindow.window == host->m_child)) {
                 host->m_gone = true;
+                // A window destroyed while mapped is unmapped first: that is no hiding.
+                const HWND owner = host->m_owner;
+                events.erase(std::remove_if(events.begin(), events.end(),
+                                 [owner](const Event& earlier) {
+                                     return earlier.owner == owner && earlier.kind == Event::ParentHidden;
+                                 }),
+                    events.end());
                 events.push_back(Event {Event::ParentGone, host->m_owner, 0, 0});
             } else if (event.type == ConfigureNotify && event.xconfigure.window == host->m_parent) {
                 events.push_back(Event {
                     Event::ParentResized, host->m_owner, event.xconfigure.width, event.xconfigure.height});
+            } else if (event.type == UnmapNotify && event.xunmap.window == host->m_parent) {
+                events.push_back(Event {Event::ParentHidden, host->m_owner, 0, 0});
+            } else if (event.type == MapNotify && event.xmap.window == host->m_parent) {
+                events.push_back(Event {Event::ParentShown, host->m_owner, 0, 0});
             } else if (event.type == Expose && event.xexpose.window == host->m_child
                 && event.xexpose.count == 0) {
                 events.push_back(Event {Event::Exposed, host->m_owner, 0, 0});

@@ -1,7 +1,8 @@
 #pragma once
 // A window of ours living inside a window of another program on X11 (the screensaver preview:
 // the window number on the command line is an X window id). We make an X child window inside the
-// foreign one, keep it at the foreign window's size and notice when the foreign window goes away.
+// foreign one, keep it at the foreign window's size and notice when the foreign window is hidden,
+// shown again or goes away.
 
 #include <windef.h>
 
@@ -28,9 +29,10 @@ public:
     void SetBounds(int x, int y, int width, int height);
     void Show(bool show);
 
-    // What happened to the foreign windows since the last poll.
+    // What happened to the foreign windows since the last poll. A foreign window unmapped when our
+    // child was made reports ParentHidden at the first poll.
     struct Event {
-        enum Kind { ParentResized, ParentGone, Exposed } kind;
+        enum Kind { ParentResized, ParentHidden, ParentShown, ParentGone, Exposed } kind;
         HWND owner;
         int width;
         int height;
@@ -44,6 +46,7 @@ private:
     unsigned long m_parent = 0;
     unsigned long m_child = 0;
     bool m_gone = false;
+    bool m_startsHidden = false;
 };
 
 } // namespace platform::user

@@ -141,6 +141,17 @@ void NativeApplyBounds(Window& window)
     ClientSize(window, &width, &height);
     const POINT origin = ClientOriginOf(window);
     if (window.foreign) {
+        // SDL took the X window over without listening to it, and it is sized on another
+        // connection: SDL would keep the size it first found, and the picture, drawn at SDL's size,
+        // would keep it too. SDL resizes the window itself first (moving it back to where it first
+        // found it, which the bounds then set right).
+        if (window.sdl && !window.nativeGone) {
+            int sdlWidth = 0;
+            int sdlHeight = 0;
+            SDL_GetWindowSize(window.sdl, &sdlWidth, &sdlHeight);
+            if (sdlWidth != width || sdlHeight != height)
+                SDL_SetWindowSize(window.sdl, width, height);
+        }
         window.foreign->SetBounds(origin.x, origin.y, width, height);
         return;
     }

@@ -7,6 +7,7 @@
 #include "platform/win32/user/Keyboard.h"
 #include "platform/win32/user/Messaging.h"
 #include "platform/win32/user/NativeOwnerX11.h"
+#include "platform/win32/user/NativeWindows.h"
 #include "platform/win32/user/PrivateX11.h"
 #include "platform/win32/user/ScreenSize.h"
 #include "platform/win32/user/Video.h"
@@ -553,6 +554,19 @@ void WindowEvent(const SDL_WindowEvent& event)
     }
 }
 
+// The preview fills its host's client area: it takes the host's new size.
+void FillForeignHost(const WindowPtr& window, int hostWidth, int hostHeight)
+{
+    const POINT origin = ClientOriginOf(*window);
+    const int width = hostWidth - origin.x;
+    const int height = hostHeight - origin.y;
+    const RECT client = ClientRectOf(*window);
+    if (width <= 0 || height <= 0 || (width == client.right && height == client.bottom))
+        return;
+    ExternalBounds(window, origin.x, origin.y, width, height, false);
+    NativeApplyBounds(*window);
+}
+
 } // namespace
 
 void BeginCaptionDrag(HWND hwnd)
@@ -620,19 +634,37 @@ void TranslateForeignEvents()
         case ForeignHost::Event::Exposed:
             InvalidateTree(window);
             break;
-        case ForeignHost::Event::ParentResized: {
-            // The preview fills its host: it takes the host's new size.
-            const POINT origin = ClientOriginOf(*window);
-            const int width = event.width - origin.x;
-            const int height = event.height - origin.y;
-            const RECT client = ClientRectOf(*window);
-            if (width > 0 && height > 0 && (width != client.right || height != client.bottom)) {
-                ExternalBounds(window, origin.x, origin.y, width, height, false);
-                if (window->foreign)
-                    window->foreign->SetBounds(origin.x, origin.y, width, height);
+        case ForeignHost::Event::ParentResized:
+            // A hidden host's size is taken when it shows again.
+            if (!window->minimized)
+                FillForeignHost(window, event.width, event.height);
+            break;
+        case ForeignHost::Event::ParentHidden:
+            // Nobody sees the preview while its host is hidden (unmapped by its program, or
+            // minimised by the window manager): it is minimised, and its program pauses as it
+            // does for a minimised window.
+            if (!window->minimized) {
+                window->minimized = true;
+                SendLocal(window, WM_SIZE, SIZE_MINIMIZED, 0);
             }
             break;
-        }
+        case ForeignHost::Event::ParentShown:
+            if (window->minimized) {
+                window->minimized = false;
+                // A new size restores the window with its size messages; without one it is
+                // restored as it was.
+                const RECT before = ClientRectOf(*window);
+                int width = 0;
+                int height = 0;
+                if (ForeignHost::ClientSize(window->parent, &width, &height))
+                    FillForeignHost(window, width, height);
+                const RECT client = ClientRectOf(*window);
+                if (client.right == before.right && client.bottom == before.bottom) {
+                    InvalidateTree(window);
+                    SendLocal(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+                }
+            }
+            break;
         }
     }
 }

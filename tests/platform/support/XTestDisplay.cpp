@@ -84,6 +84,20 @@ void XTestDisplay::Map(unsigned long window)
     XSync(m_connection->display, False);
 }
 
+void XTestDisplay::Unmap(unsigned long window)
+{
+    ErrorsIgnored ignored;
+    XUnmapWindow(m_connection->display, window);
+    XSync(m_connection->display, False);
+}
+
+void XTestDisplay::Resize(unsigned long window, int width, int height)
+{
+    ErrorsIgnored ignored;
+    XResizeWindow(m_connection->display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(m_connection->display, False);
+}
+
 void XTestDisplay::Destroy(unsigned long window)
 {
     ErrorsIgnored ignored;

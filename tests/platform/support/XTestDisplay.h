@@ -36,6 +36,8 @@ public:
     unsigned long CreateSimpleWindow(int x, int y, int width, int height);
     void SetTitle(unsigned long window, const std::string& title);
     void Map(unsigned long window);
+    void Unmap(unsigned long window);
+    void Resize(unsigned long window, int width, int height);
     void Destroy(unsigned long window);
 
     // The window's children, bottom of the stack first.

@@ -1,7 +1,8 @@
 // A window whose parent is a foreign X window (the screensaver preview inside another program's
-// window): it is a real X child of it, follows its size, is found through it by other programs,
-// and closes when the foreign window goes away. Runs on a private Xvfb in a program of its own
-// (this test program started again), since this one's video already runs on the offscreen driver.
+// window): it is a real X child of it, follows its size, is minimised while the foreign window is
+// hidden, is found through it by other programs, and closes when the foreign window goes away.
+// Runs on a private Xvfb in a program of its own (this test program started again), since this
+// one's video already runs on the offscreen driver.
 
 #include "platform/win32/NativeWindow.h"
 #include "tests/support/MessagePump.h"
@@ -29,14 +30,17 @@ using tmtest::PumpUntil;
 
 std::vector<UINT> g_messages;
 LPARAM g_lastSize = 0;
+WPARAM g_lastSizeKind = 0;
 
 LRESULT CALLBACK PreviewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_SIZE || message == WM_ENTERSIZEMOVE || message == WM_EXITSIZEMOVE || message == WM_CLOSE
         || message == WM_DESTROY)
         g_messages.push_back(message);
-    if (message == WM_SIZE)
+    if (message == WM_SIZE) {
         g_lastSize = lParam;
+        g_lastSizeKind = wParam;
+    }
     if (message == WM_APP + 16)
         return 77;
     if (message == WM_DESTROY) {
@@ -123,6 +127,27 @@ TEST(ForeignParentPeer, DISABLED_PreviewInForeignWindow)
     GetClientRect(preview, &rect);
     EXPECT_EQ(rect.right, 400);
     EXPECT_EQ(rect.bottom, 300);
+    // SDL, which sizes the picture drawn into it, knows the new size too.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(native, &width, &height);
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
+
+    // The host hidden: the preview is minimised, and restored when the host shows again.
+    g_messages.clear();
+    XUnmapWindow(display, host);
+    XSync(display, False);
+    EXPECT_TRUE(PumpUntil([&] { return IsIconic(preview) != FALSE; }, 5000));
+    EXPECT_EQ(g_messages, std::vector<UINT> {WM_SIZE});
+    EXPECT_EQ(g_lastSizeKind, static_cast<WPARAM>(SIZE_MINIMIZED));
+    g_messages.clear();
+    XMapWindow(display, host);
+    XSync(display, False);
+    EXPECT_TRUE(PumpUntil([&] { return IsIconic(preview) == FALSE; }, 5000));
+    EXPECT_EQ(g_messages, std::vector<UINT> {WM_SIZE});
+    EXPECT_EQ(g_lastSizeKind, static_cast<WPARAM>(SIZE_RESTORED));
+    EXPECT_EQ(g_lastSize, MAKELPARAM(400, 300));
 
     // The host goes away: the preview is asked to close and is destroyed like any window.
     g_messages.clear();
