@@ -4,6 +4,7 @@
 #include "app/FormatName.h"
 #include "app/ProgramEntry.h"
 #include "app/SaverNames.h"
+#include "platform/d3d9/RendererTrouble.h"
 #include "services/AppTimer.h"
 #include "services/CursorSurface.h"
 #include "services/UserSetRecord.h"
@@ -852,6 +853,11 @@ HRESULT AppShell::ReportError(HRESULT code, ErrorKind kind)
     if (m_fatalErrorShown)
         return code;
     std::string text = ErrorText(code);
+    // The codes say only that no device would do; what the renderer lacks (OpenGL 3.3, or memory
+    // for its driver) and what the user can do about it is the layer's to say.
+    const std::string trouble = platform::d3d9::RendererTrouble();
+    if (!trouble.empty())
+        text += "\n\n" + trouble;
     UINT type = MB_ICONWARNING;
     if (kind == ErrorFatal) {
         text += kFatalSuffix;
