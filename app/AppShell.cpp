@@ -865,7 +865,9 @@ HRESULT AppShell::ReportError(HRESULT code, ErrorKind kind)
     } else if (kind == ErrorSwitchingToRef) {
         text += kSwitchingSuffix;
     }
-    MessageBoxA(m_mainWindow, text.c_str(), m_title, type | MB_OK);
+    // Before the window is made, the box belongs to the window it was to live in (a preview's
+    // host): centred on it, and not shown once that has gone.
+    MessageBoxA(m_mainWindow ? m_mainWindow : m_parentWindow, text.c_str(), m_title, type | MB_OK);
     if (kind == ErrorFatal) {
         m_fatalErrorShown = true;
         if (m_mainWindow)

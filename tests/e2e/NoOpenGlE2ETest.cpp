@@ -5,6 +5,7 @@
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/ScreenPicture.h"
 #include "tests/e2e/XTools.h"
+#include "tests/platform/support/XTestDisplay.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/Xvfb.h"
@@ -81,6 +82,34 @@ TEST(NoOpenGl, TheBoxSaysWhatIsMissingAndOneTerminationRequestEndsTheSaver)
         ReadFile(errors.file("stderr"), &said);
         EXPECT_NE(said.find("The renderer needs OpenGL 3.3"), std::string::npos) << said;
     }
+}
+
+// A preview without OpenGL shows the same box over its host; when the host window goes while the
+// box is up, the preview ends with it.
+TEST(NoOpenGl, APreviewEndsWhenItsHostGoesWhileItsBoxIsUp)
+{
+    Xvfb server(1280, 1024, {"-extension", "GLX"});
+    if (server.display().empty())
+        GTEST_SKIP() << "no Xvfb on this machine";
+    OnDisplay on(server.display());
+    XTestDisplay display;
+    ASSERT_TRUE(display.IsOpen());
+    const unsigned long host = display.CreateSimpleWindow(100, 80, 320, 240);
+    display.Map(host);
+    Desktop desktop;
+    const pid_t preview = desktop.Start(
+        "Tidemere", {"/p", std::to_string(host)}, {"DISPLAY=" + server.display(), "TM_NO_MESSAGE_BOX", "CI"});
+    ASSERT_GT(preview, 0);
+    std::string seen;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            seen = TextOnScreen();
+            return seen.find("OpenGL 3.3") != std::string::npos;
+        },
+        60000, 500))
+        << "read on the screen: " << seen;
+    display.Destroy(host);
+    EXPECT_EQ(Desktop::Wait(preview, 30000), 0);
 }
 
 } // namespace

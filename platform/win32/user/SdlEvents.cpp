@@ -5,6 +5,7 @@
 #include "platform/win32/user/InputMethod.h"
 #include "platform/win32/user/Keyboard.h"
 #include "platform/win32/user/Messaging.h"
+#include "platform/win32/user/ModalLoop.h"
 #include "platform/win32/user/Video.h"
 
 #include <SDL2/SDL.h>
@@ -537,6 +538,7 @@ void TranslateSdlEvent(const SDL_Event& event)
         break;
     case SDL_QUIT:
         // The process was asked to end (a signal): every top-level window is asked to close.
+        NoteQuitRequest();
         for (auto& window : TopLevelWindows())
             PostTo(window, WM_CLOSE, 0, 0);
         break;
