@@ -4,6 +4,7 @@
 #include "app/FormatName.h"
 #include "app/ProgramEntry.h"
 #include "app/SaverNames.h"
+#include "platform/d3d9/RendererTrouble.h"
 #include "services/AppTimer.h"
 #include "services/CursorSurface.h"
 #include "services/UserSetRecord.h"
@@ -856,6 +857,11 @@ HRESULT AppShell::ReportError(HRESULT code, ErrorKind kind)
     if (m_fatalErrorShown)
         return code;
     std::string text = ErrorText(code);
+    // The codes say only that no device would do; what the renderer lacks (OpenGL 3.3, or memory
+    // for its driver) and what the user can do about it is the layer's to say.
+    const std::string trouble = platform::d3d9::RendererTrouble();
+    if (!trouble.empty())
+        text += "\n\n" + trouble;
     UINT type = MB_ICONWARNING;
     if (kind == ErrorFatal) {
         text += kFatalSuffix;
@@ -863,7 +869,9 @@ HRESULT AppShell::ReportError(HRESULT code, ErrorKind kind)
     } else if (kind == ErrorSwitchingToRef) {
         text += kSwitchingSuffix;
     }
-    MessageBoxA(m_mainWindow, text.c_str(), m_title, type | MB_OK);
+    // Before the window is made, the box belongs to the window it was to live in (a preview's
+    // host): centred on it, and not shown once that has gone.
+    MessageBoxA(m_mainWindow ? m_mainWindow : m_parentWindow, text.c_str(), m_title, type | MB_OK);
     if (kind == ErrorFatal) {
         m_fatalErrorShown = true;
         if (m_mainWindow)

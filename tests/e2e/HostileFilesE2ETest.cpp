@@ -15,6 +15,7 @@
 
 #include <zlib.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -329,6 +330,27 @@ TEST_F(HostileFiles, ABoxKeepsTheSaversWayOutOpen)
         Keys(window, "Escape");
         EXPECT_EQ(Desktop::Wait(saver, 30000), 0);
     }
+}
+
+// Two broken effects make two boxes, one after the other. One termination request while the first
+// is up ends the saver in order: that box closes, the second never shows (its text goes to
+// standard error), the settings are saved, and the exit code is 0.
+TEST_F(HostileFiles, OneTerminationRequestDuringABoxEndsTheSaverAndNoOtherBoxFollows)
+{
+    for (const char* effect : {"Shader/WaterFog.fxo", "Shader/SandGround.fxo"})
+        ASSERT_TRUE(WriteFile(Own(effect), "technique {"));
+    const std::string record = DataFolder() + "/UserSet";
+    const pid_t saver = m_desktop.Start("Tidemere", {"/t"}, {"TM_NO_MESSAGE_BOX", "CI"});
+    ASSERT_GT(saver, 0);
+    ASSERT_NE(WaitForOneWindow("kiv", 90000), 0u) << Errors();
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(record); }, 30000));
+    fs::remove(record);
+    kill(saver, SIGTERM);
+    // A second box would wait for an answer that never comes.
+    EXPECT_EQ(Desktop::Wait(saver, 60000), 0) << Errors();
+    EXPECT_TRUE(fs::exists(record)) << "the settings are saved on the way out";
+    EXPECT_TRUE(WindowsTitled("kiv").empty());
+    EXPECT_EQ(Count(Errors(), "Failed Effect"), 1u) << "the box that did not show said it here\n" << Errors();
 }
 
 // The settings window writes its region cache into the install folder when the cache does not

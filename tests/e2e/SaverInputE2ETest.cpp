@@ -27,23 +27,6 @@ namespace {
 
 constexpr char kTitle[] = "Brinewave Tidemere";
 
-// The X tools of this test look at another display while the object lives.
-class OnDisplay {
-public:
-    explicit OnDisplay(const std::string& display)
-    {
-        if (const char* old = std::getenv("DISPLAY"))
-            m_old = old;
-        setenv("DISPLAY", display.c_str(), 1);
-    }
-    ~OnDisplay() { setenv("DISPLAY", m_old.c_str(), 1); }
-    OnDisplay(const OnDisplay&) = delete;
-    OnDisplay& operator=(const OnDisplay&) = delete;
-
-private:
-    std::string m_old;
-};
-
 // Whether the settings GUI has painted its layout: a tab's plate is teal glass, not the bare
 // window's black.
 bool ShowsTheLayout(unsigned long window)

@@ -9,6 +9,18 @@
 
 namespace tmtest {
 
+OnDisplay::OnDisplay(const std::string& display)
+{
+    if (const char* old = std::getenv("DISPLAY"))
+        m_old = old;
+    setenv("DISPLAY", display.c_str(), 1);
+}
+
+OnDisplay::~OnDisplay()
+{
+    setenv("DISPLAY", m_old.c_str(), 1);
+}
+
 std::string Output(const std::string& command)
 {
     std::string text;

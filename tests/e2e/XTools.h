@@ -7,6 +7,18 @@
 
 namespace tmtest {
 
+// The X tools look at another display (a private Xvfb) while the object lives.
+class OnDisplay {
+public:
+    explicit OnDisplay(const std::string& display);
+    ~OnDisplay();
+    OnDisplay(const OnDisplay&) = delete;
+    OnDisplay& operator=(const OnDisplay&) = delete;
+
+private:
+    std::string m_old;
+};
+
 // Runs a shell command and returns what it printed (its errors are dropped).
 std::string Output(const std::string& command);
 

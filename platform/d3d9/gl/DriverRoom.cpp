@@ -1,5 +1,7 @@
 #include "platform/d3d9/gl/DriverRoom.h"
 
+#include "platform/d3d9/gl/RendererTroubleNotes.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <sys/resource.h>
@@ -41,6 +43,9 @@ bool DriverRoom::Short(bool fresh)
     if (fresh || now >= m_nextLook) {
         m_short = AddressSpaceLeft() < kDriverRoom;
         m_nextLook = now + kLookEvery;
+        // A device that stops for want of room fails what it was asked with "out of video
+        // memory"; the message that reports it can say which memory ran short.
+        NoteDriverRoom(m_short);
     }
     return m_short;
 }

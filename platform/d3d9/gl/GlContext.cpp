@@ -4,9 +4,12 @@
 #include "platform/d3d9/FormatInfo.h"
 #include "platform/d3d9/gl/DriverRoom.h"
 #include "platform/d3d9/gl/GlFormats.h"
+#include "platform/d3d9/gl/RendererTroubleNotes.h"
+#include "platform/win32/user/PrivateX11.h"
 #include "platform/win32/user/Video.h"
 
 #include <SDL2/SDL.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +33,39 @@ void KeepFreedMemoryForTheNextFrame()
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
+}
+
+// Whether the X server offers GLX, without which no OpenGL driver can draw on its windows.
+bool DisplayHasGlx()
+{
+    if (!platform::user::VideoIsX11())
+        return true;
+    std::lock_guard<std::recursive_mutex> guard(platform::user::PrivateX11Lock());
+    Display* display = platform::user::PrivateX11Display();
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    return !display || XQueryExtension(display, "GLX", &opcode, &event, &error);
+}
+
+// The OpenGL version (10 * major + minor) of a context made the old way, which asks for no
+// version and gets the highest the driver offers; 0 when the driver makes none at all.
+int OfferedVersion(SDL_Window* window)
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+    int version = 0;
+    if (SDL_GLContext context = SDL_GL_CreateContext(window)) {
+        if (SDL_GL_MakeCurrent(window, context) == 0)
+            version = epoxy_gl_version();
+        SDL_GL_MakeCurrent(window, nullptr);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    return version;
 }
 
 } // namespace
@@ -62,6 +98,7 @@ bool GlContext::Open()
         if (!platform::user::OpenGlHeldBack() && AddressSpaceLeft() >= kDriverRoom)
             return true;
         std::fprintf(stderr, "Direct3D: too little memory is left for the renderer (ulimit -v)\n");
+        NoteMissingOpenGl(MissingOpenGl::TooLittleMemory);
         return false;
     };
     if (!roomForTheDriver())
@@ -69,6 +106,7 @@ bool GlContext::Open()
     m_window = SDL_CreateWindow("Direct3D", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!m_window) {
         std::fprintf(stderr, "Direct3D: no GL window: %s\n", SDL_GetError());
+        NoteMissingOpenGl(DisplayHasGlx() ? MissingOpenGl::DriverNotLoaded : MissingOpenGl::NoGlx);
         return false;
     }
     if (!roomForTheDriver()) {
@@ -79,6 +117,13 @@ bool GlContext::Open()
     m_context = SDL_GL_CreateContext(m_window);
     if (!m_context) {
         std::fprintf(stderr, "Direct3D: no GL 3.3 core context: %s\n", SDL_GetError());
+        // What the driver makes when asked for no version tells an older driver from one that
+        // makes no context at all.
+        if (roomForTheDriver()) {
+            const int offered = OfferedVersion(m_window);
+            NoteMissingOpenGl(
+                offered > 0 ? MissingOpenGl::OlderVersion : MissingOpenGl::DriverNotLoaded, offered);
+        }
         SDL_DestroyWindow(m_window);
         m_window = nullptr;
         return false;
@@ -87,6 +132,7 @@ bool GlContext::Open()
     if (epoxy_gl_version() < 33) {
         std::fprintf(stderr, "Direct3D: OpenGL 3.3 is needed, the context has %d.%d\n",
             epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+        NoteMissingOpenGl(MissingOpenGl::OlderVersion, epoxy_gl_version());
         SDL_GL_DeleteContext(m_context);
         SDL_DestroyWindow(m_window);
         m_context = nullptr;

@@ -127,28 +127,41 @@ void InstallWindowPresenter()
 
 GlPresenter::WindowContext* GlPresenter::ContextFor(SDL_Window* window)
 {
+    HWND topLevel = nullptr;
     auto found = m_windows.find(window);
     if (found != m_windows.end()) {
-        if (found->second.windowId == SDL_GetWindowID(window))
-            return found->second.usable ? &found->second : nullptr;
-        // The window went and another took its place: the old context is of no use.
-        if (found->second.context)
-            SDL_GL_DeleteContext(found->second.context);
+        WindowContext& known = found->second;
+        const bool same = known.windowId == SDL_GetWindowID(window);
+        if (same && !(known.waitsForRoom && AddressSpaceLeft() >= kDriverRoom))
+            return known.usable ? &known : nullptr;
+        // The window went and another took its place (the old context is of no use), or the
+        // driver has room again for the context the window waited for.
+        if (same)
+            topLevel = known.topLevel;
+        if (known.context)
+            SDL_GL_DeleteContext(known.context);
         m_windows.erase(found);
     }
     if (ForeignWindowGone(window))
         return nullptr;
-    // A context is the driver's to fill, and under an address-space limit the driver does not
-    // survive a failed allocation of its own: with less than its reserve left, an OpenGL window
-    // shows nothing this time and the next picture asks again.
-    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) && AddressSpaceLeft() < kDriverRoom)
-        return nullptr;
     WindowContext& entry = m_windows[window];
     entry.windowId = SDL_GetWindowID(window);
+    entry.topLevel = topLevel;
+    const bool openGlWindow = (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) != 0;
+    // A context is the driver's to fill, and under an address-space limit the driver does not
+    // survive a failed allocation of its own: with less than its reserve left, an OpenGL window is
+    // composed in memory, without a call to the driver, until the room is back.
+    if (openGlWindow && AddressSpaceLeft() < kDriverRoom) {
+        entry.inMemory = true;
+        entry.waitsForRoom = true;
+        entry.usable = true;
+        return &entry;
+    }
+    // Without OpenGL 3.3 (none on the display, an older version, a driver that could not be
+    // loaded or had no room to start) windows still show what GDI painted, as do the windows made
+    // without OpenGL on purpose: composed in memory.
     GlContext* shared = GlContext::Get();
-    if (!shared || !shared->MakeCurrent())
-        return nullptr;
-    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) {
+    if (!shared || !shared->MakeCurrent() || !openGlWindow) {
         entry.inMemory = true;
         entry.usable = true;
         return &entry;
@@ -202,14 +215,23 @@ void GlPresenter::ComposeInMemory(SDL_Window* window, WindowContext& entry)
     };
     if (entry.topLevel) {
         if (WindowPicture* picture = PictureOf(entry.topLevel);
-            picture && picture->pixels && picture->width > 0)
+            picture && picture->pixels && picture->width > 0) {
             put(picture->pixels, picture->width, picture->height,
                 RECT {0, 0, picture->width, picture->height});
+            if (picture->serial != entry.pictureSerial || entry.pictureSerial == 0) {
+                entry.pictureSerial = picture->serial ? picture->serial : 1;
+                KeepPicture(*picture);
+            }
+        }
     }
-    GlContext* shared = GlContext::Get();
+    // The devices' pictures are read back from the driver, which a window waiting for its
+    // reserve must not call.
+    GlContext* shared = entry.waitsForRoom ? nullptr : GlContext::Get();
+    const bool readFronts = shared && shared->MakeCurrent();
+    bool withFrames = false;
     for (const auto& item : m_fronts) {
         const Front& front = item.second;
-        if (front.window != window || !front.texture)
+        if (!readFronts || front.window != window || !front.texture)
             continue;
         FramebufferKey key;
         key.colour[0].texture = front.texture;
@@ -223,11 +245,17 @@ void GlPresenter::ComposeInMemory(SDL_Window* window, WindowContext& entry)
         glReadPixels(0, 0, static_cast<GLsizei>(front.width), static_cast<GLsizei>(front.height), GL_BGRA,
             GL_UNSIGNED_BYTE, pixels.data());
         put(pixels.data(), static_cast<int>(front.width), static_cast<int>(front.height), front.area);
+        withFrames = true;
     }
+    TraceComposition(withFrames, width, height);
     if (m_capture) {
         *m_capture = image;
         m_capture = nullptr;
     }
+    // SDL would put the surface on screen through a renderer of its own, made on an OpenGL
+    // driver: the one that is missing here, or has no room. The display's own means serve.
+    static const bool software = SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    (void)software;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface)
         return;
@@ -254,7 +282,8 @@ void GlPresenter::ShowWindowPicture(HWND topLevel)
 void GlPresenter::PresentDevice(Device9* device, const PresentTarget& target, GLuint backBuffer, UINT width,
     UINT height, bool waitForDisplay)
 {
-    if (!ContextFor(target.window))
+    // A window waiting for the driver's reserve takes no new picture from the driver.
+    if (WindowContext* entry = ContextFor(target.window); !entry || entry->waitsForRoom)
         return;
     GlContext* shared = GlContext::Get();
     Front& front = m_fronts[device];

@@ -4,8 +4,9 @@
 //
 // Each native window gets its own GL context sharing the devices' context, so back buffers are
 // drawn from their textures without copies through memory. A window that takes no GL context
-// (made without SDL_WINDOW_OPENGL) is composed in memory and shown through its SDL surface. The
-// window layer calls ShowWindowPicture when GDI painted; devices call PresentDevice from Present.
+// (made without SDL_WINDOW_OPENGL, no OpenGL 3.3 to be had, or too little room left for the
+// driver) is composed in memory and shown through its SDL surface. The window layer calls
+// ShowWindowPicture when GDI painted; devices call PresentDevice from Present.
 
 #include "platform/d3d9/WindowPresenterInstall.h"
 #include "platform/d3d9/backend/RenderBackend.h"
@@ -42,6 +43,7 @@ private:
     struct WindowContext {
         unsigned windowId = 0; // to tell a window from a later one at the same address
         bool inMemory = false; // no GL context: composed in memory
+        bool waitsForRoom = false; // in memory until the driver has its reserve for a context
         SDL_GLContext context = nullptr;
         GLuint program = 0;
         GLuint vertexArray = 0;

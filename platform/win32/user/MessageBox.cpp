@@ -3,8 +3,10 @@
 // windows take no input while the box is up (as a disabled owner takes none), and their other
 // messages wait until it is gone, so nothing the program was in the middle of runs again under
 // it. The thread's message filter hooks see every message first: a program whose way out must
-// stay open while a box is up (a screensaver) takes what it needs there. A quit request ends the
-// box and stays posted for the loop above it.
+// stay open while a box is up (a screensaver) takes what it needs there. A quit message ends the
+// box and stays posted for the loop above it. A quit request from outside (a signal) ends the box
+// and keeps any later one from showing, as does the loss of the box's owner: a preview whose host
+// window closed, or another program's window that has closed before the box came.
 //
 // A run without a desktop must never block on one: the caption and text go to standard error and
 // the default button answers. An error box's caption and text go there with a desktop too. A box
@@ -16,6 +18,7 @@
 #include "platform/win32/user/DialogPaint.h"
 #include "platform/win32/user/ModalLoop.h"
 #include "platform/win32/user/Video.h"
+#include "platform/win32/user/WindowTable.h"
 
 #include <wingdi.h>
 #include <winuser.h>
@@ -222,11 +225,25 @@ HWND MakeWindow(HWND owner, const char* caption, Box& box)
         nullptr, nullptr, nullptr, nullptr);
 }
 
+// Whether the window a box is about is gone from the screen: its native window went with the
+// host it lived in (a preview), or it is another program's window that has closed. A box about
+// it has nobody left to answer it.
+bool OwnerGone(HWND owner)
+{
+    if (!owner)
+        return false;
+    if (WindowPtr window = FindLocal(owner)) {
+        WindowPtr top = TopLevelOf(window);
+        return top && top->nativeGone;
+    }
+    return !IsOurHandleValue(owner) && !IsWindow(owner);
+}
+
 // The modal loop: the box's answer, the default one when a quit request ended it.
 int RunBox(HWND owner, const char* caption, Box& box, int defaultAnswer)
 {
     MSG msg;
-    if (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE))
+    if (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) || QuitRequested() || OwnerGone(owner))
         return -1; // the program is on its way out: no box, the text goes where no desktop sends it
     // A box may come before any Direct3D object made the presenter that shows windows (the
     // install folder's problem at start): without it the box would be there but never painted.
@@ -246,7 +263,8 @@ int RunBox(HWND owner, const char* caption, Box& box, int defaultAnswer)
     std::vector<MSG> waiting;
     bool quit = false;
     int quitCode = 0;
-    while (box.answer == 0 && IsWindow(window) && TakeModalMessage(&msg, &quit, &quitCode)) {
+    while (box.answer == 0 && IsWindow(window) && !QuitRequested() && !OwnerGone(owner)
+        && TakeModalMessage(&msg, &quit, &quitCode)) {
         if (CallMsgFilterA(&msg, MSGF_MESSAGEBOX))
             continue;
         if (msg.hwnd == window || msg.message == WM_PAINT) {

@@ -95,8 +95,12 @@ bool CreateNativeWindow(Window& window)
         if (!window.foreign)
             return false;
         SetGLWindowAttributes();
-        SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, OpenGlHeldBack() ? "0" : "1");
         window.sdl = SDL_CreateWindowFrom(reinterpret_cast<void*>(window.foreign->xWindow()));
+        if (!window.sdl) { // a driver without OpenGL still shows GDI pictures
+            SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
+            window.sdl = SDL_CreateWindowFrom(reinterpret_cast<void*>(window.foreign->xWindow()));
+        }
         if (!window.sdl) {
             window.foreign.reset();
             return false;

@@ -6,6 +6,7 @@
 #include "platform/win32/user/InputMethod.h"
 #include "platform/win32/user/Keyboard.h"
 #include "platform/win32/user/Messaging.h"
+#include "platform/win32/user/ModalLoop.h"
 #include "platform/win32/user/NativeOwnerX11.h"
 #include "platform/win32/user/NativeWindows.h"
 #include "platform/win32/user/PrivateX11.h"
@@ -612,6 +613,7 @@ void TranslateSdlEvent(const SDL_Event& event)
         break;
     case SDL_QUIT:
         // The process was asked to end (a signal): every top-level window is asked to close.
+        NoteQuitRequest();
         for (auto& window : TopLevelWindows())
             PostTo(window, WM_CLOSE, 0, 0);
         break;
