@@ -82,6 +82,7 @@ TEST(VideoStart, AnOpenGlDriverThatCannotLoadEndsTheStartInOrder)
     EXPECT_EQ(Desktop::Wait(saver, 60000), 0);
     const std::string text = Errors(errors);
     EXPECT_NE(text.find("compatible Direct3D"), std::string::npos) << text;
+    EXPECT_NE(text.find("the OpenGL driver could not be loaded"), std::string::npos) << text;
     EXPECT_EQ(text.find("X Error of failed request"), std::string::npos) << text;
 }
 
