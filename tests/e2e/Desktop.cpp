@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -34,6 +35,17 @@ std::string Desktop::MessageTrace() const
     std::string text;
     ReadFile(m_dir.file("messages"), &text);
     return text;
+}
+
+size_t Desktop::FramesShown() const
+{
+    std::string log;
+    ReadFile(PresentTraceFolder() + "/present.log", &log);
+    std::istringstream lines(log);
+    size_t frames = 0;
+    for (std::string line; std::getline(lines, line);)
+        frames += line.rfind("frame ", 0) == 0 ? 1 : 0;
+    return frames;
 }
 
 pid_t Desktop::Start(const std::string& program, const std::vector<std::string>& args,

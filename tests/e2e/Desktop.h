@@ -27,6 +27,8 @@ public:
     // The folder where the programs write down what they put on screen, when traced
     // (TM_PRESENT_TRACE: present.log and picture-N.bmp).
     std::string PresentTraceFolder() const { return m_dir.file("present"); }
+    // How many compositions so far showed a device's frame ("frame WxH" lines of the trace).
+    size_t FramesShown() const;
 
     // Programs start from this folder instead of the install folder from now on (a copy of it made
     // of links, say, with fewer species).

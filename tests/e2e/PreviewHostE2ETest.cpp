@@ -5,30 +5,16 @@
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/ScreenPicture.h"
 #include "tests/platform/support/XTestDisplay.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <thread>
 
 namespace tmtest {
 namespace {
-
-// Compositions of a window that showed a device's frame, so far ("frame WxH" lines).
-size_t FramesShown(const Desktop& desktop)
-{
-    std::string log;
-    ReadFile(desktop.PresentTraceFolder() + "/present.log", &log);
-    std::istringstream lines(log);
-    size_t frames = 0;
-    for (std::string line; std::getline(lines, line);)
-        frames += line.rfind("frame ", 0) == 0 ? 1 : 0;
-    return frames;
-}
 
 // The share of the picture that is black: the host's own background (black), and what the preview
 // leaves uncovered. The aquarium has hardly any.
@@ -81,14 +67,14 @@ TEST(PreviewHost, ThePreviewFillsItsHostAsItGrowsAndPausesWhileTheHostIsHidden)
     // under way when it was hidden may still come.
     display.Unmap(host);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const size_t framesHidden = FramesShown(desktop);
+    const size_t framesHidden = desktop.FramesShown();
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    EXPECT_EQ(FramesShown(desktop), framesHidden) << "frames drawn while the host was hidden";
+    EXPECT_EQ(desktop.FramesShown(), framesHidden) << "frames drawn while the host was hidden";
     EXPECT_TRUE(Desktop::Running(preview));
 
     // Shown again, it draws on, at the host's size.
     display.Map(host);
-    EXPECT_TRUE(WaitFor([&] { return FramesShown(desktop) >= framesHidden + 10; }, 60000))
+    EXPECT_TRUE(WaitFor([&] { return desktop.FramesShown() >= framesHidden + 10; }, 60000))
         << "the preview draws again once its host shows";
     EXPECT_TRUE(FillsTheHost(host, 500, 300, &black)) << "black share " << black << " once shown again";
 

@@ -5,7 +5,6 @@
 
 #include "tests/e2e/Desktop.h"
 #include "tests/platform/support/XTestDisplay.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +23,6 @@ namespace {
 
 // Xvfb reports no refresh rate; the display layer then takes the usual 60 Hz.
 constexpr double kRefreshHz = 60.0;
-
-// Compositions of the window that showed a device's frame, so far.
-size_t FramesShown(const Desktop& desktop)
-{
-    std::string log;
-    ReadFile(desktop.PresentTraceFolder() + "/present.log", &log);
-    std::istringstream lines(log);
-    size_t frames = 0;
-    for (std::string line; std::getline(lines, line);)
-        frames += line.rfind("frame ", 0) == 0 ? 1 : 0;
-    return frames;
-}
 
 // User and system CPU time the process has used, all its threads together.
 double CpuSeconds(pid_t pid)
@@ -70,14 +57,14 @@ TEST(PreviewPacing, APreviewInASmallHostWindowShowsNoMoreFramesThanTheDisplayRef
     Desktop desktop(false, true);
     const pid_t preview = desktop.Start("Tidemere", {"/p", std::to_string(host)});
     ASSERT_GT(preview, 0);
-    ASSERT_TRUE(WaitFor([&] { return FramesShown(desktop) >= 10; }, 90000)) << "the preview shows frames";
+    ASSERT_TRUE(WaitFor([&] { return desktop.FramesShown() >= 10; }, 90000)) << "the preview shows frames";
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    const size_t framesAtStart = FramesShown(desktop);
+    const size_t framesAtStart = desktop.FramesShown();
     const double cpuAtStart = CpuSeconds(preview);
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    const size_t frames = FramesShown(desktop) - framesAtStart;
+    const size_t frames = desktop.FramesShown() - framesAtStart;
     const double cpu = CpuSeconds(preview) - cpuAtStart;
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
 

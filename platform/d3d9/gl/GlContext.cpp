@@ -9,7 +9,6 @@
 #include "platform/win32/user/Video.h"
 
 #include <SDL2/SDL.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,17 +34,14 @@ void KeepFreedMemoryForTheNextFrame()
 #endif
 }
 
-// Whether the X server offers GLX, without which no OpenGL driver can draw on its windows.
+// Whether the X server offers GLX, without which no OpenGL driver can draw on its windows. Where
+// no X server answers the question, the display is not to blame.
 bool DisplayHasGlx()
 {
     if (!platform::user::VideoIsX11())
         return true;
     std::lock_guard<std::recursive_mutex> guard(platform::user::PrivateX11Lock());
-    Display* display = platform::user::PrivateX11Display();
-    int opcode = 0;
-    int event = 0;
-    int error = 0;
-    return !display || XQueryExtension(display, "GLX", &opcode, &event, &error);
+    return !platform::user::PrivateX11Display() || platform::user::XServerGlx();
 }
 
 // The OpenGL version (10 * major + minor) of a context made the old way, which asks for no

@@ -57,4 +57,20 @@ unsigned long XInputFocusWindow()
     return focus == PointerRoot ? 0 : focus;
 }
 
+bool XServerGlx(int* opcode, int* firstError)
+{
+    std::lock_guard<std::recursive_mutex> guard(PrivateX11Lock());
+    Display* display = PrivateX11Display();
+    int request = 0;
+    int firstEvent = 0;
+    int error = 0;
+    if (!display || !XQueryExtension(display, "GLX", &request, &firstEvent, &error))
+        return false;
+    if (opcode)
+        *opcode = request;
+    if (firstError)
+        *firstError = error;
+    return true;
+}
+
 } // namespace platform::user

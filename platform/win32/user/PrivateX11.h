@@ -19,4 +19,8 @@ Display* OpenedPrivateX11Display();
 // The X window that has the keyboard now; 0 when none has or there is no X server.
 unsigned long XInputFocusWindow();
 
+// Whether the X server offers GLX, with its request number and first error number when asked
+// for; false as well without an X server.
+bool XServerGlx(int* opcode = nullptr, int* firstError = nullptr);
+
 } // namespace platform::user

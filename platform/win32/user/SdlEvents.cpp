@@ -645,10 +645,7 @@ void TranslateForeignEvents()
             // Nobody sees the preview while its host is hidden (unmapped by its program, or
             // minimised by the window manager): it is minimised, and its program pauses as it
             // does for a minimised window.
-            if (!window->minimized) {
-                window->minimized = true;
-                SendLocal(window, WM_SIZE, SIZE_MINIMIZED, 0);
-            }
+            Minimize(window);
             break;
         case ForeignHost::Event::ParentShown:
             if (window->minimized) {

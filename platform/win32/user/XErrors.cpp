@@ -67,11 +67,9 @@ void CatchXErrors()
     static bool asked = false;
     if (!asked) {
         asked = true;
-        Display* display = PrivateX11Display();
         int opcode = 0;
-        int firstEvent = 0;
         int firstError = 0;
-        if (display && XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError)) {
+        if (XServerGlx(&opcode, &firstError)) {
             g_glxFirstError = firstError;
             g_glxOpcode = opcode;
         }
